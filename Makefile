@@ -1,0 +1,42 @@
+# The two commands of the README, plus the longer checks.
+#   make demo      build everything and render the gallery into out/
+#   make test      build both trees and run every test in both
+#   make memcheck  the unit and end-to-end tests under valgrind (i386)
+#   make bench     benchmarks beside their floors (native)
+#   make fuzz      each fuzzer for FUZZ_SECONDS (default 300), keeping new corpus entries
+
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 300
+TREES := i386 native
+
+.PHONY: all setup configure build test demo memcheck bench fuzz clean
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+configure: setup
+	@for t in $(TREES); do cmake --preset $$t >/dev/null || exit 1; done
+
+build: configure
+	@for t in $(TREES); do cmake --build --preset $$t -j $(JOBS) || exit 1; done
+
+test: build
+	@for t in $(TREES); do echo "== tests: $$t"; ctest --preset $$t -j $(JOBS) || exit 1; done
+
+demo: build
+	@scripts/demo.sh
+
+memcheck: build
+	@PATHTEST_WANT_VALGRIND=1 scripts/setup.sh
+	@scripts/memcheck.sh
+
+bench: build
+	@scripts/bench.sh
+
+fuzz: build
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
+
+clean:
+	rm -rf build out

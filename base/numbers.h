@@ -1,0 +1,23 @@
+#ifndef PATHTEST_BASE_NUMBERS_H
+#define PATHTEST_BASE_NUMBERS_H
+
+// Number reading for the parameter readers: text with no number reads as
+// +infinity, and every number that is not infinite (NaN included) is valid,
+// so a reader reads all its numbers first and tests them afterwards.
+
+// Reads a number at *cursor and moves *cursor past it; +infinity, with the
+// cursor left in place, when there is none.
+double StrToD(char** cursor);
+bool IsValid(double value);
+
+// Reads a number that must be followed by the end of the text, white space or
+// a control character; value is untouched on failure.
+bool GetDouble(const char*& cursor, double& value);
+// Reads a number as a count of millionths, truncated toward zero; magnitudes
+// beyond 2147483646 millionths fail.
+bool GetDoubleToLong(const char*& cursor, long& value);
+
+// The number in "%f" form, in a static buffer that the next call overwrites.
+char* dtostr(double value);
+
+#endif

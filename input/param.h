@@ -1,0 +1,68 @@
+#ifndef PATHTEST_INPUT_PARAM_H
+#define PATHTEST_INPUT_PARAM_H
+
+// The command's input: the string operand taken off the host's operand stack,
+// and the parameters read from it.
+
+#include "base/arrays.h"
+#include "base/color.h"
+#include "plugin/host.h"
+
+class CEffect;
+
+// Room for one token and its terminator.
+constexpr unsigned int nTokenSize = 1024;
+
+// Pops the command's string operand into a private copy and hands it out as
+// ';'-separated tokens and single characters.
+class CTokenParamStream {
+public:
+  explicit CTokenParamStream(HOST* pHOST);
+  ~CTokenParamStream();
+  CTokenParamStream(const CTokenParamStream&) = delete;
+  CTokenParamStream& operator=(const CTokenParamStream&) = delete;
+
+  // 0 with the operand popped into the copy; -1 for an empty stack; the
+  // host's own code (after popping the operand) when GetOperand fails.
+  int Create();
+  // The next token into a buffer of nTokenSize characters. A longer token is
+  // cut to nTokenSize - 1 characters, the rest of it skipped, and the stream
+  // remembers it (Overflowed) so that the reader can reject the string.
+  CTokenParamStream& operator>>(char* token);
+  // The next character that is not white space; NUL at the end.
+  CTokenParamStream& operator>>(char& ch);
+  // Skips white space and shows the next character without taking it.
+  char Peek();
+  bool IsOK() const;
+  bool Overflowed() const { return m_bOverflow; }
+
+  HOST* m_pHOST;
+  char* m_pBuffer;
+  char* m_pCurrent;
+  HOSTHANDLE m_hString;
+  bool m_bOverflow;
+};
+
+// Reads three numbers, red, green and blue, from *cursor into color.
+bool ReadColor(char** cursor, CColor& color);
+
+// Everything the command needs apart from the host's path.
+class CFontFXParams {
+public:
+  CFontFXParams();
+  ~CFontFXParams();
+  CFontFXParams(const CFontFXParams&) = delete;
+  CFontFXParams& operator=(const CFontFXParams&) = delete;
+
+  // Reads the whole parameter string; false when it is rejected.
+  bool ReadFrom(CTokenParamStream& stream);
+
+  CEffect* m_pEffect;
+  bool m_bOutline;
+  CColor m_OutlineColor;
+  double m_dLineWidth;
+  CArray<CColor> m_Colors;
+  int m_nDirection;  // 0 none, 1 horizontal, 2 vertical
+};
+
+#endif

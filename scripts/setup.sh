@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and previewing need.
+# Does nothing when they are all present; runs apt-get update once, and only
+# when something is missing. Without root it prints the command and stops.
+set -euo pipefail
+
+packages=(
+  make cmake clang libclang-rt-14-dev g++-multilib
+  googletest libbenchmark-dev
+  libcairo2-dev libpango1.0-dev pkg-config
+  binutils file
+)
+[ "${PATHTEST_WANT_VALGRIND:-0}" = 1 ] && packages+=(valgrind)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+cmd="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "pathtest: missing Debian packages: ${missing[*]}" >&2
+  echo "Run as root:  $cmd" >&2
+  exit 1
+fi
+echo "pathtest: installing ${missing[*]}" >&2
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "hosts/recording_host.h"
+
+TEST(RecordingHost, GRestoreBringsBackPathClipColourAndWidth) {
+  CRecordingHost host;
+  HOST* h = host.Record();
+  h->MoveTo(1, 2);
+  h->LineTo(3, 4);
+  const CHostState before = host.m_State;
+  h->GSave();
+  h->Clip();
+  h->SetRGBColor(1, 0, 0);
+  h->SetLineWidth(5);
+  h->Fill();
+  EXPECT_TRUE(host.m_State.path.empty()) << "Fill consumes the path";
+  EXPECT_EQ(host.m_State.clip.size(), 1u);
+  h->GRestore();
+  EXPECT_TRUE(host.m_State == before) << host.LogText();
+  EXPECT_TRUE(host.m_Problems.empty());
+}
+
+TEST(RecordingHost, LogsEveryCallWithItsArguments) {
+  CRecordingHost host;
+  HOST* h = host.Record();
+  h->NewPath();
+  h->MoveTo(100, 195);
+  h->CurveTo(1, 2, 3, 4, 5.5, -6);
+  h->SetRGBColor(1.0 / 3, 0, 0);
+  EXPECT_EQ(host.CallTexts(), (std::vector<std::string>{
+                                  "NewPath()", "MoveTo(100, 195)", "CurveTo(1, 2, 3, 4, 5.5, -6)",
+                                  "SetRGBColor(0.3333333333333333, 0, 0)"}));
+  std::string path;
+  for (const HOSTPATH& e : host.m_State.path) path += e.cmd;
+  EXPECT_EQ(path, "m12c");
+}
+
+TEST(RecordingHost, OperandsGoThroughHandles) {
+  CRecordingHost host;
+  HOST* h = host.Record();
+  host.PushOperand("bottom");
+  host.PushOperand("top");
+  int count = 0;
+  h->OperandCount(&count);
+  ASSERT_EQ(count, 2);
+  HOSTHANDLE handle = 0;
+  ASSERT_EQ(h->GetOperand(1, &handle), 0);
+  int length = 0;
+  h->StringLength(handle, &length);
+  ASSERT_EQ(length, 3);
+  char text[4] = {};
+  h->GetString(handle, text, length, nullptr);
+  EXPECT_STREQ(text, "top");
+  h->PopOperands(1);
+  EXPECT_EQ(host.m_Operands, std::vector<std::string>{"bottom"});
+  host.m_nGetOperandResult = 7;
+  EXPECT_EQ(h->GetOperand(0, &handle), 7);
+}
+
+TEST(RecordingHost, UnlistedSlotsTrapAndSayWhich) {
+  CRecordingHost host;
+  reinterpret_cast<HOSTPROC*>(host.Record())[12]();
+  ASSERT_EQ(host.m_Problems.size(), 1u);
+  EXPECT_EQ(host.m_Problems[0], "unexpected slot 12");
+}
+
+TEST(RecordingHost, ThrowsAtTheChosenCall) {
+  CRecordingHost host;
+  HOST* h = host.Record();
+  host.ThrowOn("Fill", 2);
+  h->Fill();
+  EXPECT_THROW(h->Fill(), CHostFault);
+  EXPECT_EQ(host.CallNames().size(), 2u) << "the faulting call is still logged";
+}
+
+TEST(RecordingHost, UnmatchedGRestoreIsAProblem) {
+  CRecordingHost host;
+  host.Record()->GRestore();
+  EXPECT_EQ(host.m_Problems, std::vector<std::string>{"GRestore without GSave"});
+}
