@@ -1,0 +1,9 @@
+# The rendering host: the HOST record on a cairo context, text outlines from
+# Pango, and the path subdivision the preview tool offers. Native tree only.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET cairo pangocairo)
+
+add_library(cairo_host STATIC cairo_host.cpp text_path.cpp subdivide.cpp)
+pathtest_options(cairo_host)
+# recording_host brings the shared call text format used by the trace.
+target_link_libraries(cairo_host PUBLIC PkgConfig::PANGOCAIRO recording_host)

@@ -1,0 +1,364 @@
+#include "hosts/cairo_host.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "hosts/call_format.h"
+
+namespace {
+
+CCairoHost* pCurrentHost = nullptr;
+
+CCairoHost& Host() { return CCairoHost::Current(); }
+
+// One closed subpath of four axis-parallel edges, as a gradient strip is
+// drawn: a move, three or four lines (the fourth back to the start) and an
+// optional close.
+bool IsAxisAlignedRectangle(const std::vector<HOSTPATH>& path) {
+  size_t n = path.size();
+  if (n > 0 && path[n - 1].cmd == 'h') --n;
+  if (n < 4 || n > 5 || path[0].cmd != 'm') return false;
+  for (size_t i = 1; i < n; ++i)
+    if (path[i].cmd != 'l') return false;
+  if (n == 5 && (path[4].x != path[0].x || path[4].y != path[0].y)) return false;
+  for (size_t i = 0; i < 4; ++i) {
+    const HOSTPATH& a = path[i];
+    const HOSTPATH& b = path[(i + 1) % 4];
+    const HOSTPATH& c = path[(i + 2) % 4];
+    // Each edge runs along one axis and the next one along the other.
+    const bool bVertical = a.x == b.x && b.y == c.y;
+    const bool bHorizontal = a.y == b.y && b.x == c.x;
+    if (!bVertical && !bHorizontal) return false;
+  }
+  return true;
+}
+
+// The entry points. Each one traces itself first, with the arguments the
+// recording host logs, so that traces of both hosts compare line by line.
+
+int HostGetString(HOSTHANDLE h, char* buffer, int length, int* written) {
+  Host().Log("GetString", {double(h), double(length)});
+  return Host().GetString(h, buffer, length, written);
+}
+
+int HostStringLength(HOSTHANDLE h, int* length) {
+  Host().Log("StringLength", {double(h)});
+  return Host().StringLength(h, length);
+}
+
+int HostCurrentPoint(double* x, double* y) {
+  Host().Log("CurrentPoint");
+  Host().GetCurrentPoint(x, y);
+  return 0;
+}
+
+int HostMoveTo(double x, double y) {
+  Host().Log("MoveTo", {x, y});
+  Host().Append('m', x, y);
+  return 0;
+}
+
+int HostLineTo(double x, double y) {
+  Host().Log("LineTo", {x, y});
+  Host().Append('l', x, y);
+  return 0;
+}
+
+int HostCurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+  Host().Log("CurveTo", {x1, y1, x2, y2, x3, y3});
+  Host().Append('1', x1, y1);
+  Host().Append('2', x2, y2);
+  Host().Append('c', x3, y3);
+  return 0;
+}
+
+int HostNewPath() {
+  Host().Log("NewPath");
+  Host().NewPath();
+  return 0;
+}
+
+int HostSetLineWidth(double width) {
+  Host().Log("SetLineWidth", {width});
+  Host().SetLineWidth(width);
+  return 0;
+}
+
+int HostClosePath() {
+  Host().Log("ClosePath");
+  Host().ClosePath();
+  return 0;
+}
+
+int HostStroke() {
+  Host().Log("Stroke");
+  Host().Stroke();
+  return 0;
+}
+
+int HostFill() {
+  Host().Log("Fill");
+  Host().Fill();
+  return 0;
+}
+
+int HostClip() {
+  Host().Log("Clip");
+  Host().Clip();
+  return 0;
+}
+
+int HostGSave() {
+  Host().Log("GSave");
+  Host().GSave();
+  return 0;
+}
+
+int HostGRestore() {
+  Host().Log("GRestore");
+  return Host().GRestore();
+}
+
+int HostSetRGBColor(double red, double green, double blue) {
+  Host().Log("SetRGBColor", {red, green, blue});
+  Host().SetRGBColor(red, green, blue);
+  return 0;
+}
+
+int HostOperandCount(int* count) {
+  Host().Log("OperandCount");
+  *count = int(Host().Operands().size());
+  return 0;
+}
+
+int HostGetOperand(int index, HOSTHANDLE* out) {
+  Host().Log("GetOperand", {double(index)});
+  return Host().GetOperand(index, out);
+}
+
+int HostPopOperands(int n) {
+  Host().Log("PopOperands", {double(n)});
+  return Host().PopOperands(n);
+}
+
+int HostPathLength(int* count) {
+  Host().Log("PathLength");
+  *count = Host().PathLength();
+  return 0;
+}
+
+int HostGetPath(HOSTPATH* elements) {
+  Host().Log("GetPath");
+  Host().GetPath(elements);
+  return 0;
+}
+
+template <int N>
+int HostUnexpected() {
+  const std::string what = "unexpected slot " + std::to_string(N);
+  Host().Log(what.c_str());
+  Host().Problem(what);
+  return -1;
+}
+
+template <int... N>
+void FillTraps(HOSTPROC* slots, std::integer_sequence<int, N...>) {
+  ((slots[N] = &HostUnexpected<N>), ...);
+}
+
+}  // namespace
+
+CCairoHost::CCairoHost(cairo_t* cr, double pageHeight) : m_pPrevious(pCurrentHost), m_pContext(cr) {
+  FillTraps(reinterpret_cast<HOSTPROC*>(&m_Host), std::make_integer_sequence<int, nHostSlots>());
+  m_Host.GetString = HostGetString;
+  m_Host.StringLength = HostStringLength;
+  m_Host.CurrentPoint = HostCurrentPoint;
+  m_Host.MoveTo = HostMoveTo;
+  m_Host.LineTo = HostLineTo;
+  m_Host.CurveTo = HostCurveTo;
+  m_Host.NewPath = HostNewPath;
+  m_Host.SetLineWidth = HostSetLineWidth;
+  m_Host.ClosePath = HostClosePath;
+  m_Host.Stroke = HostStroke;
+  m_Host.Fill = HostFill;
+  m_Host.Clip = HostClip;
+  m_Host.GSave = HostGSave;
+  m_Host.GRestore = HostGRestore;
+  m_Host.SetRGBColor = HostSetRGBColor;
+  m_Host.OperandCount = HostOperandCount;
+  m_Host.GetOperand = HostGetOperand;
+  m_Host.PopOperands = HostPopOperands;
+  m_Host.PathLength = HostPathLength;
+  m_Host.GetPath = HostGetPath;
+
+  // The context is left as it was found when the host goes.
+  cairo_save(cr);
+  cairo_translate(cr, 0, pageHeight);
+  cairo_scale(cr, 1, -1);
+  cairo_new_path(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 1);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  pCurrentHost = this;
+}
+
+CCairoHost::~CCairoHost() {
+  for (size_t i = 0; i < m_Saved.size(); ++i) cairo_restore(m_pContext);
+  cairo_restore(m_pContext);
+  pCurrentHost = m_pPrevious;
+}
+
+CCairoHost& CCairoHost::Current() {
+  assert(pCurrentHost && "a CCairoHost must exist while its record is used");
+  return *pCurrentHost;
+}
+
+void CCairoHost::SetPath(const std::vector<HOSTPATH>& path) {
+  m_State.path = path;
+  if (!path.empty()) {
+    m_State.x = path.back().x;
+    m_State.y = path.back().y;
+  }
+}
+
+void CCairoHost::Log(const char* name, const std::vector<double>& args) {
+  if (m_bTracing) m_Trace.push_back(FormatCall(name, args));
+}
+
+int CCairoHost::GetString(HOSTHANDLE h, char* buffer, int length, int* written) {
+  auto it = m_Handles.find(h);
+  if (it == m_Handles.end()) return nHandleError;
+  const int n = length < int(it->second.size()) ? length : int(it->second.size());
+  if (n > 0) std::memcpy(buffer, it->second.data(), size_t(n));
+  if (written) *written = n;
+  return 0;
+}
+
+int CCairoHost::StringLength(HOSTHANDLE h, int* length) {
+  auto it = m_Handles.find(h);
+  if (it == m_Handles.end()) return nHandleError;
+  *length = int(it->second.size());
+  return 0;
+}
+
+int CCairoHost::GetOperand(int index, HOSTHANDLE* out) {
+  if (index < 0 || size_t(index) >= m_Operands.size()) return nRangeError;
+  const HOSTHANDLE h = m_hNext++;
+  m_Handles[h] = m_Operands[size_t(index)];
+  *out = h;
+  return 0;
+}
+
+int CCairoHost::PopOperands(int n) {
+  if (n < 0 || size_t(n) > m_Operands.size()) return nRangeError;
+  m_Operands.resize(m_Operands.size() - size_t(n));
+  return 0;
+}
+
+// An empty path keeps the point its last element left.
+void CCairoHost::GetCurrentPoint(double* x, double* y) const {
+  *x = m_State.x;
+  *y = m_State.y;
+}
+
+void CCairoHost::Append(char cmd, double x, double y) {
+  HOSTPATH e;
+  std::memset(&e, 0, sizeof e);
+  e.x = x;
+  e.y = y;
+  e.cmd = cmd;
+  m_State.path.push_back(e);
+  m_State.x = x;
+  m_State.y = y;
+}
+
+// The close element carries the start of its subpath, where the current
+// point returns.
+void CCairoHost::ClosePath() {
+  double x = m_State.x, y = m_State.y;
+  for (auto it = m_State.path.rbegin(); it != m_State.path.rend(); ++it)
+    if (it->cmd == 'm') {
+      x = it->x;
+      y = it->y;
+      break;
+    }
+  Append('h', x, y);
+}
+
+bool CCairoHost::Replay() {
+  cairo_t* cr = m_pContext;
+  cairo_new_path(cr);
+  for (const HOSTPATH& e : m_State.path)
+    if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
+      m_bNonFinite = true;
+      return false;
+    }
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  for (const HOSTPATH& e : m_State.path) {
+    switch (e.cmd) {
+      case 'm': cairo_move_to(cr, e.x, e.y); break;
+      case 'l': cairo_line_to(cr, e.x, e.y); break;
+      case '1': x1 = e.x; y1 = e.y; break;
+      case '2': x2 = e.x; y2 = e.y; break;
+      case 'c': cairo_curve_to(cr, x1, y1, x2, y2, e.x, e.y); break;
+      case 'h': cairo_close_path(cr); break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+// Painting consumes the path, as in a page-description host.
+void CCairoHost::Fill() {
+  if (Replay()) {
+    const cairo_antialias_t before = cairo_get_antialias(m_pContext);
+    if (m_State.bClipped && IsAxisAlignedRectangle(m_State.path))
+      cairo_set_antialias(m_pContext, CAIRO_ANTIALIAS_NONE);
+    cairo_fill(m_pContext);
+    cairo_set_antialias(m_pContext, before);
+  }
+  m_State.path.clear();
+}
+
+void CCairoHost::Stroke() {
+  if (Replay()) cairo_stroke(m_pContext);
+  m_State.path.clear();
+}
+
+// Narrows the clip; the current path stays. A path that cannot be placed
+// clips everything away.
+void CCairoHost::Clip() {
+  Replay();
+  cairo_clip(m_pContext);
+  m_State.bClipped = true;
+}
+
+void CCairoHost::GSave() {
+  cairo_save(m_pContext);
+  m_Saved.push_back(m_State);
+}
+
+int CCairoHost::GRestore() {
+  if (m_Saved.empty()) {
+    Problem("GRestore without GSave");
+    return 1;
+  }
+  cairo_restore(m_pContext);
+  m_State = std::move(m_Saved.back());
+  m_Saved.pop_back();
+  return 0;
+}
+
+void CCairoHost::SetRGBColor(double red, double green, double blue) {
+  cairo_set_source_rgb(m_pContext, red, green, blue);
+}
+
+void CCairoHost::SetLineWidth(double width) { cairo_set_line_width(m_pContext, width); }
+
+void CCairoHost::GetPath(HOSTPATH* elements) const {
+  if (!m_State.path.empty())
+    std::memcpy(elements, m_State.path.data(), m_State.path.size() * sizeof(HOSTPATH));
+}

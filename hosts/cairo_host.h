@@ -1,0 +1,115 @@
+#ifndef PATHTEST_HOSTS_CAIRO_HOST_H
+#define PATHTEST_HOSTS_CAIRO_HOST_H
+
+// A host that draws on a cairo context. Its user space has y growing upward:
+// the context's device space is flipped once, over a page of the given
+// height. The host keeps the current path itself, as HOSTPATH elements, so
+// that GSave and GRestore can bring it back (cairo's own save and restore
+// keep the clip, colour and line width but not the path).
+//
+// Axis-aligned rectangles filled under an active clip are filled without
+// antialiasing: those are gradient strips, and abutting antialiased strips
+// would each blend their shared edge pixels, leaving a light seam. The clip
+// itself stays antialiased, so the edges of the clipped shape stay smooth.
+//
+// The record's entries are plain functions that reach the host through one
+// current-host pointer, so one cairo host is current at a time (the latest
+// one made).
+
+#include <cairo.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plugin/host.h"
+
+class CCairoHost {
+public:
+  // The code GetOperand returns for an index outside the stack.
+  static constexpr int nRangeError = 2;
+  // The code StringLength and GetString return for an unknown handle.
+  static constexpr int nHandleError = 3;
+
+  CCairoHost(cairo_t* cr, double pageHeight);
+  ~CCairoHost();
+  CCairoHost(const CCairoHost&) = delete;
+  CCairoHost& operator=(const CCairoHost&) = delete;
+
+  HOST* Record() { return &m_Host; }
+  cairo_t* Context() const { return m_pContext; }
+
+  // Operand stack, bottom first.
+  void PushOperand(const std::string& text) { m_Operands.push_back(text); }
+  const std::vector<std::string>& Operands() const { return m_Operands; }
+
+  // The current path and point, as a host program sets them up before it
+  // calls a command.
+  void SetPath(const std::vector<HOSTPATH>& path);
+  const std::vector<HOSTPATH>& Path() const { return m_State.path; }
+  double CurrentX() const { return m_State.x; }
+  double CurrentY() const { return m_State.y; }
+  size_t SaveDepth() const { return m_Saved.size(); }
+
+  // With tracing on every call through the record is kept as one line of
+  // the shared call text format.
+  void SetTracing(bool on) { m_bTracing = on; }
+  const std::vector<std::string>& Trace() const { return m_Trace; }
+
+  // Calls that reached a slot a command must not use, or a GRestore with no
+  // GSave to match.
+  const std::vector<std::string>& Problems() const { return m_Problems; }
+  // Set when a path to paint held a NaN or infinite coordinate; such a path
+  // is not painted, since cairo cannot place it.
+  bool SawNonFinite() const { return m_bNonFinite; }
+
+  static CCairoHost& Current();
+
+  // The operations behind the record's entries.
+  void Log(const char* name, const std::vector<double>& args = {});
+  void Problem(const std::string& what) { m_Problems.push_back(what); }
+  int GetString(HOSTHANDLE h, char* buffer, int length, int* written);
+  int StringLength(HOSTHANDLE h, int* length);
+  int GetOperand(int index, HOSTHANDLE* out);
+  int PopOperands(int n);
+  void GetCurrentPoint(double* x, double* y) const;
+  void Append(char cmd, double x, double y);
+  void ClosePath();
+  void NewPath() { m_State.path.clear(); }
+  void Fill();
+  void Stroke();
+  void Clip();
+  void GSave();
+  int GRestore();
+  void SetRGBColor(double red, double green, double blue);
+  void SetLineWidth(double width);
+  int PathLength() const { return int(m_State.path.size()); }
+  void GetPath(HOSTPATH* elements) const;
+
+private:
+  // What GSave keeps beside cairo's own state.
+  struct CState {
+    std::vector<HOSTPATH> path;
+    double x = 0, y = 0;   // the current point
+    bool bClipped = false; // a Clip is in force
+  };
+
+  // Hands the current path to cairo as its path; false, with cairo's path
+  // left empty, when a coordinate is not finite.
+  bool Replay();
+
+  HOST m_Host;
+  CCairoHost* m_pPrevious;
+  cairo_t* m_pContext;
+  CState m_State;
+  std::vector<CState> m_Saved;
+  std::vector<std::string> m_Operands;
+  std::map<HOSTHANDLE, std::string> m_Handles;
+  HOSTHANDLE m_hNext = 1;
+  bool m_bTracing = false;
+  std::vector<std::string> m_Trace;
+  std::vector<std::string> m_Problems;
+  bool m_bNonFinite = false;
+};
+
+#endif

@@ -1,0 +1,22 @@
+#ifndef PATHTEST_HOSTS_SUBDIVIDE_H
+#define PATHTEST_HOSTS_SUBDIVIDE_H
+
+// Splitting a host path into short pieces, so that an effect, which maps
+// only the points it is given, bends straight edges too.
+
+#include <vector>
+
+#include "plugin/host.h"
+
+// At most this many pieces come from one segment, however short the limit.
+constexpr int nMaxPiecesPerSegment = 4096;
+
+// The same outline with every segment split until no piece is longer than
+// maxLength: lines into equal lines, curves by de Casteljau halving into
+// curves whose control polygon is at most maxLength long (a bound on their
+// length). The edge that a close draws back to its subpath's start is split
+// into lines before the close. Moves and unknown elements pass unchanged.
+// maxLength must be positive.
+std::vector<HOSTPATH> SubdividePath(const std::vector<HOSTPATH>& path, double maxLength);
+
+#endif

@@ -1,0 +1,85 @@
+#include "hosts/text_path.h"
+
+#include <pango/pangocairo.h>
+
+#include <cstring>
+
+namespace {
+
+HOSTPATH Element(char cmd, double x, double y) {
+  HOSTPATH e;
+  std::memset(&e, 0, sizeof e);
+  e.x = x;
+  e.y = y;
+  e.cmd = cmd;
+  return e;
+}
+
+}  // namespace
+
+std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+  cairo_font_options_destroy(options);
+  pango_layout_context_changed(layout);
+
+  PangoFontDescription* description = pango_font_description_from_string(font.c_str());
+  pango_layout_set_font_description(layout, description);
+  pango_font_description_free(description);
+  pango_layout_set_text(layout, text.c_str(), int(text.size()));
+  pango_cairo_layout_path(cr, layout);
+
+  // Device y grows downward from the layout's top edge.
+  std::vector<HOSTPATH> path;
+  cairo_path_t* outline = cairo_copy_path(cr);
+  bool bClosed = false;
+  for (int i = 0; i < outline->num_data; i += outline->data[i].header.length) {
+    const cairo_path_data_t* d = &outline->data[i];
+    auto at = [&](int k) { return Element('?', x + d[k].point.x, y - d[k].point.y); };
+    switch (d->header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        // cairo puts a move to the subpath's start after every close; only
+        // the last one, which starts nothing, is dropped.
+        if (!bClosed || i + d->header.length < outline->num_data) {
+          path.push_back(at(1));
+          path.back().cmd = 'm';
+        }
+        break;
+      case CAIRO_PATH_LINE_TO:
+        path.push_back(at(1));
+        path.back().cmd = 'l';
+        break;
+      case CAIRO_PATH_CURVE_TO:
+        for (int k = 1; k <= 3; ++k) {
+          path.push_back(at(k));
+          path.back().cmd = "12c"[k - 1];
+        }
+        break;
+      case CAIRO_PATH_CLOSE_PATH: {
+        // The close element carries the subpath's start.
+        HOSTPATH start = path.empty() ? Element('h', x, y) : path.back();
+        for (auto it = path.rbegin(); it != path.rend(); ++it)
+          if (it->cmd == 'm') {
+            start = *it;
+            break;
+          }
+        start.cmd = 'h';
+        path.push_back(start);
+        break;
+      }
+    }
+    bClosed = d->header.type == CAIRO_PATH_CLOSE_PATH;
+  }
+  cairo_path_destroy(outline);
+
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return path;
+}

@@ -1,0 +1,18 @@
+#ifndef PATHTEST_HOSTS_TEXT_PATH_H
+#define PATHTEST_HOSTS_TEXT_PATH_H
+
+// Text outlines as a host path: what a host program hands a command when the
+// user has selected a piece of text.
+
+#include <string>
+#include <vector>
+
+#include "plugin/host.h"
+
+// The outlines of UTF-8 text set in a Pango font description ("Sans Bold
+// 72"), as elements in a user space where y grows upward, the text's layout
+// box hanging from (x, y). Glyphs are taken unhinted, so the outlines are
+// the same on every surface.
+std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y);
+
+#endif

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "hosts/cairo_host.h"
+#include "plugin/exports.h"
+
+namespace {
+
+std::string Letters(const std::vector<HOSTPATH>& path) {
+  std::string s;
+  for (const HOSTPATH& e : path) s += e.cmd;
+  return s;
+}
+
+std::string Points(const std::vector<HOSTPATH>& path) {
+  std::string s;
+  for (const HOSTPATH& e : path)
+    s += std::string(1, e.cmd) + "(" + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)) + ")";
+  return s;
+}
+
+struct CPixel {
+  int red, green, blue, alpha;
+};
+
+std::ostream& operator<<(std::ostream& os, const CPixel& p) {
+  return os << "rgba(" << p.red << ", " << p.green << ", " << p.blue << ", " << p.alpha << ")";
+}
+
+// A cairo host on a transparent 200 x 100 image, one unit to the pixel.
+class CairoHostTest : public ::testing::Test {
+protected:
+  static constexpr int nWidth = 200, nHeight = 100;
+
+  CairoHostTest()
+      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, nWidth, nHeight)),
+        cr(cairo_create(surface)),
+        host(cr, nHeight),
+        h(host.Record()) {
+    host.SetTracing(true);
+  }
+
+  ~CairoHostTest() override {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+
+  void TearDown() override {
+    EXPECT_TRUE(host.Problems().empty()) << "the host saw misuse: " << host.Problems().front();
+    if (HasFailure()) {
+      std::cerr << "host calls:\n";
+      for (const std::string& line : host.Trace()) std::cerr << "  " << line << "\n";
+    }
+  }
+
+  // The pixel whose centre lies at host point (x + 0.5, y + 0.5), colour
+  // channels un-premultiplied.
+  CPixel At(int x, int y) {
+    cairo_surface_flush(surface);
+    const unsigned char* row = cairo_image_surface_get_data(surface) +
+                               (nHeight - 1 - y) * cairo_image_surface_get_stride(surface);
+    const uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
+    const int a = int(v >> 24);
+    auto channel = [&](int shift) { return a ? int(((v >> shift) & 0xff) * 255 / a) : 0; };
+    return {channel(16), channel(8), channel(0), a};
+  }
+
+  void Rectangle(double l, double t, double r, double b) {
+    h->MoveTo(l, t);
+    h->LineTo(l, b);
+    h->LineTo(r, b);
+    h->LineTo(r, t);
+    h->LineTo(l, t);
+    h->ClosePath();
+  }
+
+  cairo_surface_t* surface;
+  cairo_t* cr;
+  CCairoHost host;
+  HOST* h;
+};
+
+TEST_F(CairoHostTest, PathComesOutAsElementsWithCloseAtTheSubpathStart) {
+  h->MoveTo(10, 20);
+  h->LineTo(30, 20);
+  h->CurveTo(40, 25, 40, 35, 30, 40);
+  h->ClosePath();
+  int n = 0;
+  h->PathLength(&n);
+  ASSERT_EQ(n, 6);
+  std::vector<HOSTPATH> path(static_cast<size_t>(n));
+  h->GetPath(path.data());
+  EXPECT_EQ(Points(path), "m(10,20)l(30,20)1(40,25)2(40,35)c(30,40)h(10,20)");
+  double x = 0, y = 0;
+  h->CurrentPoint(&x, &y);
+  EXPECT_EQ(x, 10) << "a close brings the point back to the subpath's start";
+  EXPECT_EQ(y, 20);
+}
+
+TEST_F(CairoHostTest, GRestoreBringsBackPathAndCurrentPoint) {
+  Rectangle(10, 90, 50, 60);
+  const std::string before = Points(host.Path());
+  h->GSave();
+  h->NewPath();
+  h->MoveTo(1, 2);
+  h->LineTo(3, 4);
+  h->GSave();
+  h->Fill();
+  h->GRestore();
+  EXPECT_EQ(Letters(host.Path()), "ml") << "the inner save kept the path that Fill consumed";
+  h->GRestore();
+  EXPECT_EQ(Points(host.Path()), before);
+  double x = 0, y = 0;
+  h->CurrentPoint(&x, &y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 90);
+  EXPECT_EQ(host.SaveDepth(), 0u);
+}
+
+TEST_F(CairoHostTest, ClipKeepsThePathAndPaintingConsumesIt) {
+  Rectangle(10, 90, 50, 60);
+  h->Clip();
+  EXPECT_EQ(Letters(host.Path()), "mllllh");
+  h->Fill();
+  EXPECT_TRUE(host.Path().empty()) << "Fill";
+  Rectangle(10, 90, 50, 60);
+  h->Stroke();
+  EXPECT_TRUE(host.Path().empty()) << "Stroke";
+}
+
+TEST_F(CairoHostTest, YGrowsUpwardFromThePageBottom) {
+  h->SetRGBColor(1, 0, 0);
+  Rectangle(10, 20, 20, 10);
+  h->Fill();
+  EXPECT_EQ(At(15, 15).alpha, 255) << "host (15, 15) lies near the bottom of the image";
+  EXPECT_EQ(At(15, 85).alpha, 0) << "the mirror image near the top stays empty";
+}
+
+TEST_F(CairoHostTest, GRestoreBringsBackColourLineWidthAndClip) {
+  h->SetRGBColor(0, 0, 1);
+  h->SetLineWidth(1);
+  h->GSave();
+  h->SetRGBColor(1, 0, 0);
+  h->SetLineWidth(20);
+  Rectangle(0, 10, 10, 0);
+  h->Clip();
+  h->GRestore();
+  // A stroke along y = 50 from x 20 to 180: 1 unit wide and blue again,
+  // and not clipped away.
+  h->NewPath();
+  h->MoveTo(20, 50.5);
+  h->LineTo(180, 50.5);
+  h->Stroke();
+  EXPECT_EQ(At(100, 50).blue, 255) << At(100, 50);
+  EXPECT_EQ(At(100, 50).red, 0) << At(100, 50);
+  EXPECT_EQ(At(100, 48).alpha, 0) << "the 20-unit width was restored away";
+}
+
+TEST_F(CairoHostTest, ClipNarrowsPainting) {
+  Rectangle(50, 80, 150, 20);
+  h->GSave();
+  h->Clip();
+  h->NewPath();
+  Rectangle(0, 100, 200, 0);
+  h->Fill();
+  h->GRestore();
+  EXPECT_EQ(At(100, 50).alpha, 255);
+  EXPECT_EQ(At(20, 50).alpha, 0) << "left of the clip";
+  EXPECT_EQ(At(100, 90).alpha, 0) << "above the clip";
+}
+
+// Abutting strips at fractional positions under a clip cover every pixel
+// once: no seam. The clip's own fractional edge stays antialiased, and a
+// rectangle filled without a clip is antialiased as usual.
+TEST_F(CairoHostTest, StripsUnderAClipLeaveNoSeamsWhileEdgesStaySmooth) {
+  Rectangle(20.5, 80, 180.5, 20);
+  h->GSave();
+  h->Clip();
+  for (double x = 10.25; x < 190; x += 1) {
+    h->NewPath();
+    Rectangle(x, 80, x + 1, 20);
+    h->SetRGBColor(0, 0.5, 0);
+    h->Fill();
+  }
+  h->GRestore();
+  for (int x = 21; x < 180; ++x)
+    ASSERT_EQ(At(x, 50).alpha, 255) << "seam at x " << x << ": " << At(x, 50);
+  EXPECT_GT(At(20, 50).alpha, 64) << "the clip's edge half covers its pixel";
+  EXPECT_LT(At(20, 50).alpha, 192) << "the clip's edge half covers its pixel";
+
+  h->NewPath();
+  Rectangle(10.5, 10, 15, 5);
+  h->Fill();
+  EXPECT_GT(At(10, 7).alpha, 64) << "outside a clip rectangles stay antialiased";
+  EXPECT_LT(At(10, 7).alpha, 192) << "outside a clip rectangles stay antialiased";
+}
+
+TEST_F(CairoHostTest, OperandsGoThroughHandles) {
+  host.PushOperand("bottom");
+  host.PushOperand("top");
+  int count = 0;
+  h->OperandCount(&count);
+  ASSERT_EQ(count, 2);
+  HOSTHANDLE handle = 0;
+  ASSERT_EQ(h->GetOperand(1, &handle), 0);
+  int length = 0;
+  ASSERT_EQ(h->StringLength(handle, &length), 0);
+  ASSERT_EQ(length, 3);
+  char text[4] = {};
+  ASSERT_EQ(h->GetString(handle, text, length, nullptr), 0);
+  EXPECT_STREQ(text, "top");
+  EXPECT_EQ(h->PopOperands(1), 0);
+  EXPECT_EQ(host.Operands(), std::vector<std::string>{"bottom"});
+  EXPECT_EQ(h->GetOperand(1, &handle), CCairoHost::nRangeError);
+  EXPECT_EQ(h->StringLength(handle + 50, &length), CCairoHost::nHandleError);
+  EXPECT_EQ(h->PopOperands(2), CCairoHost::nRangeError);
+}
+
+TEST_F(CairoHostTest, TraceKeepsEveryCallWithItsArguments) {
+  h->NewPath();
+  h->MoveTo(100, 195);
+  h->SetRGBColor(0.5, 0, 1);
+  h->GSave();
+  h->GRestore();
+  EXPECT_EQ(host.Trace(), (std::vector<std::string>{"NewPath()", "MoveTo(100, 195)",
+                                                    "SetRGBColor(0.5, 0, 1)", "GSave()", "GRestore()"}));
+}
+
+TEST_F(CairoHostTest, PathWithNonFiniteCoordinatesIsNotPainted) {
+  Rectangle(10, 90, INFINITY, 60);
+  h->Fill();
+  EXPECT_TRUE(host.SawNonFinite());
+  EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+  h->SetRGBColor(1, 0, 0);
+  Rectangle(10, 20, 20, 10);
+  h->Fill();
+  EXPECT_EQ(At(15, 15).alpha, 255) << "painting goes on afterwards";
+}
+
+TEST(CairoHostMisuse, UnlistedSlotsAndUnmatchedGRestoreAreReported) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 10);
+  cairo_t* cr = cairo_create(surface);
+  {
+    CCairoHost host(cr, 10);
+    reinterpret_cast<HOSTPROC*>(host.Record())[12]();
+    EXPECT_NE(host.Record()->GRestore(), 0);
+    EXPECT_EQ(host.Problems(), (std::vector<std::string>{"unexpected slot 12", "GRestore without GSave"}));
+  }
+  EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << "the host left the context balanced";
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "hosts/recording_host.h"
+#include "hosts/subdivide.h"
+
+namespace {
+
+std::string Letters(const std::vector<HOSTPATH>& path) {
+  std::string s;
+  for (const HOSTPATH& e : path) s += e.cmd;
+  return s;
+}
+
+struct CPoint {
+  double x, y;
+};
+
+CPoint Bezier(const CPoint p[4], double t) {
+  const double s = 1 - t;
+  return {s * s * s * p[0].x + 3 * s * s * t * p[1].x + 3 * s * t * t * p[2].x + t * t * t * p[3].x,
+          s * s * s * p[0].y + 3 * s * s * t * p[1].y + 3 * s * t * t * p[2].y + t * t * t * p[3].y};
+}
+
+TEST(SubdividePath, LinesSplitIntoEqualPiecesEndingExactlyOnTheirEnds) {
+  struct Case {
+    double length, limit;
+    size_t pieces;
+  } cases[] = {{10, 3, 4}, {10, 5, 2}, {10, 10, 1}, {10, 20, 1}, {0.3, 0.1, 3}};
+  for (const Case& c : cases) {
+    const std::vector<HOSTPATH> out =
+        SubdividePath({MakeElement('m', 1, 2), MakeElement('l', 1 + c.length, 2)}, c.limit);
+    SCOPED_TRACE("length " + std::to_string(c.length) + " limit " + std::to_string(c.limit));
+    ASSERT_EQ(out.size(), c.pieces + 1);
+    for (size_t k = 1; k <= c.pieces; ++k) {
+      EXPECT_EQ(out[k].cmd, 'l');
+      EXPECT_NEAR(out[k].x, 1 + c.length * double(k) / double(c.pieces), 1e-12) << "piece " << k;
+      EXPECT_EQ(out[k].y, 2);
+    }
+    EXPECT_EQ(out.back().x, 1 + c.length) << "the last piece ends on the original point";
+  }
+}
+
+TEST(SubdividePath, CurvesSplitIntoShortCurvesOnTheSameCurve) {
+  const CPoint p[4] = {{0, 0}, {0, 40}, {60, 40}, {60, 0}};
+  const std::vector<HOSTPATH> out = SubdividePath(
+      {MakeElement('m', 0, 0), MakeElement('1', 0, 40), MakeElement('2', 60, 40), MakeElement('c', 60, 0)}, 10);
+  ASSERT_GT(out.size(), 4u);
+  ASSERT_EQ((out.size() - 1) % 3, 0u);
+  CPoint start{0, 0};
+  for (size_t i = 1; i < out.size(); i += 3) {
+    ASSERT_EQ(Letters({out[i], out[i + 1], out[i + 2]}), "12c");
+    const CPoint q[4] = {start, {out[i].x, out[i].y}, {out[i + 1].x, out[i + 1].y}, {out[i + 2].x, out[i + 2].y}};
+    const double polygon = std::hypot(q[1].x - q[0].x, q[1].y - q[0].y) +
+                           std::hypot(q[2].x - q[1].x, q[2].y - q[1].y) +
+                           std::hypot(q[3].x - q[2].x, q[3].y - q[2].y);
+    EXPECT_LE(polygon, 10) << "piece ending at element " << i + 2;
+    // Each piece's middle lies on the original curve.
+    const CPoint mid = Bezier(q, 0.5);
+    double best = 1e9;
+    for (int k = 0; k <= 2000; ++k) {
+      const CPoint o = Bezier(p, k / 2000.0);
+      best = std::fmin(best, std::hypot(o.x - mid.x, o.y - mid.y));
+    }
+    EXPECT_LT(best, 0.05) << "piece ending at element " << i + 2 << " left the curve";
+    start = q[3];
+  }
+  EXPECT_EQ(out.back().x, 60);
+  EXPECT_EQ(out.back().y, 0);
+}
+
+TEST(SubdividePath, TheClosingEdgeIsSplitBeforeTheClose) {
+  const std::vector<HOSTPATH> out = SubdividePath(
+      {MakeElement('m', 0, 0), MakeElement('l', 4, 0), MakeElement('l', 4, 3), MakeElement('h', 0, 0)}, 2);
+  EXPECT_EQ(Letters(out), "mlllllllh") << "4 = 2 + 2, 3 = 2 pieces, the way back 5 = 3 pieces";
+  EXPECT_EQ(out[7].x, 0);
+  EXPECT_EQ(out[7].y, 0);
+}
+
+TEST(SubdividePath, MovesUnknownLettersAndShortPathsPassUnchanged) {
+  const std::vector<HOSTPATH> in = {MakeElement('m', 5, 5), MakeElement('l', 6, 5), MakeElement('x', 90, 90),
+                                    MakeElement('h', 5, 5), MakeElement('m', 20, 30)};
+  const std::vector<HOSTPATH> out = SubdividePath(in, 100);
+  ASSERT_EQ(Letters(out), "mlxlhm") << "the closing edge, 1 long, becomes one line";
+  EXPECT_EQ(out[1].x, 6);
+  EXPECT_EQ(out[2].x, 90);
+  EXPECT_EQ(out[5].y, 30);
+}
+
+TEST(SubdividePath, TinyLimitsStopAtTheMostPiecesPerSegment) {
+  const std::vector<HOSTPATH> out =
+      SubdividePath({MakeElement('m', 0, 0), MakeElement('l', 1e6, 0), MakeElement('1', 1e6, 1e6),
+                     MakeElement('2', 0, 1e6), MakeElement('c', 0, 0)},
+                    1e-3);
+  EXPECT_EQ(out.size(), size_t(1 + nMaxPiecesPerSegment + 3 * nMaxPiecesPerSegment));
+}
+
+}  // namespace
