@@ -1,0 +1,39 @@
+#include "plugin/exports.h"
+
+#include "plugin/command.h"
+
+namespace {
+
+// The library's one command. The name fills the start of its 64-byte field
+// and the remaining bytes are zero.
+const FuncInfo aFuncInfo[] = {
+    {"pathtest", pathtest},
+};
+
+constexpr int nFuncInfo = int(sizeof aFuncInfo / sizeof aFuncInfo[0]);
+
+}  // namespace
+
+int Version() { return 630; }
+
+int Count() { return nFuncInfo; }
+
+int Names(int index, FuncInfo** info, PLUGINENTRY* entry) {
+  if (index >= 0 && index < Count()) {
+    // The host reads the record but never writes it.
+    *info = const_cast<FuncInfo*>(&aFuncInfo[index]);
+    *entry = aFuncInfo[index].pfnEntry;
+  } else {
+    *info = nullptr;
+    *entry = nullptr;
+  }
+  return *info != nullptr ? 1 : 0;
+}
+
+int pathtest(HOST* pHOST) {
+  try {
+    return fonteffect(pHOST);
+  } catch (...) {
+    return nResultException;
+  }
+}

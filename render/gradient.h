@@ -31,6 +31,9 @@ public:
   double m_dPos;
   double m_dStep;
   int m_nStrip;
+  // The step was widened to fit nMaxStrips strips: the last one ends on the
+  // far edge.
+  bool m_bWidened;
 };
 
 // Horizontal strips from the top downwards; step is negative.
@@ -46,6 +49,9 @@ public:
   double m_dPos;
   double m_dStep;
   int m_nStrip;
+  // The step was widened to fit nMaxStrips strips: the last one ends on the
+  // far edge.
+  bool m_bWidened;
 };
 
 // Paints the strips of one band from colour from to colour to, clipped to the
