@@ -1,0 +1,107 @@
+// pathtest-preview: loads the plug-in, runs its command "pathtest" on text
+// outlines through the cairo host and writes the picture.
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/cairo_host.h"
+#include "hosts/text_path.h"
+#include "plugin/command.h"
+#include "tools/exit_codes.h"
+#include "tools/gallery.h"
+#include "tools/messages.h"
+#include "tools/options.h"
+#include "tools/page.h"
+#include "tools/plugin_loader.h"
+#include "tools/run.h"
+
+namespace {
+
+const char* const szProgram = "pathtest-preview";
+
+int Fail(int status, const std::string& message) {
+  std::cerr << szProgram << ": " << message << "\n";
+  return status;
+}
+
+bool WriteTrace(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
+  const bool bStdout = path == "-";
+  FILE* file = bStdout ? stdout : std::fopen(path.c_str(), "w");
+  if (!file) {
+    error = "cannot write the trace '" + path + "'";
+    return false;
+  }
+  for (const std::string& line : lines) std::fprintf(file, "%s\n", line.c_str());
+  const bool bOK = !std::ferror(file) && (bStdout ? std::fflush(file) == 0 : std::fclose(file) == 0);
+  if (!bOK) error = "cannot write the trace '" + path + "'";
+  return bOK;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CPreviewOptions options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::cerr << szProgram << ": " << error << "\n" << UsageLine() << "\n";
+    return nExitUsage;
+  }
+  if (options.bHelp) {
+    std::cout << HelpText();
+    return nExitOK;
+  }
+  if (options.bVersion) {
+    std::cout << szProgram << " " << PATHTEST_VERSION << "\n";
+    return nExitOK;
+  }
+  EFormat format;
+  if (!FormatOf(options.output, format))
+    return Fail(nExitOutput, "cannot tell the format of '" + options.output + "': name it .png, .svg or .pdf");
+
+  CPlugin plugin;
+  if (!plugin.Load(options.plugin.empty() ? DefaultPluginPath() : options.plugin, "pathtest", error))
+    return Fail(nExitPlugin, error);
+
+  const double width = options.bGallery ? GalleryWidth() : options.pageWidth;
+  const double height = options.bGallery ? GalleryHeight() : options.pageHeight;
+  const double x = options.bAt ? options.atX : dPageMargin;
+  const double y = options.bAt ? options.atY : height - dPageMargin;
+  // A host program holds the selected text's outlines where the text stands.
+  const std::vector<HOSTPATH> outlines = TextPath(options.text, options.font, x, y);
+
+  CPage page(format, width, height, options.background);
+  int result = 0;
+  std::string failures;
+  std::vector<std::string> trace, problems;
+  bool bNonFinite = false;
+  {
+    CCairoHost host(page.Context(), height);
+    host.SetTracing(!options.trace.empty());
+    if (options.bGallery) {
+      result = DrawGallery(page, host, plugin.Entry(), outlines, options.subdivide, failures);
+    } else {
+      result = RunOnOutlines(host, plugin.Entry(), outlines, options.subdivide, x, y, options.parameters);
+      if (result != 0) failures = ResultMeaning(result) + "\n";
+    }
+    trace = host.Trace();
+    problems = host.Problems();
+    bNonFinite = host.SawNonFinite();
+  }
+
+  if (!options.trace.empty() && !WriteTrace(options.trace, trace, error)) return Fail(nExitOutput, error);
+  if (result != 0) {
+    std::cerr << szProgram << ": " << failures;
+    if (failures.find(std::to_string(nResultBadParameters) + ")") != std::string::npos) std::cerr << GrammarText();
+    std::cerr << szProgram << ": nothing written\n";
+    return nExitCommandFailed;
+  }
+  if (bNonFinite)
+    std::cerr << szProgram << ": warning: the command gave paths with coordinates that are not finite "
+                 "(is the text empty?); they were not painted\n";
+  if (!page.WriteTo(options.output, error)) return Fail(nExitOutput, error);
+  for (const std::string& p : problems) std::cerr << szProgram << ": the command misused the host: " << p << "\n";
+  return problems.empty() ? nExitOK : nExitHostMisuse;
+}

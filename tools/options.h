@@ -1,0 +1,39 @@
+#ifndef PATHTEST_TOOLS_OPTIONS_H
+#define PATHTEST_TOOLS_OPTIONS_H
+
+// The command line of pathtest-preview.
+
+#include <string>
+
+struct CBackground {
+  bool bPaint = true;  // false: transparent
+  double red = 1, green = 1, blue = 1;
+};
+
+struct CPreviewOptions {
+  std::string parameters;  // the one positional argument
+  std::string plugin;      // empty: the plug-in built or installed beside the program
+  std::string text = "Envelope";
+  std::string font;        // empty: "Sans Bold 72", or the gallery's font
+  bool bAt = false;        // false: the page's top-left margin
+  double atX = 0, atY = 0;
+  std::string output;      // empty: preview.png, or gallery.png with --gallery
+  double pageWidth = 400, pageHeight = 240;
+  CBackground background;
+  std::string trace;       // empty: none; "-": standard output
+  double subdivide = 0;    // 0: the source path as it is
+  bool bGallery = false;
+  bool bHelp = false;
+  bool bVersion = false;
+};
+
+// The margin of the default current point from the page's top-left corner.
+constexpr double dPageMargin = 20;
+
+// Reads argv into options; false with a one-line reason in error.
+bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& error);
+
+std::string UsageLine();
+std::string HelpText();
+
+#endif

@@ -1,0 +1,83 @@
+#include "tools/page.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool FormatOf(const std::string& path, EFormat& format) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  const char* extension = path.c_str() + dot + 1;
+  if (strcasecmp(extension, "png") == 0) format = EFormat::png;
+  else if (strcasecmp(extension, "svg") == 0) format = EFormat::svg;
+  else if (strcasecmp(extension, "pdf") == 0) format = EFormat::pdf;
+  else return false;
+  return true;
+}
+
+CPage::CPage(EFormat format, double width, double height, const CBackground& background)
+    : m_Format(format), m_dWidth(width), m_dHeight(height) {
+  switch (format) {
+    case EFormat::png:
+      m_pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(width)), int(std::ceil(height)));
+      break;
+    case EFormat::svg:
+      m_pSurface = cairo_svg_surface_create_for_stream(Collect, &m_Bytes, width, height);
+      break;
+    case EFormat::pdf:
+      m_pSurface = cairo_pdf_surface_create_for_stream(Collect, &m_Bytes, width, height);
+      break;
+  }
+  m_pContext = cairo_create(m_pSurface);
+  if (background.bPaint) {
+    cairo_set_source_rgb(m_pContext, background.red, background.green, background.blue);
+    cairo_paint(m_pContext);
+  }
+}
+
+CPage::~CPage() {
+  if (m_pContext) cairo_destroy(m_pContext);
+  cairo_surface_destroy(m_pSurface);
+}
+
+bool CPage::WriteTo(const std::string& path, std::string& error) {
+  cairo_destroy(m_pContext);
+  m_pContext = nullptr;
+  cairo_status_t status = cairo_surface_status(m_pSurface);
+  if (m_Format == EFormat::png) {
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(m_pSurface, Collect, &m_Bytes);
+  } else {
+    cairo_surface_finish(m_pSurface);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(m_pSurface);
+  }
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = std::string("cairo could not draw the picture: ") + cairo_status_to_string(status);
+    return false;
+  }
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = "cannot write '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  const bool bWritten = std::fwrite(m_Bytes.data(), 1, m_Bytes.size(), file) == m_Bytes.size();
+  const int nWriteError = errno;
+  if (std::fclose(file) != 0 || !bWritten) {
+    error = "cannot write '" + path + "': " + std::strerror(bWritten ? errno : nWriteError);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,42 @@
+#ifndef PATHTEST_TOOLS_PAGE_H
+#define PATHTEST_TOOLS_PAGE_H
+
+// The picture being drawn, in the format that its file name asks for. It is
+// drawn in memory and written to the file only at the end, so a failed run
+// leaves no half-written file behind.
+
+#include <cairo.h>
+
+#include <string>
+
+#include "tools/options.h"
+
+enum class EFormat { png, svg, pdf };
+
+// The format for a file name's extension (letter case ignored); false for
+// any other.
+bool FormatOf(const std::string& path, EFormat& format);
+
+class CPage {
+public:
+  CPage(EFormat format, double width, double height, const CBackground& background);
+  ~CPage();
+  CPage(const CPage&) = delete;
+  CPage& operator=(const CPage&) = delete;
+
+  cairo_t* Context() const { return m_pContext; }
+  double Width() const { return m_dWidth; }
+  double Height() const { return m_dHeight; }
+
+  // Ends the drawing and writes the file; false with the reason in error.
+  bool WriteTo(const std::string& path, std::string& error);
+
+private:
+  EFormat m_Format;
+  double m_dWidth, m_dHeight;
+  std::string m_Bytes;  // what the vector surfaces have written so far
+  cairo_surface_t* m_pSurface;
+  cairo_t* m_pContext;
+};
+
+#endif
