@@ -1,5 +1,6 @@
 #include "tools/options.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -100,7 +101,10 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
   bool bOptionsEnd = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (bOptionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
+    // A parameter string may begin with a negative width: "-" and a digit
+    // or a point is never an option.
+    const bool bNumber = arg.size() > 1 && arg[0] == '-' && (std::isdigit((unsigned char)arg[1]) || arg[1] == '.');
+    if (bOptionsEnd || arg.empty() || arg[0] != '-' || arg == "-" || bNumber) {
       if (bHaveParameters) {
         error = "more than one parameter string: '" + arg + "'";
         return false;
