@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   make cmake clang libclang-rt-14-dev g++-multilib
   googletest libbenchmark-dev
-  libcairo2-dev libpango1.0-dev pkg-config
+  libcairo2-dev libpango1.0-dev pkg-config fonts-dejavu-core
   binutils file
 )
 [ "${PATHTEST_WANT_VALGRIND:-0}" = 1 ] && packages+=(valgrind)
