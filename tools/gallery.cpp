@@ -2,7 +2,6 @@
 
 #include <pango/pangocairo.h>
 
-#include "tools/messages.h"
 #include "tools/run.h"
 
 namespace {
@@ -59,20 +58,16 @@ const std::vector<std::string>& GalleryParameters() {
 double GalleryWidth() { return nColumns * dCellWidth; }
 double GalleryHeight() { return Rows() * dCellHeight; }
 
-int DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines,
-                double subdivide, std::string& failures) {
-  int first = 0;
+std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry,
+                             const std::vector<HOSTPATH>& outlines, double subdivide) {
+  std::vector<int> results;
   const std::vector<std::string>& cells = GalleryParameters();
   for (size_t i = 0; i < cells.size(); ++i) {
     const double left = double(i % nColumns) * dCellWidth;
     const double top = double(i / nColumns) * dCellHeight;  // down from the page's top
-    const int result =
-        RunOnOutlines(host, entry, outlines, subdivide, left + dBoxLeft, page.Height() - top - dBoxTop, cells[i]);
-    if (result != 0) {
-      failures += "\"" + cells[i] + "\": " + ResultMeaning(result) + "\n";
-      if (first == 0) first = result;
-    }
+    results.push_back(
+        RunOnOutlines(host, entry, outlines, subdivide, left + dBoxLeft, page.Height() - top - dBoxTop, cells[i]));
     DrawLabel(page.Context(), cells[i], left + dBoxLeft, top + dBoxTop + dBoxHeight + dLabelGap);
   }
-  return first;
+  return results;
 }

@@ -18,9 +18,9 @@ double GalleryWidth();
 double GalleryHeight();
 
 // Runs the command once per cell on the host, which draws on the page, and
-// labels every cell with its parameter string. Returns the first non-zero
-// result, or 0; every cell is tried.
-int DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines,
-                double subdivide, std::string& failures);
+// labels every cell with its parameter string. Returns the command's result
+// for each cell, in the order of GalleryParameters().
+std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry,
+                             const std::vector<HOSTPATH>& outlines, double subdivide);
 
 #endif

@@ -73,18 +73,19 @@ int main(int argc, char** argv) {
   const std::vector<HOSTPATH> outlines = TextPath(options.text, options.font, x, y);
 
   CPage page(format, width, height, options.background);
-  int result = 0;
-  std::string failures;
+  std::vector<std::string> runs;  // the parameter string of every run
+  std::vector<int> results;       // and its result
   std::vector<std::string> trace, problems;
   bool bNonFinite = false;
   {
     CCairoHost host(page.Context(), height);
     host.SetTracing(!options.trace.empty());
     if (options.bGallery) {
-      result = DrawGallery(page, host, plugin.Entry(), outlines, options.subdivide, failures);
+      runs = GalleryParameters();
+      results = DrawGallery(page, host, plugin.Entry(), outlines, options.subdivide);
     } else {
-      result = RunOnOutlines(host, plugin.Entry(), outlines, options.subdivide, x, y, options.parameters);
-      if (result != 0) failures = ResultMeaning(result) + "\n";
+      runs = {options.parameters};
+      results = {RunOnOutlines(host, plugin.Entry(), outlines, options.subdivide, x, y, options.parameters)};
     }
     trace = host.Trace();
     problems = host.Problems();
@@ -92,9 +93,16 @@ int main(int argc, char** argv) {
   }
 
   if (!options.trace.empty() && !WriteTrace(options.trace, trace, error)) return Fail(nExitOutput, error);
-  if (result != 0) {
-    std::cerr << szProgram << ": " << failures;
-    if (failures.find(std::to_string(nResultBadParameters) + ")") != std::string::npos) std::cerr << GrammarText();
+  bool bFailed = false, bRejected = false;
+  for (size_t i = 0; i < results.size(); ++i) {
+    if (results[i] == 0) continue;
+    std::cerr << szProgram << ": " << (options.bGallery ? "\"" + runs[i] + "\": " : "")
+              << ResultMeaning(results[i]) << "\n";
+    bFailed = true;
+    bRejected = bRejected || results[i] == nResultBadParameters;
+  }
+  if (bFailed) {
+    if (bRejected) std::cerr << GrammarText();
     std::cerr << szProgram << ": nothing written\n";
     return nExitCommandFailed;
   }
