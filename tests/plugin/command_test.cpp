@@ -110,6 +110,8 @@ TEST_P(CommandRun, RejectedStringPopsTheOperandAndDrawsNothing) {
       {"effect parameter unreadable", "100 50;;();SlantUp;"},
       {"effect name over 1023 characters", "100 50;;();" + std::string(2000, 'S') + ";"},
       {"size token over 1023 characters", "100 50" + std::string(2000, ' ') + ";;();"},
+      {"outline item left out", "100 50;(1 0 0;);Stop;0.5"},
+      {"nothing after ')' with colours", "100 50;;(1 0 0;0 0 1;)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -225,6 +227,19 @@ TEST_P(CommandRun, HostGetsItsStateBackAfterEveryKindOfRun) {
     Run(params);
     ExpectHostStateKept();
     EXPECT_FALSE(host.m_bNonFinite);
+  }
+}
+
+TEST_P(CommandRun, ExamplesOfTheReferenceAreAccepted) {
+  const char* cases[] = {
+      "300 80;;(0 0 1;);SlantUp;0.6",
+      "120 40;;(0.2 0.4 0.8;);FadeUp;0.3",
+      "100 50;;();Stop;0.25",
+      "100 50;;(1 0 0;);Stop;0.5",
+  };
+  for (const char* params : cases) {
+    SCOPED_TRACE(params);
+    EXPECT_EQ(Run(params), 0);
   }
 }
 
