@@ -1,0 +1,131 @@
+// Any path the host may hold, with any current point, through the whole
+// command with one of a table of parameter strings. The input is decoded as:
+// the string's row, the current point, then elements, each a command letter
+// (one of the six, any byte at all, or a run repeating the next element) and
+// two coordinates (small multiples of a quarter, a special value, any eight
+// bytes, or exactly the current point's).
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "fuzz/command_check.h"
+#include "hosts/recording_host.h"
+
+namespace {
+
+struct CParamsRow {
+  const char* szParams;
+  std::size_t nColours;
+};
+
+// Every effect, with ordinary parameters and with those at the ends of their
+// ranges, and every kind of painting; boxes small enough to log each call.
+const CParamsRow kParams[] = {
+    {"100 50;;();", 0},
+    {"120 40;;(0.2 0.4 0.8;);FadeUp;0.3", 1},
+    {"200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5", 3},
+    {"60 30;1 0 0;0.5;(0 0 0;1 1 1;)h;SlantDown;0.25", 2},
+    {"80 40;;(1 0 0;0 1 0;)h;CascadeUp;0.2 0.8", 2},
+    {"80 40;;(1 0 0;0 1 0;)v;CascadeDown;1 0", 2},
+    {"90 30;;(0 0 1;)v;ChevronUp;0.5 0.3", 1},
+    {"90 30;0 0 1;1;();ChevronDown;0.5 0", 0},
+    {"90 30;;(1 1 0;);TriangleUp;0.25 1", 1},
+    {"90 30;;(1 1 0;0 1 1;1 0 1;0 0 0;)h;TriangleDown;0 0.5", 4},
+    {"100 50;;(1 0 0;0 0 1;)h;Stop;0.25 0.4", 2},
+    {"100 50;0 0 0;1;(1 0 0;);Stop;0.5 0", 1},
+    {"70 70;;(1 0 0;0 0 1;)v;FadeDown;0", 2},
+    {"70 70;;(0.5 0.5 0.5;);FadeRight;1", 1},
+    {"70 70;1 1 1;3;(1 0 0;0 0 1;)h;FadeLeft;-0.5", 2},
+    {"-40 -20;;(1 0 0;0 0 1;)h;SlantUp;2", 2},
+    {"0 0;0 0 0;0;(1 0 0;0 0 1;)v;Stop;0 0", 2},
+    {"5.5 2.5;;(1 0 0;0 1 0;0 0 1;)h;ChevronUp;1 1", 3},
+};
+constexpr std::size_t nParamsRows = sizeof kParams / sizeof kParams[0];
+
+const double kSpecial[] = {
+    std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+    -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max(),
+    -std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+    std::numeric_limits<double>::min(), 1e300, -1e300, 1e-300, -0.0, 1e16, 0.1,
+};
+constexpr std::size_t nSpecial = sizeof kSpecial / sizeof kSpecial[0];
+
+// The most elements one input makes, so that a run stays quick.
+constexpr std::size_t nMaxElements = 1 << 14;
+
+class CDecoder {
+public:
+  CDecoder(const uint8_t* data, size_t size) : m_Data(data, size) {}
+
+  double Coordinate(double current) {
+    switch (m_Data.ConsumeIntegralInRange<int>(0, 7)) {
+      case 5:
+        return Special();
+      case 6: {
+        double value = 0;
+        const std::vector<uint8_t> bytes = m_Data.ConsumeBytes<uint8_t>(sizeof value);
+        if (!bytes.empty()) std::memcpy(&value, bytes.data(), bytes.size());
+        return Note(value);
+      }
+      case 7:
+        return Note(current);
+      default:
+        return m_Data.ConsumeIntegralInRange<int>(-2000, 2000) / 4.0;
+    }
+  }
+
+  double Special() { return Note(kSpecial[m_Data.ConsumeIntegralInRange<size_t>(0, nSpecial - 1)]); }
+
+  char Command(int& repeat) {
+    static const char kLetters[] = "ml12ch";
+    repeat = 1;
+    int kind = m_Data.ConsumeIntegralInRange<int>(0, 7);
+    if (kind == 7) {
+      repeat = m_Data.ConsumeIntegralInRange<int>(2, 256);
+      kind = m_Data.ConsumeIntegralInRange<int>(0, 6);
+    }
+    return kind < 6 ? kLetters[kind] : char(m_Data.ConsumeIntegral<uint8_t>());
+  }
+
+  bool More() { return m_Data.remaining_bytes() > 0; }
+  FuzzedDataProvider& Data() { return m_Data; }
+  bool Ordinary() const { return m_bOrdinary; }
+
+private:
+  double Note(double value) {
+    if (!IsOrdinary(value)) m_bOrdinary = false;
+    return value;
+  }
+
+  FuzzedDataProvider m_Data;
+  bool m_bOrdinary = true;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CDecoder decoder(data, size);
+  const CParamsRow& row = kParams[decoder.Data().ConsumeIntegralInRange<size_t>(0, nParamsRows - 1)];
+  CCommandInput input;
+  input.params = row.szParams;
+  input.nMaxColours = row.nColours;
+  input.bLogging = true;
+  input.x = decoder.Coordinate(0);
+  input.y = decoder.Coordinate(0);
+  while (decoder.More() && input.path.size() < nMaxElements) {
+    int repeat = 1;
+    const char cmd = decoder.Command(repeat);
+    const double x = decoder.Coordinate(input.x);
+    const double y = decoder.Coordinate(input.y);
+    for (int i = 0; i < repeat && input.path.size() < nMaxElements; ++i)
+      input.path.push_back(MakeElement(cmd, x, y));
+  }
+  input.bOrdinary = decoder.Ordinary();
+  RunAndCheck(input);
+  return 0;
+}
