@@ -246,16 +246,16 @@ TEST_F(TwistPathTest, FlatPathsAndEdgeTurnsReachTheHostFinite) {
       {"FadeUp", "0.5"},           {"FadeDown", "0.5"},          {"FadeRight", "0.5"},
       {"FadeLeft", "0.5"},
   };
-  for (const auto& spec : aEffects) {
+  for (const auto& row : aEffects) {
     for (const std::vector<HOSTPATH>& path : aPaths) {
       host.ClearLog();
       host.m_bNonFinite = false;
       host.SetPath(path);
       host.SetCurrentPoint(100, 200);
-      std::unique_ptr<CEffect> effect = MakeEffect(spec.szName, spec.szToken);
+      std::unique_ptr<CEffect> effect = MakeEffect(row.szName, row.szToken);
       TwistPath(pHOST, *effect);
       EXPECT_FALSE(host.m_bNonFinite)
-          << spec.szName << " \"" << spec.szToken << "\" on a path of " << path.size()
+          << row.szName << " \"" << row.szToken << "\" on a path of " << path.size()
           << " elements:\n" << host.LogText();
     }
   }
