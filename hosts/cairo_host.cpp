@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "hosts/call_format.h"
+#include "hosts/host_record.h"
 
 namespace {
 
@@ -155,43 +156,19 @@ int HostGetPath(HOSTPATH* elements) {
   return 0;
 }
 
-template <int N>
-int HostUnexpected() {
-  const std::string what = "unexpected slot " + std::to_string(N);
+void ReportUnexpected(int slot) {
+  const std::string what = "unexpected slot " + std::to_string(slot);
   Host().Log(what.c_str());
   Host().Problem(what);
-  return -1;
-}
-
-template <int... N>
-void FillTraps(HOSTPROC* slots, std::integer_sequence<int, N...>) {
-  ((slots[N] = &HostUnexpected<N>), ...);
 }
 
 }  // namespace
 
 CCairoHost::CCairoHost(cairo_t* cr, double pageHeight) : m_pPrevious(pCurrentHost), m_pContext(cr) {
-  FillTraps(reinterpret_cast<HOSTPROC*>(&m_Host), std::make_integer_sequence<int, nHostSlots>());
-  m_Host.GetString = HostGetString;
-  m_Host.StringLength = HostStringLength;
-  m_Host.CurrentPoint = HostCurrentPoint;
-  m_Host.MoveTo = HostMoveTo;
-  m_Host.LineTo = HostLineTo;
-  m_Host.CurveTo = HostCurveTo;
-  m_Host.NewPath = HostNewPath;
-  m_Host.SetLineWidth = HostSetLineWidth;
-  m_Host.ClosePath = HostClosePath;
-  m_Host.Stroke = HostStroke;
-  m_Host.Fill = HostFill;
-  m_Host.Clip = HostClip;
-  m_Host.GSave = HostGSave;
-  m_Host.GRestore = HostGRestore;
-  m_Host.SetRGBColor = HostSetRGBColor;
-  m_Host.OperandCount = HostOperandCount;
-  m_Host.GetOperand = HostGetOperand;
-  m_Host.PopOperands = HostPopOperands;
-  m_Host.PathLength = HostPathLength;
-  m_Host.GetPath = HostGetPath;
+  FillTraps<ReportUnexpected>(m_Host);
+#define PATHTEST_SET_ENTRY(name) m_Host.name = Host##name;
+  PATHTEST_HOST_OPERATIONS(PATHTEST_SET_ENTRY)
+#undef PATHTEST_SET_ENTRY
 
   // The context is left as it was found when the host goes.
   cairo_save(cr);
@@ -265,12 +242,7 @@ void CCairoHost::GetCurrentPoint(double* x, double* y) const {
 }
 
 void CCairoHost::Append(char cmd, double x, double y) {
-  HOSTPATH e;
-  std::memset(&e, 0, sizeof e);
-  e.x = x;
-  e.y = y;
-  e.cmd = cmd;
-  m_State.path.push_back(e);
+  m_State.path.push_back(MakeElement(cmd, x, y));
   m_State.x = x;
   m_State.y = y;
 }

@@ -193,18 +193,11 @@ int HostGetPath(HOSTPATH* elements) {
   return 0;
 }
 
-template <int N>
-int HostUnexpected() {
+void ReportUnexpected(int slot) {
   CRecordingHost& host = CRecordingHost::Current();
-  const std::string what = "unexpected slot " + std::to_string(N);
+  const std::string what = "unexpected slot " + std::to_string(slot);
   host.Log(what.c_str());
   host.m_Problems.push_back(what);
-  return -1;
-}
-
-template <int... N>
-void FillTraps(HOSTPROC* slots, std::integer_sequence<int, N...>) {
-  ((slots[N] = &HostUnexpected<N>), ...);
 }
 
 }  // namespace
@@ -219,37 +212,11 @@ bool CHostState::operator==(const CHostState& other) const {
          lineWidth == other.lineWidth && x == other.x && y == other.y;
 }
 
-HOSTPATH MakeElement(char cmd, double x, double y) {
-  HOSTPATH e;
-  std::memset(&e, 0, sizeof e);
-  e.x = x;
-  e.y = y;
-  e.cmd = cmd;
-  return e;
-}
-
 CRecordingHost::CRecordingHost() : m_pPrevious(pCurrentHost) {
-  FillTraps(reinterpret_cast<HOSTPROC*>(&m_Host), std::make_integer_sequence<int, nHostSlots>());
-  m_Host.GetString = HostGetString;
-  m_Host.StringLength = HostStringLength;
-  m_Host.CurrentPoint = HostCurrentPoint;
-  m_Host.MoveTo = HostMoveTo;
-  m_Host.LineTo = HostLineTo;
-  m_Host.CurveTo = HostCurveTo;
-  m_Host.NewPath = HostNewPath;
-  m_Host.SetLineWidth = HostSetLineWidth;
-  m_Host.ClosePath = HostClosePath;
-  m_Host.Stroke = HostStroke;
-  m_Host.Fill = HostFill;
-  m_Host.Clip = HostClip;
-  m_Host.GSave = HostGSave;
-  m_Host.GRestore = HostGRestore;
-  m_Host.SetRGBColor = HostSetRGBColor;
-  m_Host.OperandCount = HostOperandCount;
-  m_Host.GetOperand = HostGetOperand;
-  m_Host.PopOperands = HostPopOperands;
-  m_Host.PathLength = HostPathLength;
-  m_Host.GetPath = HostGetPath;
+  FillTraps<ReportUnexpected>(m_Host);
+#define PATHTEST_SET_ENTRY(name) m_Host.name = Host##name;
+  PATHTEST_HOST_OPERATIONS(PATHTEST_SET_ENTRY)
+#undef PATHTEST_SET_ENTRY
   pCurrentHost = this;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/host_record.h"
 #include "plugin/host.h"
 
 // What a host entry point throws when a test asks it to.
@@ -38,8 +39,6 @@ struct CHostState {
   bool operator==(const CHostState& other) const;
   bool operator!=(const CHostState& other) const { return !(*this == other); }
 };
-
-HOSTPATH MakeElement(char cmd, double x = 0, double y = 0);
 
 class CRecordingHost {
 public:

@@ -2,7 +2,8 @@
 
 #include <cassert>
 #include <cmath>
-#include <cstring>
+
+#include "hosts/host_record.h"
 
 namespace {
 
@@ -18,12 +19,7 @@ public:
   CSplitter(std::vector<HOSTPATH>& out, double maxLength) : m_Out(out), m_dMax(maxLength) {}
 
   void Emit(char cmd, CPoint p) {
-    HOSTPATH e;
-    std::memset(&e, 0, sizeof e);
-    e.x = p.x;
-    e.y = p.y;
-    e.cmd = cmd;
-    m_Out.push_back(e);
+    m_Out.push_back(MakeElement(cmd, p.x, p.y));
   }
 
   // Equal pieces; the last ends exactly on the end point. A length a

@@ -2,20 +2,7 @@
 
 #include <pango/pangocairo.h>
 
-#include <cstring>
-
-namespace {
-
-HOSTPATH Element(char cmd, double x, double y) {
-  HOSTPATH e;
-  std::memset(&e, 0, sizeof e);
-  e.x = x;
-  e.y = y;
-  e.cmd = cmd;
-  return e;
-}
-
-}  // namespace
+#include "hosts/host_record.h"
 
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
@@ -41,7 +28,7 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
   bool bClosed = false;
   for (int i = 0; i < outline->num_data; i += outline->data[i].header.length) {
     const cairo_path_data_t* d = &outline->data[i];
-    auto at = [&](int k) { return Element('?', x + d[k].point.x, y - d[k].point.y); };
+    auto at = [&](int k) { return MakeElement('?', x + d[k].point.x, y - d[k].point.y); };
     switch (d->header.type) {
       case CAIRO_PATH_MOVE_TO:
         // cairo puts a move to the subpath's start after every close; only
@@ -63,7 +50,7 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
         break;
       case CAIRO_PATH_CLOSE_PATH: {
         // The close element carries the subpath's start.
-        HOSTPATH start = path.empty() ? Element('h', x, y) : path.back();
+        HOSTPATH start = path.empty() ? MakeElement('h', x, y) : path.back();
         for (auto it = path.rbegin(); it != path.rend(); ++it)
           if (it->cmd == 'm') {
             start = *it;
