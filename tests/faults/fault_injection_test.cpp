@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ const CScenario kScenarios[] = {
     {"NoPainting", "100 50;;();"},
     {"Rejected", "100 50;;(1 0 0;0 0 1"},
 };
+
+void PrintTo(const CScenario& scenario, std::ostream* out) { *out << '"' << scenario.szParams << '"'; }
 
 PLUGINENTRY Entry() {
   FuncInfo* info = nullptr;
