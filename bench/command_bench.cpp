@@ -1,22 +1,31 @@
-// One whole run of the command on a few thousand elements of text, and the
-// reading of typical parameter strings on their own.
+// One whole run of the command on the outlines of a line of real text, a few
+// thousand elements, and the reading of typical parameter strings on their
+// own.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/null_host.h"
-#include "fuzz/glyph_path.h"
+#include "hosts/text_path.h"
 #include "input/param.h"
 #include "plugin/exports.h"
 
 namespace {
 
-// Three colours in two horizontal bands and an outline, over a box the width
-// of the text.
-const char kCommand[] = "800 60;0 0 0;0.5;(1 0 0;1 1 0;0 0 1;)h;ChevronUp;0.5 0.4";
+// Four lines set in a serif face: a few thousand moves, lines, curves and
+// closes, as a host hands over selected text.
+const char kText[] =
+    "Sphinx of black quartz, judge my vow;\n"
+    "pack my box with five dozen liquor jugs.\n"
+    "How vexingly quick daft zebras jump!\n"
+    "The five boxing wizards jump quickly.";
+// Three colours in two horizontal bands and an outline, over a box about the
+// size of the text.
+const char kCommand[] = "800 200;0 0 0;0.5;(1 0 0;1 1 0;0 0 1;)h;ChevronUp;0.5 0.4";
 
 void CommandRun(benchmark::State& state) {
   CNullHost host;
-  host.SetPath(GlyphPath(3000));
+  const std::vector<HOSTPATH> text = TextPath(kText, "Serif 40", 10, 200);
+  host.SetPath(text);
   host.SetCurrentPoint(10, 200);
   host.SetOperand(kCommand);
   FuncInfo* info = nullptr;
@@ -24,6 +33,7 @@ void CommandRun(benchmark::State& state) {
   Names(0, &info, &entry);
   for (auto _ : state) benchmark::DoNotOptimize(entry(host.Record()));
   state.counters["items"] = 1;
+  state.counters["elements"] = double(text.size());
 }
 
 const char* const kStrings[] = {
