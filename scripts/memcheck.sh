@@ -2,9 +2,9 @@
 # Runs every unit and end-to-end test program under valgrind's memcheck; any
 # memory error or definite or indirect leak fails.
 #
-# The i386 tree is checked when valgrind can run its programs, which needs
-# the symbols of the 32-bit dynamic loader (Debian's libc6-dbg:i386, only to
-# be had with the i386 architecture added to dpkg). Without them valgrind
+# The i386 tree is checked: valgrind runs its programs with the symbols of the
+# 32-bit dynamic loader (Debian's libc6-dbg:i386, which `make memcheck`
+# installs with the i386 architecture). Where they cannot be had valgrind
 # stops at start-up, and the x86-64 tree, built from the same sources, is
 # checked instead.
 #
@@ -54,8 +54,8 @@ fi
 
 build=${PATHTEST_MEMCHECK_BUILD:-$root/build/memcheck-$tree}
 cmake --preset "$tree" -B "$build" \
-  -DCMAKE_C_FLAGS="$([ "$tree" = i386 ] && echo -m32) -gdwarf-4" \
-  -DCMAKE_CXX_FLAGS="$([ "$tree" = i386 ] && echo -m32) -gdwarf-4" >/dev/null
+  -DCMAKE_C_FLAGS="$([ "$tree" = i386 ] && echo -m32 -msse2 -mfpmath=sse) -gdwarf-4" \
+  -DCMAKE_CXX_FLAGS="$([ "$tree" = i386 ] && echo -m32 -msse2 -mfpmath=sse) -gdwarf-4" >/dev/null
 mapfile -t targets < <(cmake --build "$build" --target help | grep -o '[a-z_]*_test$')
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" pathtest >/dev/null
 

@@ -10,7 +10,9 @@ packages=(
   libcairo2-dev libpango1.0-dev pkg-config fonts-dejavu-core
   binutils file
 )
-[ "${PATHTEST_WANT_VALGRIND:-0}" = 1 ] && packages+=(valgrind)
+# valgrind runs 32-bit programs only with the symbols of the 32-bit loader,
+# which come with the i386 architecture.
+[ "${PATHTEST_WANT_VALGRIND:-0}" = 1 ] && packages+=(valgrind libc6-dbg:i386)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,12 +21,17 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-cmd="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+arch=""
+case " ${missing[*]} " in
+  *:i386*) dpkg --print-foreign-architectures | grep -qx i386 || arch="dpkg --add-architecture i386 && " ;;
+esac
+cmd="${arch}apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
   echo "pathtest: missing Debian packages: ${missing[*]}" >&2
   echo "Run as root:  $cmd" >&2
   exit 1
 fi
 echo "pathtest: installing ${missing[*]}" >&2
+[ -n "$arch" ] && dpkg --add-architecture i386
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
