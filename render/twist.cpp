@@ -1,6 +1,5 @@
 #include "render/twist.h"
 
-#include <cstring>
 #include <memory>
 
 #include "effects/effect.h"
@@ -11,11 +10,23 @@ double dYcur = 0;
 
 namespace {
 
-bool CountsForBounds(const HOSTPATH& element) {
-  // The terminating zero of szCmd is no command letter.
-  if (element.cmd == '\0' || std::strchr(szCmd, element.cmd) == nullptr) return false;
-  return !(element.cmd == 'm' && element.x == dXcur && element.y == dYcur);
-}
+// Which command letters count for the bounds, looked up once per path
+// rather than searched for in szCmd once per element. The terminating zero
+// of szCmd is no command letter.
+class CCountedLetters {
+public:
+  CCountedLetters() {
+    for (const char* p = szCmd; *p != '\0'; ++p) m_abCounts[static_cast<unsigned char>(*p)] = true;
+  }
+
+  bool Counts(const HOSTPATH& element) const {
+    if (!m_abCounts[static_cast<unsigned char>(element.cmd)]) return false;
+    return !(element.cmd == 'm' && element.x == dXcur && element.y == dYcur);
+  }
+
+private:
+  bool m_abCounts[256] = {};
+};
 
 bool IsEmpty(const CRealRect& rect) {
   return rect.left == rcEmpty.left && rect.top == rcEmpty.top && rect.right == rcEmpty.right &&
@@ -91,9 +102,10 @@ private:
 }  // namespace
 
 CRealRect GetRect(const HOSTPATH* elements, int count) {
+  const CCountedLetters letters;
   CRealRect rect = rcEmpty;
   for (int i = 0; i < count; ++i)
-    if (CountsForBounds(elements[i])) CheckMinMax(rect, elements[i].x, elements[i].y);
+    if (letters.Counts(elements[i])) CheckMinMax(rect, elements[i].x, elements[i].y);
   return rect;
 }
 
