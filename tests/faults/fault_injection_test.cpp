@@ -14,8 +14,8 @@
 #include "hosts/recording_host.h"
 #include "plugin/command.h"
 #include "plugin/exports.h"
-#include "tests/faults/allocation_count.h"
-#include "tests/faults/uncounted_host.h"
+#include "tests/support/allocation_count.h"
+#include "tests/support/uncounted_host.h"
 
 namespace {
 

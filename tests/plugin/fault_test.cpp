@@ -3,8 +3,8 @@
 
 #include "plugin/command.h"
 #include "tests/plugin/command_fixture.h"
-#include "tests/plugin/failing_new.h"
-#include "tests/plugin/guarded_host.h"
+#include "tests/support/allocation_count.h"
+#include "tests/support/uncounted_host.h"
 
 namespace {
 
@@ -74,13 +74,17 @@ TEST_P(Faults, EveryHostCallMayThrow) {
 }
 
 TEST_P(Faults, EveryAllocationMayFail) {
-  HOST guarded = GuardedRecord(pHOST);
-  m_pRecord = &guarded;
+  CUncountedHost uncounted(pHOST);
+  m_pRecord = uncounted.Record();
 
   Prepare(szFullRun);
-  AllocationFault::Arm(0);
-  const int nClean = Enter();
-  const size_t nAllocations = AllocationFault::Disarm();
+  size_t nAllocations = 0;
+  int nClean = 0;
+  {
+    const CAllocationCount count;
+    nClean = Enter();
+    nAllocations = count.Made();
+  }
   ASSERT_EQ(nClean, nResultOK);
   if (nAllocations == 0 && GetParam() == EReach::Loaded)
     GTEST_SKIP() << "the library's allocations do not reach this program's operator new";
@@ -89,9 +93,11 @@ TEST_P(Faults, EveryAllocationMayFail) {
   for (size_t n = 1; n <= nAllocations; ++n) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(nAllocations));
     Prepare(szFullRun);
-    AllocationFault::Arm(n);
-    const int nResult = Enter();
-    AllocationFault::Disarm();
+    int nResult = 0;
+    {
+      const CAllocationCount count(n);
+      nResult = Enter();
+    }
     EXPECT_EQ(nResult, nResultException);
     ExpectRecovered(szFullRun);
   }

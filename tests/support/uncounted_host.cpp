@@ -1,8 +1,8 @@
-#include "tests/faults/uncounted_host.h"
+#include "tests/support/uncounted_host.h"
 
 #include <cassert>
 
-#include "tests/faults/allocation_count.h"
+#include "tests/support/allocation_count.h"
 
 namespace {
 

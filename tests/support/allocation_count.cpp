@@ -1,4 +1,4 @@
-#include "tests/faults/allocation_count.h"
+#include "tests/support/allocation_count.h"
 
 #include <cassert>
 #include <cstddef>

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TESTS_FAULTS_ALLOCATION_COUNT_H
-#define PATHTEST_TESTS_FAULTS_ALLOCATION_COUNT_H
+#ifndef PATHTEST_TESTS_SUPPORT_ALLOCATION_COUNT_H
+#define PATHTEST_TESTS_SUPPORT_ALLOCATION_COUNT_H
 
 // The fault-injection test replaces the global allocation operators. While a
 // CAllocationCount lives, every allocation is counted, the chosen one throws

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TESTS_FAULTS_UNCOUNTED_HOST_H
-#define PATHTEST_TESTS_FAULTS_UNCOUNTED_HOST_H
+#ifndef PATHTEST_TESTS_SUPPORT_UNCOUNTED_HOST_H
+#define PATHTEST_TESTS_SUPPORT_UNCOUNTED_HOST_H
 
 // A HOST record that forwards every call to another record with allocation
 // counting paused, so that only the command's own allocations are counted
