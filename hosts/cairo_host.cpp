@@ -41,12 +41,12 @@ bool IsAxisAlignedRectangle(const std::vector<HOSTPATH>& path) {
 
 int HostGetString(HOSTHANDLE h, char* buffer, int length, int* written) {
   Host().Log("GetString", {double(h), double(length)});
-  return Host().GetString(h, buffer, length, written);
+  return Host().OperandStack().GetString(h, buffer, length, written);
 }
 
 int HostStringLength(HOSTHANDLE h, int* length) {
   Host().Log("StringLength", {double(h)});
-  return Host().StringLength(h, length);
+  return Host().OperandStack().StringLength(h, length);
 }
 
 int HostCurrentPoint(double* x, double* y) {
@@ -136,12 +136,12 @@ int HostOperandCount(int* count) {
 
 int HostGetOperand(int index, HOSTHANDLE* out) {
   Host().Log("GetOperand", {double(index)});
-  return Host().GetOperand(index, out);
+  return Host().OperandStack().GetOperand(index, out);
 }
 
 int HostPopOperands(int n) {
   Host().Log("PopOperands", {double(n)});
-  return Host().PopOperands(n);
+  return Host().OperandStack().Pop(n);
 }
 
 int HostPathLength(int* count) {
@@ -203,36 +203,6 @@ void CCairoHost::SetPath(const std::vector<HOSTPATH>& path) {
 
 void CCairoHost::Log(const char* name, const std::vector<double>& args) {
   if (m_bTracing) m_Trace.push_back(FormatCall(name, args));
-}
-
-int CCairoHost::GetString(HOSTHANDLE h, char* buffer, int length, int* written) {
-  auto it = m_Handles.find(h);
-  if (it == m_Handles.end()) return nHandleError;
-  const int n = length < int(it->second.size()) ? length : int(it->second.size());
-  if (n > 0) std::memcpy(buffer, it->second.data(), size_t(n));
-  if (written) *written = n;
-  return 0;
-}
-
-int CCairoHost::StringLength(HOSTHANDLE h, int* length) {
-  auto it = m_Handles.find(h);
-  if (it == m_Handles.end()) return nHandleError;
-  *length = int(it->second.size());
-  return 0;
-}
-
-int CCairoHost::GetOperand(int index, HOSTHANDLE* out) {
-  if (index < 0 || size_t(index) >= m_Operands.size()) return nRangeError;
-  const HOSTHANDLE h = m_hNext++;
-  m_Handles[h] = m_Operands[size_t(index)];
-  *out = h;
-  return 0;
-}
-
-int CCairoHost::PopOperands(int n) {
-  if (n < 0 || size_t(n) > m_Operands.size()) return nRangeError;
-  m_Operands.resize(m_Operands.size() - size_t(n));
-  return 0;
 }
 
 // An empty path keeps the point its last element left.

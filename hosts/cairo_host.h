@@ -18,19 +18,14 @@
 
 #include <cairo.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "hosts/operand_stack.h"
 #include "plugin/host.h"
 
 class CCairoHost {
 public:
-  // The code GetOperand returns for an index outside the stack.
-  static constexpr int nRangeError = 2;
-  // The code StringLength and GetString return for an unknown handle.
-  static constexpr int nHandleError = 3;
-
   CCairoHost(cairo_t* cr, double pageHeight);
   ~CCairoHost();
   CCairoHost(const CCairoHost&) = delete;
@@ -40,8 +35,8 @@ public:
   cairo_t* Context() const { return m_pContext; }
 
   // Operand stack, bottom first.
-  void PushOperand(const std::string& text) { m_Operands.push_back(text); }
-  const std::vector<std::string>& Operands() const { return m_Operands; }
+  void PushOperand(const std::string& text) { m_Operands.Push(text); }
+  const std::vector<std::string>& Operands() const { return m_Operands.Texts(); }
 
   // The current path and point, as a host program sets them up before it
   // calls a command.
@@ -68,10 +63,7 @@ public:
   // The operations behind the record's entries.
   void Log(const char* name, const std::vector<double>& args = {});
   void Problem(const std::string& what) { m_Problems.push_back(what); }
-  int GetString(HOSTHANDLE h, char* buffer, int length, int* written);
-  int StringLength(HOSTHANDLE h, int* length);
-  int GetOperand(int index, HOSTHANDLE* out);
-  int PopOperands(int n);
+  COperandStack& OperandStack() { return m_Operands; }
   void GetCurrentPoint(double* x, double* y) const;
   void Append(char cmd, double x, double y);
   void ClosePath();
@@ -103,9 +95,7 @@ private:
   cairo_t* m_pContext;
   CState m_State;
   std::vector<CState> m_Saved;
-  std::vector<std::string> m_Operands;
-  std::map<HOSTHANDLE, std::string> m_Handles;
-  HOSTHANDLE m_hNext = 1;
+  COperandStack m_Operands{1};
   bool m_bTracing = false;
   std::vector<std::string> m_Trace;
   std::vector<std::string> m_Problems;

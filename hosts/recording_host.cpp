@@ -37,21 +37,13 @@ void Append(char cmd, double x, double y) {
 int HostGetString(HOSTHANDLE h, char* buffer, int length, int* written) {
   CRecordingHost& host = CRecordingHost::Current();
   host.Log("GetString", {double(h), double(length)});
-  auto it = host.m_Handles.find(h);
-  if (it == host.m_Handles.end()) return CRecordingHost::nHandleError;
-  const int n = std::min<int>(length, int(it->second.size()));
-  if (n > 0) std::memcpy(buffer, it->second.data(), size_t(n));
-  if (written) *written = n;
-  return 0;
+  return host.m_Operands.GetString(h, buffer, length, written);
 }
 
 int HostStringLength(HOSTHANDLE h, int* length) {
   CRecordingHost& host = CRecordingHost::Current();
   host.Log("StringLength", {double(h)});
-  auto it = host.m_Handles.find(h);
-  if (it == host.m_Handles.end()) return CRecordingHost::nHandleError;
-  *length = int(it->second.size());
-  return 0;
+  return host.m_Operands.StringLength(h, length);
 }
 
 int HostCurrentPoint(double* x, double* y) {
@@ -165,19 +157,13 @@ int HostGetOperand(int index, HOSTHANDLE* out) {
   CRecordingHost& host = CRecordingHost::Current();
   host.Log("GetOperand", {double(index)});
   if (host.m_nGetOperandResult != 0) return host.m_nGetOperandResult;
-  if (index < 0 || size_t(index) >= host.m_Operands.size()) return CRecordingHost::nRangeError;
-  const HOSTHANDLE h = host.m_hNext++;
-  host.m_Handles[h] = host.m_Operands[size_t(index)];
-  *out = h;
-  return 0;
+  return host.m_Operands.GetOperand(index, out);
 }
 
 int HostPopOperands(int n) {
   CRecordingHost& host = CRecordingHost::Current();
   host.Log("PopOperands", {double(n)});
-  if (n < 0 || size_t(n) > host.m_Operands.size()) return CRecordingHost::nRangeError;
-  host.m_Operands.resize(host.m_Operands.size() - size_t(n));
-  return 0;
+  return host.m_Operands.Pop(n);
 }
 
 int HostPathLength(int* count) {
@@ -227,7 +213,7 @@ CRecordingHost& CRecordingHost::Current() {
   return *pCurrentHost;
 }
 
-void CRecordingHost::PushOperand(const std::string& text) { m_Operands.push_back(text); }
+void CRecordingHost::PushOperand(const std::string& text) { m_Operands.Push(text); }
 
 void CRecordingHost::ThrowOn(const std::string& name, int nth) {
   m_ThrowName = name;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hosts/host_record.h"
+#include "hosts/operand_stack.h"
 #include "plugin/host.h"
 
 // What a host entry point throws when a test asks it to.
@@ -42,11 +43,6 @@ struct CHostState {
 
 class CRecordingHost {
 public:
-  // The code GetOperand returns for an index outside the stack.
-  static constexpr int nRangeError = 2;
-  // The code StringLength and GetString return for an unknown handle.
-  static constexpr int nHandleError = 3;
-
   CRecordingHost();
   ~CRecordingHost();
   CRecordingHost(const CRecordingHost&) = delete;
@@ -54,9 +50,8 @@ public:
 
   HOST* Record() { return &m_Host; }
 
-  // Operand stack, bottom first.
   void PushOperand(const std::string& text);
-  std::vector<std::string> m_Operands;
+  COperandStack m_Operands{100};
   // Non-zero: GetOperand fails with this code.
   int m_nGetOperandResult = 0;
 
@@ -93,9 +88,6 @@ public:
   // Called by the entry points; public so that they stay plain functions.
   void Log(const char* name, std::vector<double> args = {});
   static CRecordingHost& Current();
-
-  std::map<HOSTHANDLE, std::string> m_Handles;
-  HOSTHANDLE m_hNext = 100;
 
 private:
   HOST m_Host;

@@ -78,9 +78,7 @@ protected:
   void ExpectCleanRunAfter(CRecordingHost& host) const {
     host.m_State = m_Initial;
     host.m_Saved.clear();
-    host.m_Operands = {GetParam().szParams};
-    host.m_Handles.clear();
-    host.m_hNext = CRecordingHost().m_hNext;
+    host.m_Operands.Reset({GetParam().szParams});
     host.ClearLog();
     EXPECT_EQ(Run(host), m_nCleanResult);
     EXPECT_EQ(host.CallTexts(), m_CleanCalls) << "the run after the fault differs from a clean one";

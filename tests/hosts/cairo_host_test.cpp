@@ -218,9 +218,9 @@ TEST_F(CairoHostTest, OperandsGoThroughHandles) {
   EXPECT_STREQ(text, "top");
   EXPECT_EQ(h->PopOperands(1), 0);
   EXPECT_EQ(host.Operands(), std::vector<std::string>{"bottom"});
-  EXPECT_EQ(h->GetOperand(1, &handle), CCairoHost::nRangeError);
-  EXPECT_EQ(h->StringLength(handle + 50, &length), CCairoHost::nHandleError);
-  EXPECT_EQ(h->PopOperands(2), CCairoHost::nRangeError);
+  EXPECT_EQ(h->GetOperand(1, &handle), COperandStack::nRangeError);
+  EXPECT_EQ(h->StringLength(handle + 50, &length), COperandStack::nHandleError);
+  EXPECT_EQ(h->PopOperands(2), COperandStack::nRangeError);
 }
 
 TEST_F(CairoHostTest, TraceKeepsEveryCallWithItsArguments) {

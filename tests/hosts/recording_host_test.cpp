@@ -52,7 +52,7 @@ TEST(RecordingHost, OperandsGoThroughHandles) {
   h->GetString(handle, text, length, nullptr);
   EXPECT_STREQ(text, "top");
   h->PopOperands(1);
-  EXPECT_EQ(host.m_Operands, std::vector<std::string>{"bottom"});
+  EXPECT_EQ(host.m_Operands.Texts(), std::vector<std::string>{"bottom"});
   host.m_nGetOperandResult = 7;
   EXPECT_EQ(h->GetOperand(0, &handle), 7);
 }

@@ -46,7 +46,7 @@ TEST_F(TokenStreamTest, FailingGetOperandPopsOnceAndGivesTheHostsCode) {
   EXPECT_EQ(stream.Create(), 7);
   EXPECT_EQ(host.CallTexts(),
             (std::vector<std::string>{"OperandCount()", "GetOperand(1)", "PopOperands(1)"}));
-  EXPECT_EQ(host.m_Operands, std::vector<std::string>{"bottom"});
+  EXPECT_EQ(host.m_Operands.Texts(), std::vector<std::string>{"bottom"});
   EXPECT_EQ(stream.m_pBuffer, nullptr);
   EXPECT_FALSE(stream.IsOK());
 }
@@ -60,7 +60,7 @@ TEST_F(TokenStreamTest, CreateCopiesTheTopOperandBeforePoppingIt) {
   EXPECT_EQ(host.CallTexts(), (std::vector<std::string>{
                                   "OperandCount()", "GetOperand(1)", "StringLength(" + handle + ")",
                                   "GetString(" + handle + ", 4)", "PopOperands(1)"}));
-  EXPECT_EQ(host.m_Operands, std::vector<std::string>{"bottom"});
+  EXPECT_EQ(host.m_Operands.Texts(), std::vector<std::string>{"bottom"});
   ASSERT_NE(stream.m_pBuffer, nullptr);
   EXPECT_STREQ(stream.m_pBuffer, "12;x");
   EXPECT_EQ(stream.m_pCurrent, stream.m_pBuffer);

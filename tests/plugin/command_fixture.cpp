@@ -9,9 +9,7 @@ std::vector<HOSTPATH> SourcePath() {
 
 void PrepareRun(CRecordingHost& host, const std::string& params, double x, double y) {
   host.ClearLog();
-  host.m_Operands = {params};
-  host.m_Handles.clear();
-  host.m_hNext = 100;
+  host.m_Operands.Reset({params});
   host.SetPath(SourcePath());
   host.SetCurrentPoint(x, y);
 }

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "hosts/host_record.h"
 #include "tests/support/allocation_count.h"
 
 namespace {
@@ -31,26 +32,9 @@ CUncountedHost::CUncountedHost(HOST* pHost) {
   pTarget = pHost;
   // The unused slots stay the target's own, so misuse still shows there.
   m_Host = *pHost;
-  Forward<&HOST::GetString>(m_Host);
-  Forward<&HOST::StringLength>(m_Host);
-  Forward<&HOST::CurrentPoint>(m_Host);
-  Forward<&HOST::MoveTo>(m_Host);
-  Forward<&HOST::LineTo>(m_Host);
-  Forward<&HOST::CurveTo>(m_Host);
-  Forward<&HOST::NewPath>(m_Host);
-  Forward<&HOST::SetLineWidth>(m_Host);
-  Forward<&HOST::ClosePath>(m_Host);
-  Forward<&HOST::Stroke>(m_Host);
-  Forward<&HOST::Fill>(m_Host);
-  Forward<&HOST::Clip>(m_Host);
-  Forward<&HOST::GSave>(m_Host);
-  Forward<&HOST::GRestore>(m_Host);
-  Forward<&HOST::SetRGBColor>(m_Host);
-  Forward<&HOST::OperandCount>(m_Host);
-  Forward<&HOST::GetOperand>(m_Host);
-  Forward<&HOST::PopOperands>(m_Host);
-  Forward<&HOST::PathLength>(m_Host);
-  Forward<&HOST::GetPath>(m_Host);
+#define PATHTEST_FORWARD(name) Forward<&HOST::name>(m_Host);
+  PATHTEST_HOST_OPERATIONS(PATHTEST_FORWARD)
+#undef PATHTEST_FORWARD
 }
 
 CUncountedHost::~CUncountedHost() { pTarget = nullptr; }
