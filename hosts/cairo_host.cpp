@@ -10,7 +10,8 @@
 
 namespace {
 
-CCairoHost* pCurrentHost = nullptr;
+// One per thread, so that hosts on different threads run commands at once.
+thread_local CCairoHost* pCurrentHost = nullptr;
 
 CCairoHost& Host() { return CCairoHost::Current(); }
 

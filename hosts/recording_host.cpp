@@ -9,7 +9,7 @@
 
 namespace {
 
-CRecordingHost* pCurrentHost = nullptr;
+thread_local CRecordingHost* pCurrentHost = nullptr;
 
 bool SameElement(const HOSTPATH& a, const HOSTPATH& b) {
   return a.cmd == b.cmd && std::memcmp(&a.x, &b.x, sizeof a.x) == 0 &&
