@@ -51,21 +51,6 @@ int DirectionOf(const char* token) {
   return pLetter ? static_cast<int>(pLetter - szDirections) + 1 : 0;
 }
 
-// Notes that the reader has come to item, whose first character is the
-// next one that is not white space.
-void Reach(CFontFXParams& params, EParamItem item, CTokenParamStream& stream) {
-  stream.Peek();
-  params.m_nItem = item;
-  params.m_anItemAt[item] = stream.Offset();
-}
-
-// The next token; false when it was cut, since a token cut short would be
-// read as something it is not.
-bool ReadToken(CTokenParamStream& stream, char* token) {
-  stream >> token;
-  return !stream.Overflowed();
-}
-
 }  // namespace
 
 // The copy is made by Create, which reports a failing host through its
@@ -196,6 +181,25 @@ CFontFXParams::CFontFXParams()
 CFontFXParams::~CFontFXParams() {
   delete m_pEffect;
 }
+
+namespace {
+
+// Notes that the reader has come to item, whose first character is the
+// next one that is not white space.
+void Reach(CFontFXParams& params, EParamItem item, CTokenParamStream& stream) {
+  stream.Peek();
+  params.m_nItem = item;
+  params.m_anItemAt[item] = stream.Offset();
+}
+
+// The next token; false when it was cut, since a token cut short would be
+// read as something it is not.
+bool ReadToken(CTokenParamStream& stream, char* token) {
+  stream >> token;
+  return !stream.Overflowed();
+}
+
+}  // namespace
 
 // Each failure returns at once and leaves what was stored so far; the
 // command throws the whole object away then.
