@@ -13,8 +13,8 @@
 // itself stays antialiased, so the edges of the clipped shape stay smooth.
 //
 // The record's entries are plain functions that reach the host through one
-// current-host pointer, so one cairo host is current at a time (the latest
-// one made).
+// current-host pointer, so one cairo host is current at a time on each
+// thread (the latest one made there).
 
 #include <cairo.h>
 

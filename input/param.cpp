@@ -56,7 +56,7 @@ int DirectionOf(const char* token) {
 // The copy is made by Create, which reports a failing host through its
 // result rather than from a constructor.
 CTokenParamStream::CTokenParamStream(HOST* pHOST)
-    : m_pHOST(pHOST), m_pBuffer(0), m_pCurrent(0), m_bOverflow(false) {}
+    : m_pHOST(pHOST), m_pBuffer(0), m_pCurrent(0), m_hString(0), m_bOverflow(false) {}
 
 // The host is told nothing: its operand left the stack in Create.
 CTokenParamStream::~CTokenParamStream() {

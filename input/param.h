@@ -39,7 +39,7 @@ public:
   HOST* m_pHOST;
   char* m_pBuffer;
   char* m_pCurrent;
-  HOSTHANDLE m_hString;
+  HOSTHANDLE m_hString;  // 0 until GetOperand writes it
   bool m_bOverflow;
 };
 

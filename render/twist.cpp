@@ -6,8 +6,8 @@
 #include "render/pathreader.h"
 
 const char* szCmd = "ml12";
-double dXcur = 0;
-double dYcur = 0;
+thread_local double dXcur = 0;
+thread_local double dYcur = 0;
 
 namespace {
 
@@ -68,12 +68,13 @@ void TwistPath(HOST* pHOST, CEffect& effect) {
   double cx = 0;
   double cy = 0;
   pHOST->CurrentPoint(&cx, &cy);
-  dXcur = cx;
-  dYcur = cy;
 
   pHOST->GetPath(elements.get());
   pHOST->NewPath();
 
+  // Stored only now: a nested run inside GetPath or NewPath stores its own.
+  dXcur = cx;
+  dYcur = cy;
   CRealRect bounds = GetRect(elements.get(), n);
   if (IsEmpty(bounds)) {
     // Nothing to fit the path by: every offset would be infinite, so the path
