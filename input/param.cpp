@@ -19,21 +19,15 @@
 #include "input/param.h"
 
 #include <cassert>
-#include <cctype>
 #include <cstddef>
 #include <cstring>
 
+#include "base/c_locale.h"
 #include "base/numbers.h"
 #include "effects/effect.h"
 #include "effects/factory.h"
 
 namespace {
-
-// White space of the standard classification, the character taken as an
-// unsigned byte so that characters above 127 are classified safely.
-bool IsWhite(char ch) {
-  return std::isspace(static_cast<unsigned char>(ch)) != 0;
-}
 
 // The terminator is not white space, so the cursor never passes it.
 void SkipWhite(char*& cursor) {

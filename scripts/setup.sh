@@ -9,6 +9,7 @@ packages=(
   googletest libbenchmark-dev
   libcairo2-dev libpango1.0-dev pkg-config fonts-dejavu-core
   binutils file
+  locales
 )
 # valgrind runs 32-bit programs only with the symbols of the 32-bit loader,
 # which come with the i386 architecture.
