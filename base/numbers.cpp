@@ -34,6 +34,8 @@ bool IsValid(double value) {
   return std::fabs(value) != dInfinity;
 }
 
+bool IsUsable(double value) { return IsValid(value) && !std::isnan(value); }
+
 bool GetDouble(const char*& cursor, double& value) {
   char* end = nullptr;
   const double number = strtod_l(cursor, &end, CLocale());

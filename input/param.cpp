@@ -159,7 +159,7 @@ bool ReadColor(char** cursor, CColor& color) {
   color.red = StrToD(cursor);
   color.green = StrToD(cursor);
   color.blue = StrToD(cursor);
-  return IsValid(color.red) && IsValid(color.green) && IsValid(color.blue);
+  return IsUsable(color.red) && IsUsable(color.green) && IsUsable(color.blue);
 }
 
 CFontFXParams::CFontFXParams()
@@ -183,7 +183,7 @@ bool CFontFXParams::ReadFrom(CTokenParamStream& stream) {
   stream >> token;
   const double width = StrToD(&cursor);
   const double height = StrToD(&cursor);
-  if (!IsValid(width) || !IsValid(height)) return false;
+  if (!IsUsable(width) || !IsUsable(height)) return false;
 
   stream >> token;
   m_bOutline = token[0] != '\0';
@@ -194,7 +194,7 @@ bool CFontFXParams::ReadFrom(CTokenParamStream& stream) {
     stream >> token;
     cursor = token;
     m_dLineWidth = StrToD(&cursor);
-    if (!IsValid(m_dLineWidth)) return false;
+    if (!IsUsable(m_dLineWidth)) return false;
   }
 
   char ch = '\0';
