@@ -37,139 +37,116 @@ bool IsAxisAlignedRectangle(const std::vector<HOSTPATH>& path) {
   return true;
 }
 
-// The entry points. Each one traces itself first, with the arguments the
-// recording host logs, so that traces of both hosts compare line by line.
+// The operations behind the record's entries. Each entry traces its call
+// first, with the arguments the recording host logs, so that traces of both
+// hosts compare line by line.
+struct COperations {
+  static void Trace(const char* name, std::vector<double> args) { Host().Log(name, args); }
 
-int HostGetString(HOSTHANDLE h, char* buffer, int length, int* written) {
-  Host().Log("GetString", {double(h), double(length)});
-  return Host().OperandStack().GetString(h, buffer, length, written);
-}
+  static void Unexpected(int slot) {
+    const std::string what = "unexpected slot " + std::to_string(slot);
+    Host().Log(what.c_str());
+    Host().Problem(what);
+  }
 
-int HostStringLength(HOSTHANDLE h, int* length) {
-  Host().Log("StringLength", {double(h)});
-  return Host().OperandStack().StringLength(h, length);
-}
+  static int GetString(HOSTHANDLE h, char* buffer, int length, int* written) {
+    return Host().OperandStack().GetString(h, buffer, length, written);
+  }
 
-int HostCurrentPoint(double* x, double* y) {
-  Host().Log("CurrentPoint");
-  Host().GetCurrentPoint(x, y);
-  return 0;
-}
+  static int StringLength(HOSTHANDLE h, int* length) {
+    return Host().OperandStack().StringLength(h, length);
+  }
 
-int HostMoveTo(double x, double y) {
-  Host().Log("MoveTo", {x, y});
-  Host().Append('m', x, y);
-  return 0;
-}
+  static int CurrentPoint(double* x, double* y) {
+    Host().GetCurrentPoint(x, y);
+    return 0;
+  }
 
-int HostLineTo(double x, double y) {
-  Host().Log("LineTo", {x, y});
-  Host().Append('l', x, y);
-  return 0;
-}
+  static int MoveTo(double x, double y) {
+    Host().Append('m', x, y);
+    return 0;
+  }
 
-int HostCurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
-  Host().Log("CurveTo", {x1, y1, x2, y2, x3, y3});
-  Host().Append('1', x1, y1);
-  Host().Append('2', x2, y2);
-  Host().Append('c', x3, y3);
-  return 0;
-}
+  static int LineTo(double x, double y) {
+    Host().Append('l', x, y);
+    return 0;
+  }
 
-int HostNewPath() {
-  Host().Log("NewPath");
-  Host().NewPath();
-  return 0;
-}
+  static int CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    Host().Append('1', x1, y1);
+    Host().Append('2', x2, y2);
+    Host().Append('c', x3, y3);
+    return 0;
+  }
 
-int HostSetLineWidth(double width) {
-  Host().Log("SetLineWidth", {width});
-  Host().SetLineWidth(width);
-  return 0;
-}
+  static int NewPath() {
+    Host().NewPath();
+    return 0;
+  }
 
-int HostClosePath() {
-  Host().Log("ClosePath");
-  Host().ClosePath();
-  return 0;
-}
+  static int SetLineWidth(double width) {
+    Host().SetLineWidth(width);
+    return 0;
+  }
 
-int HostStroke() {
-  Host().Log("Stroke");
-  Host().Stroke();
-  return 0;
-}
+  static int ClosePath() {
+    Host().ClosePath();
+    return 0;
+  }
 
-int HostFill() {
-  Host().Log("Fill");
-  Host().Fill();
-  return 0;
-}
+  static int Stroke() {
+    Host().Stroke();
+    return 0;
+  }
 
-int HostClip() {
-  Host().Log("Clip");
-  Host().Clip();
-  return 0;
-}
+  static int Fill() {
+    Host().Fill();
+    return 0;
+  }
 
-int HostGSave() {
-  Host().Log("GSave");
-  Host().GSave();
-  return 0;
-}
+  static int Clip() {
+    Host().Clip();
+    return 0;
+  }
 
-int HostGRestore() {
-  Host().Log("GRestore");
-  return Host().GRestore();
-}
+  static int GSave() {
+    Host().GSave();
+    return 0;
+  }
 
-int HostSetRGBColor(double red, double green, double blue) {
-  Host().Log("SetRGBColor", {red, green, blue});
-  Host().SetRGBColor(red, green, blue);
-  return 0;
-}
+  static int GRestore() { return Host().GRestore(); }
 
-int HostOperandCount(int* count) {
-  Host().Log("OperandCount");
-  *count = int(Host().Operands().size());
-  return 0;
-}
+  static int SetRGBColor(double red, double green, double blue) {
+    Host().SetRGBColor(red, green, blue);
+    return 0;
+  }
 
-int HostGetOperand(int index, HOSTHANDLE* out) {
-  Host().Log("GetOperand", {double(index)});
-  return Host().OperandStack().GetOperand(index, out);
-}
+  static int OperandCount(int* count) {
+    *count = int(Host().Operands().size());
+    return 0;
+  }
 
-int HostPopOperands(int n) {
-  Host().Log("PopOperands", {double(n)});
-  return Host().OperandStack().Pop(n);
-}
+  static int GetOperand(int index, HOSTHANDLE* out) {
+    return Host().OperandStack().GetOperand(index, out);
+  }
 
-int HostPathLength(int* count) {
-  Host().Log("PathLength");
-  *count = Host().PathLength();
-  return 0;
-}
+  static int PopOperands(int n) { return Host().OperandStack().Pop(n); }
 
-int HostGetPath(HOSTPATH* elements) {
-  Host().Log("GetPath");
-  Host().GetPath(elements);
-  return 0;
-}
+  static int PathLength(int* count) {
+    *count = Host().PathLength();
+    return 0;
+  }
 
-void ReportUnexpected(int slot) {
-  const std::string what = "unexpected slot " + std::to_string(slot);
-  Host().Log(what.c_str());
-  Host().Problem(what);
-}
+  static int GetPath(HOSTPATH* elements) {
+    Host().GetPath(elements);
+    return 0;
+  }
+};
 
 }  // namespace
 
 CCairoHost::CCairoHost(cairo_t* cr, double pageHeight) : m_pPrevious(pCurrentHost), m_pContext(cr) {
-  FillTraps<ReportUnexpected>(m_Host);
-#define PATHTEST_SET_ENTRY(name) m_Host.name = Host##name;
-  PATHTEST_HOST_OPERATIONS(PATHTEST_SET_ENTRY)
-#undef PATHTEST_SET_ENTRY
+  FillTracedRecord<COperations>(m_Host);
 
   // The context is left as it was found when the host goes.
   cairo_save(cr);

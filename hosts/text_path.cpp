@@ -5,7 +5,9 @@
 #include "hosts/host_record.h"
 
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  // An unbounded recording surface: a bounded one would let cairo drop the
+  // glyphs that fall outside it, and long or multi-line text reaches far.
+  cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
   cairo_t* cr = cairo_create(surface);
   PangoLayout* layout = pango_cairo_create_layout(cr);
 

@@ -16,7 +16,7 @@ constexpr int nFuncInfo = int(sizeof aFuncInfo / sizeof aFuncInfo[0]);
 
 }  // namespace
 
-int Version() { return 630; }
+int Version() { return PATHTEST_INTERFACE_VERSION; }
 
 int Count() { return nFuncInfo; }
 
