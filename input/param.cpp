@@ -19,22 +19,16 @@
 #include "input/param.h"
 
 #include <cassert>
-#include <cctype>
 #include <cstddef>
 #include <cstring>
 
+#include "base/c_locale.h"
 #include "base/numbers.h"
 #include "effects/effect.h"
 #include "effects/factory.h"
 #include "plugin/command.h"
 
 namespace {
-
-// White space of the standard classification, the character taken as an
-// unsigned byte so that characters above 127 are classified safely.
-bool IsWhite(char ch) {
-  return std::isspace(static_cast<unsigned char>(ch)) != 0;
-}
 
 // The terminator is not white space, so the cursor never passes it.
 void SkipWhite(char*& cursor) {
@@ -168,7 +162,7 @@ bool ReadColor(char** cursor, CColor& color) {
   color.red = StrToD(cursor);
   color.green = StrToD(cursor);
   color.blue = StrToD(cursor);
-  return IsValid(color.red) && IsValid(color.green) && IsValid(color.blue);
+  return IsUsable(color.red) && IsUsable(color.green) && IsUsable(color.blue);
 }
 
 CFontFXParams::CFontFXParams()
@@ -214,7 +208,7 @@ bool CFontFXParams::ReadFrom(CTokenParamStream& stream) {
   if (!ReadToken(stream, token)) return false;
   const double width = StrToD(&cursor);
   const double height = StrToD(&cursor);
-  if (!IsValid(width) || !IsValid(height)) return false;
+  if (!IsUsable(width) || !IsUsable(height)) return false;
 
   Reach(*this, nItemOutlineColor, stream);
   if (!ReadToken(stream, token)) return false;
@@ -227,7 +221,7 @@ bool CFontFXParams::ReadFrom(CTokenParamStream& stream) {
     if (!ReadToken(stream, token)) return false;
     cursor = token;
     m_dLineWidth = StrToD(&cursor);
-    if (!IsValid(m_dLineWidth)) return false;
+    if (!IsUsable(m_dLineWidth)) return false;
   }
 
   char ch = '\0';

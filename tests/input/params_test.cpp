@@ -156,11 +156,25 @@ TEST_F(ParamsTest, ManyColoursGrowTheList) {
   for (unsigned int i = 0; i < 7; ++i) EXPECT_EQ(params.m_Colors[i].red, i) << "colour " << i;
 }
 
-TEST_F(ParamsTest, NaNSizeIsAccepted) {
-  ASSERT_TRUE(Read("nan 5;;();"));
-  ASSERT_NE(params.m_pEffect, nullptr);
-  EXPECT_TRUE(std::isnan(params.m_pEffect->Width()));
-  EXPECT_EQ(params.m_pEffect->Height(), 5);
+TEST_F(ParamsTest, NaNInAnyItemRejectsTheString) {
+  const char* const strings[] = {
+      "nan 5;;();",
+      "5 NAN;;();",
+      "5 5;nan 0 0;1;();",
+      "5 5;0 0 0;-nan;();",
+      "5 5;;(0 nan(123) 0;);",
+      "5 5;;(0 0 0;1 1 -NaN(abc);)h;",
+      "5 5;;();SlantUp;nan",
+      "5 5;;();Stop;0.5 nan",
+  };
+  for (const char* text : strings) {
+    CRecordingHost fresh;
+    CTokenParamStream freshStream(fresh.Record());
+    CFontFXParams freshParams;
+    fresh.PushOperand(text);
+    ASSERT_EQ(freshStream.Create(), 0);
+    EXPECT_FALSE(freshParams.ReadFrom(freshStream)) << '"' << text << '"';
+  }
 }
 
 TEST_F(ParamsTest, LongestEffectTokenIsAccepted) {
