@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosts/cairo_host.h"
+#include "pathtest/version.h"
 #include "hosts/text_path.h"
 #include "plugin/command.h"
 #include "tools/exit_codes.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     return nExitOK;
   }
   if (options.bVersion) {
-    std::cout << szProgram << " " << PATHTEST_VERSION << "\n";
+    std::cout << szProgram << " " << PATHTEST_PROJECT_VERSION << "\n";
     return nExitOK;
   }
   EFormat format;
