@@ -48,7 +48,7 @@ std::string EffectRead(const CEffect* pEffect) {
   return "";
 }
 
-struct ParamCase {
+struct CParamCase {
   const char* text;
   bool accepted;
   const char* effect;  // class and flag, "none" when no effect was made
@@ -63,7 +63,7 @@ struct ParamCase {
 
 // What a reading stores before it fails stays stored, so the rejected rows
 // show how far the reading got.
-const ParamCase aParamCases[] = {
+const CParamCase aParamCases[] = {
     {"200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5", true, "SlantUp", 200, 100, "0.5",
      true, "0 0 0", 2, "1 0 0|1 1 0|0 0 1", 2},
     {"120 40;;(0.2 0.4 0.8;);FadeUp;0.3", true, "FadeUp", 120, 40, "0.3",
@@ -129,7 +129,7 @@ TEST_F(ParamsTest, DefaultsBeforeReading) {
 }
 
 TEST_F(ParamsTest, ReadsEveryItemOfTheString) {
-  for (const ParamCase& c : aParamCases) {
+  for (const CParamCase& c : aParamCases) {
     SCOPED_TRACE(std::string("\"") + c.text + '"');
     host.PushOperand(c.text);
     CTokenParamStream rowStream(pHOST);
