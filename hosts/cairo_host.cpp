@@ -8,6 +8,7 @@
 #include "hosts/call_format.h"
 #include "hosts/host_record.h"
 #include "hosts/strip_paint.h"
+#include "render/pathreader.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ struct COperations {
   }
 
   static int MoveTo(double x, double y) {
-    Host().Append('m', x, y);
+    Host().MoveTo(x, y);
     return 0;
   }
 
@@ -153,9 +154,16 @@ CCairoHost& CCairoHost::Current() {
 
 void CCairoHost::SetPath(const std::vector<HOSTPATH>& path) {
   m_State.path = path;
-  if (!path.empty()) {
-    m_State.x = path.back().x;
-    m_State.y = path.back().y;
+  m_State.bStart = false;
+  CPathReader<> reader(path.data(), int(path.size()));
+  for (CPathSegment segment; reader.Next(segment);) {
+    if (segment.kind == EPathSegment::Move) {
+      m_State.bStart = true;
+      m_State.startX = segment.to.x;
+      m_State.startY = segment.to.y;
+    }
+    m_State.x = segment.to.x;
+    m_State.y = segment.to.y;
   }
 }
 
@@ -175,17 +183,25 @@ void CCairoHost::Append(char cmd, double x, double y) {
   m_State.y = y;
 }
 
+void CCairoHost::MoveTo(double x, double y) {
+  Append('m', x, y);
+  m_State.bStart = true;
+  m_State.startX = x;
+  m_State.startY = y;
+}
+
 // The close element carries the start of its subpath, where the current
 // point returns.
 void CCairoHost::ClosePath() {
-  double x = m_State.x, y = m_State.y;
-  for (auto it = m_State.path.rbegin(); it != m_State.path.rend(); ++it)
-    if (it->cmd == 'm') {
-      x = it->x;
-      y = it->y;
-      break;
-    }
-  Append('h', x, y);
+  if (m_State.bStart)
+    Append('h', m_State.startX, m_State.startY);
+  else
+    Append('h', m_State.x, m_State.y);
+}
+
+void CCairoHost::NewPath() {
+  m_State.path.clear();
+  m_State.bStart = false;
 }
 
 bool CCairoHost::Replay() {
@@ -196,16 +212,14 @@ bool CCairoHost::Replay() {
       m_bNonFinite = true;
       return false;
     }
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  for (const HOSTPATH& e : m_State.path) {
-    switch (e.cmd) {
-      case 'm': cairo_move_to(cr, e.x, e.y); break;
-      case 'l': cairo_line_to(cr, e.x, e.y); break;
-      case '1': x1 = e.x; y1 = e.y; break;
-      case '2': x2 = e.x; y2 = e.y; break;
-      case 'c': cairo_curve_to(cr, x1, y1, x2, y2, e.x, e.y); break;
-      case 'h': cairo_close_path(cr); break;
-      default: break;
+  CPathReader<> reader(m_State.path.data(), int(m_State.path.size()));
+  for (CPathSegment s; reader.Next(s);) {
+    switch (s.kind) {
+      case EPathSegment::Move: cairo_move_to(cr, s.to.x, s.to.y); break;
+      case EPathSegment::Line: cairo_line_to(cr, s.to.x, s.to.y); break;
+      case EPathSegment::Curve: cairo_curve_to(cr, s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.to.x, s.to.y); break;
+      case EPathSegment::Close: cairo_close_path(cr); break;
+      case EPathSegment::Unknown: break;
     }
   }
   return true;
@@ -230,13 +244,13 @@ void CCairoHost::Fill() {
     EndStripRun();
     if (Replay()) cairo_fill(m_pContext);
   }
-  m_State.path.clear();
+  NewPath();
 }
 
 void CCairoHost::Stroke() {
   EndStripRun();
   if (Replay()) cairo_stroke(m_pContext);
-  m_State.path.clear();
+  NewPath();
 }
 
 // Narrows the clip; the current path stays. A path that cannot be placed

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "hosts/call_format.h"
+#include "render/pathreader.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ void Append(char cmd, double x, double y) {
   State().path.push_back(MakeElement(cmd, x, y));
   State().x = x;
   State().y = y;
+}
+
+void ClearPath() {
+  State().path.clear();
+  State().bStart = false;
 }
 
 // The operations behind the record's entries; each entry logs its call
@@ -61,6 +67,9 @@ struct COperations {
 
   static int MoveTo(double x, double y) {
     Append('m', x, y);
+    State().bStart = true;
+    State().startX = x;
+    State().startY = y;
     return 0;
   }
 
@@ -77,7 +86,7 @@ struct COperations {
   }
 
   static int NewPath() {
-    State().path.clear();
+    ClearPath();
     return 0;
   }
 
@@ -89,25 +98,21 @@ struct COperations {
   static int ClosePath() {
     // The close element carries the start of its subpath, where the current
     // point returns.
-    double x = State().x, y = State().y;
-    for (auto it = State().path.rbegin(); it != State().path.rend(); ++it)
-      if (it->cmd == 'm') {
-        x = it->x;
-        y = it->y;
-        break;
-      }
-    Append('h', x, y);
+    if (State().bStart)
+      Append('h', State().startX, State().startY);
+    else
+      Append('h', State().x, State().y);
     return 0;
   }
 
   // Painting consumes the path, as in a page-description host.
   static int Stroke() {
-    State().path.clear();
+    ClearPath();
     return 0;
   }
 
   static int Fill() {
-    State().path.clear();
+    ClearPath();
     return 0;
   }
 
@@ -187,6 +192,18 @@ CRecordingHost::~CRecordingHost() { pCurrentHost = m_pPrevious; }
 CRecordingHost& CRecordingHost::Current() {
   assert(pCurrentHost && "a CRecordingHost must exist while its record is used");
   return *pCurrentHost;
+}
+
+void CRecordingHost::SetPath(const std::vector<HOSTPATH>& path) {
+  m_State.path = path;
+  m_State.bStart = false;
+  CPathReader<> reader(path.data(), int(path.size()));
+  for (CPathSegment segment; reader.Next(segment);)
+    if (segment.kind == EPathSegment::Move) {
+      m_State.bStart = true;
+      m_State.startX = segment.to.x;
+      m_State.startY = segment.to.y;
+    }
 }
 
 void CRecordingHost::PushOperand(const std::string& text) { m_Operands.Push(text); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/pathreader.h"
+
 namespace {
 
 // The biggest colour step between neighbouring strips that a gradient
@@ -64,27 +66,37 @@ std::vector<CGradientStop> LeaveOutStraightStops(const std::vector<CGradientStop
 }  // namespace
 
 bool AsStrip(const std::vector<HOSTPATH>& path, CStrip& strip) {
-  size_t n = path.size();
-  if (n > 0 && path[n - 1].cmd == 'h') --n;
-  if (n < 4 || n > 5 || path[0].cmd != 'm') return false;
-  for (size_t i = 1; i < n; ++i)
-    if (path[i].cmd != 'l') return false;
-  if (n == 5 && (path[4].x != path[0].x || path[4].y != path[0].y)) return false;
+  CPathReader<> reader(path.data(), int(path.size()));
+  CPathSegment segment;
+  CPathPoint corners[5];
+  size_t n = 0;
+  bool bClosed = false;
+  while (reader.Next(segment)) {
+    if (bClosed) return false;
+    if (segment.kind == EPathSegment::Close && n > 0) {
+      bClosed = true;
+      continue;
+    }
+    const EPathSegment expected = n == 0 ? EPathSegment::Move : EPathSegment::Line;
+    if (segment.kind != expected || n == 5) return false;
+    corners[n++] = segment.to;
+  }
+  if (n < 4) return false;
+  if (n == 5 && (corners[4].x != corners[0].x || corners[4].y != corners[0].y)) return false;
   for (size_t i = 0; i < 4; ++i) {
-    const HOSTPATH& a = path[i];
-    const HOSTPATH& b = path[(i + 1) % 4];
-    const HOSTPATH& c = path[(i + 2) % 4];
+    const CPathPoint& a = corners[i];
+    const CPathPoint& b = corners[(i + 1) % 4];
+    const CPathPoint& c = corners[(i + 2) % 4];
     // Each edge runs along one axis and the next one along the other.
     const bool bVertical = a.x == b.x && b.y == c.y;
     const bool bHorizontal = a.y == b.y && b.x == c.x;
     if (!bVertical && !bHorizontal) return false;
+    if (!std::isfinite(a.x) || !std::isfinite(a.y)) return false;
   }
-  for (size_t i = 0; i < 4; ++i)
-    if (!std::isfinite(path[i].x) || !std::isfinite(path[i].y)) return false;
-  strip.left = std::min(path[0].x, path[2].x);
-  strip.right = std::max(path[0].x, path[2].x);
-  strip.bottom = std::min(path[0].y, path[2].y);
-  strip.top = std::max(path[0].y, path[2].y);
+  strip.left = std::min(corners[0].x, corners[2].x);
+  strip.right = std::max(corners[0].x, corners[2].x);
+  strip.bottom = std::min(corners[0].y, corners[2].y);
+  strip.top = std::max(corners[0].y, corners[2].y);
   return true;
 }
 
