@@ -15,6 +15,7 @@
 #include "tools/diagnosis.h"
 #include "tools/exit_codes.h"
 #include "tools/file_output.h"
+#include "tools/font_warning.h"
 #include "tools/gallery.h"
 #include "tools/messages.h"
 #include "tools/options.h"
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
   // A host program holds the selected text's outlines where the text stands.
   const std::vector<HOSTPATH> outlines = TextPath(options.text, options.font, x, y);
 
+  if (const std::optional<std::string> warning = FontWarning(options.font))
+    std::cerr << szProgram << ": warning: " << *warning << "\n";
   if (!options.bGallery)
     if (const std::optional<std::string> warning = EffectNameWarning(options.parameters))
       std::cerr << szProgram << ": warning: " << *warning << "\n";

@@ -343,6 +343,30 @@ TEST_F(PreviewTest, GalleryRunsEveryCellOnOnePage) {
   EXPECT_EQ(runs, 14u) << "thirteen effects and the identity";
 }
 
+TEST_F(PreviewTest, WarnsWhenTheFontAskedForIsReplaced) {
+  struct CCase {
+    std::string font;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"NoSuchFamilyAtAll Bold 40",
+       "pathtest-preview: warning: the font family 'NoSuchFamilyAtAll' is not installed; the text is drawn in '"},
+      {"NoSuchFamilyAtAll,Serif 40", "the font family 'NoSuchFamilyAtAll' is not installed"},
+      {"Sans Bold 40", ""},
+      {"Monospace 30", ""},
+      {"DejaVu Serif Italic 40", ""},
+      {"dejavu serif 40", ""},
+      {"40", ""},
+  };
+  for (const CCase& c : cases) {
+    const CRun run = Preview({"--font", c.font, "-o", "x.png", szWorked});
+    EXPECT_EQ(run.status, 0) << c.font << ": " << run.err;
+    if (c.warning.empty())
+      EXPECT_EQ(run.err, "") << c.font;
+    else
+      EXPECT_NE(run.err.find(c.warning), std::string::npos) << c.font << "\nwanted: " << c.warning << "\ngot: " << run.err;
+  }
+}
+
 // A write that fails leaves the file that was there as it was, and no file
 // beside it.
 TEST_F(PreviewTest, FailedWriteKeepsTheOldFileAndLeavesNoOther) {
