@@ -4,12 +4,13 @@
 #   make memcheck  the unit and end-to-end tests under valgrind (i386)
 #   make bench     benchmarks beside their floors (native)
 #   make fuzz      each fuzzer for FUZZ_SECONDS (default 300), keeping new corpus entries
+#   make package   Debian packages of both trees in build/<tree>/packages
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 TREES := i386 native
 
-.PHONY: all setup configure build test demo memcheck bench fuzz clean
+.PHONY: all setup configure build test demo memcheck bench fuzz package clean
 
 all: build
 
@@ -37,6 +38,9 @@ bench: build
 
 fuzz: build
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
+
+package: build
+	@for t in $(TREES); do cmake --build --preset $$t --target package || exit 1; done
 
 clean:
 	rm -rf build out

@@ -17,7 +17,7 @@ struct CGoal {
 // Every distortion measured against the fair floor, which pays for the same
 // fresh array and bounds pass as any distortion must; the gradient against
 // its calls.
-const CGoal kGoals[] = {
+const CGoal aGoals[] = {
     {"SlantUp", "fair", 1.1, false},
     {"ChevronUp", "fair", 1.1, false},
     {"Plain", "fair", 1.1, false},
@@ -88,7 +88,7 @@ bool CFloorTable::Print(std::ostream& out) const {
     out << line;
   }
   out << "\ngoals:\n";
-  for (const CGoal& goal : kGoals) {
+  for (const CGoal& goal : aGoals) {
     const auto found = sizes.find(goal.szName);
     if (found == sizes.end()) continue;
     for (long size : found->second) {
