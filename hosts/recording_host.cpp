@@ -9,7 +9,8 @@
 
 namespace {
 
-CRecordingHost* pCurrentHost = nullptr;
+// Per thread, so that hosts on several threads run the command at once.
+thread_local CRecordingHost* pCurrentHost = nullptr;
 
 bool SameElement(const HOSTPATH& a, const HOSTPATH& b) {
   return a.cmd == b.cmd && std::memcmp(&a.x, &b.x, sizeof a.x) == 0 &&

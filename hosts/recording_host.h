@@ -4,8 +4,9 @@
 // A host without graphics for tests: it keeps an operand stack, a current
 // point and path, a clip and a graphics-state stack, and logs every call made
 // through its HOST record. The record's entries are plain functions that
-// reach the host through one current-host pointer, so one recording host is
-// current at a time (the latest one made).
+// reach the host through a current-host pointer of the calling thread, so
+// one recording host is current at a time on each thread (the latest one
+// made there).
 
 #include <cstddef>
 #include <map>
