@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -171,10 +172,17 @@ void CheckOperand(const CRecordingHost& host, const CCommandInput& input, const 
 struct CRun {
   int result;
   std::size_t nCalls;
-  std::vector<std::string> calls;  // when logged and asked for
+  std::vector<CHostCall> calls;  // when logged and asked for
 };
 
-CRun RunOnce(const CCommandInput& input, bool bCallTexts) {
+// Arguments compare by their bits, so that NaN matches itself.
+bool SameCall(const CHostCall& a, const CHostCall& b) {
+  const auto sameBits = [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0; };
+  return a.name == b.name &&
+         std::equal(a.args.begin(), a.args.end(), b.args.begin(), b.args.end(), sameBits);
+}
+
+CRun RunOnce(const CCommandInput& input, bool bKeepCalls) {
   CRecordingHost host;
   host.SetLogging(input.bLogging);
   host.SetPath(input.path);
@@ -207,7 +215,7 @@ CRun RunOnce(const CCommandInput& input, bool bCallTexts) {
     Fail(host, input, std::to_string(outcome.nCalls) + " host calls, more than " + std::to_string(nBound));
   if (input.bOrdinary && host.m_bNonFinite) Fail(host, input, "a non-finite number reached the host from ordinary input");
   if (input.bLogging) CheckCallOrder(host, input, outcome);
-  return CRun{result, outcome.nCalls, bCallTexts ? host.CallTexts() : std::vector<std::string>{}};
+  return CRun{result, outcome.nCalls, bKeepCalls ? host.Calls() : std::vector<CHostCall>{}};
 }
 
 }  // namespace
@@ -219,12 +227,14 @@ void RunAndCheck(const CCommandInput& input) {
   CCommandInput lone = input;
   lone.host.nested = nullptr;
   const CRun alone = RunOnce(lone, true);
-  if (run.result == alone.result && run.nCalls == alone.nCalls && run.calls == alone.calls) return;
+  if (run.result == alone.result && run.nCalls == alone.nCalls &&
+      std::equal(run.calls.begin(), run.calls.end(), alone.calls.begin(), alone.calls.end(), SameCall))
+    return;
   std::fprintf(stderr, "a nested run changed the run around it: result %d, alone %d; %zu calls, alone %zu\n",
                run.result, alone.result, run.nCalls, alone.nCalls);
   for (std::size_t i = 0; i < std::max(run.calls.size(), alone.calls.size()); ++i) {
-    const std::string a = i < run.calls.size() ? run.calls[i] : "(none)";
-    const std::string b = i < alone.calls.size() ? alone.calls[i] : "(none)";
+    const std::string a = i < run.calls.size() ? run.calls[i].Text() : "(none)";
+    const std::string b = i < alone.calls.size() ? alone.calls[i].Text() : "(none)";
     std::fprintf(stderr, "  %zu: %s%s%s\n", i, a.c_str(), a == b ? "" : "   alone: ", a == b ? "" : b.c_str());
   }
   std::fprintf(stderr, "parameter string: \"%s\", path of %zu elements, current point (%g, %g)\n",

@@ -14,18 +14,19 @@ namespace {
 
 thread_local CHostileHost* pCurrentHostile = nullptr;
 
-#define PATHTEST_OPERATION_NAME(name) constexpr char sz##name[] = #name;
-PATHTEST_HOST_OPERATIONS(PATHTEST_OPERATION_NAME)
-#undef PATHTEST_OPERATION_NAME
-
 // Every operation of the record: the call is counted, may raise an error or
 // start a nested run, and then goes to the misbehaving or the inner entry.
-template <const char* szName, auto pSlot, class... A>
-int Forward(A... args) {
-  CHostileHost& host = CHostileHost::Current();
-  host.BeforeCall(szName);
-  return (host.m_Behaviour.*pSlot)(args...);
-}
+template <int nSlot, auto Slot>
+struct CForward;
+
+template <int nSlot, class... A, int (*HOST::*Slot)(A...)>
+struct CForward<nSlot, Slot> {
+  static int Call(A... args) {
+    CHostileHost& host = CHostileHost::Current();
+    host.BeforeCall(hostrecord::OperationName(nSlot));
+    return (host.m_Behaviour.*Slot)(args...);
+  }
+};
 
 // An error type of the host's own, related to nothing standard.
 struct CHostOwnFault {
@@ -138,7 +139,7 @@ CHostileHost::CHostileHost(CRecordingHost& inner, const CHostMisbehaviour& misbe
   // Slots the command must not use stay the inner host's traps.
   m_Host = *inner.Record();
   m_Behaviour = *inner.Record();
-#define PATHTEST_FORWARD(name) m_Host.name = &Forward<sz##name, &HOST::name>;
+#define PATHTEST_FORWARD(name, slot, parameters) m_Host.name = &CForward<slot, &HOST::name>::Call;
   PATHTEST_HOST_OPERATIONS(PATHTEST_FORWARD)
 #undef PATHTEST_FORWARD
 #define PATHTEST_MISBEHAVE(name) m_Behaviour.name = Hostile##name;
@@ -164,7 +165,7 @@ void CHostileHost::BeforeCall(const char* name) {
   for (const CHostThrow& t : m_Misbehaviour.throws) {
     if (t.nCall != n) continue;
     if (m_Outcome.nThrown++ == 0) m_Outcome.nFirstThrowAt = n;
-    if (std::strcmp(name, szGRestore) == 0) {
+    if (std::strcmp(name, "GRestore") == 0) {
       ++m_Outcome.nRestoresThrown;
       ++m_Outcome.nRestoreCalls;
     }

@@ -56,7 +56,7 @@ int DirectionOf(const char* token) {
 // The copy is made by Create, which reports a failing host through its
 // result rather than from a constructor.
 CTokenParamStream::CTokenParamStream(HOST* pHOST)
-    : m_pHOST(pHOST), m_pBuffer(0), m_pCurrent(0), m_bOverflow(false) {}
+    : m_pHOST(pHOST), m_pBuffer(0), m_pCurrent(0), m_hString(0), m_bOverflow(false) {}
 
 // The host is told nothing: its operand left the stack in Create.
 CTokenParamStream::~CTokenParamStream() {
@@ -174,11 +174,32 @@ CFontFXParams::CFontFXParams()
       m_OutlineColor(0),
       m_dLineWidth(0.1),
       m_Colors(3, 3),
-      m_nDirection(0) {}
+      m_nDirection(0),
+      m_nItem(nItemNone),
+      m_anItemAt() {}
 
 CFontFXParams::~CFontFXParams() {
   delete m_pEffect;
 }
+
+namespace {
+
+// Notes that the reader has come to item, whose first character is the
+// next one that is not white space.
+void Reach(CFontFXParams& params, EParamItem item, CTokenParamStream& stream) {
+  stream.Peek();
+  params.m_nItem = item;
+  params.m_anItemAt[item] = stream.Offset();
+}
+
+// The next token; false when it was cut, since a token cut short would be
+// read as something it is not.
+bool ReadToken(CTokenParamStream& stream, char* token) {
+  stream >> token;
+  return !stream.Overflowed();
+}
+
+}  // namespace
 
 // Each failure returns at once and leaves what was stored so far; the
 // command throws the whole object away then.
@@ -186,29 +207,34 @@ bool CFontFXParams::ReadFrom(CTokenParamStream& stream) {
   char token[nTokenSize];
   char* cursor = token;
 
-  stream >> token;
+  Reach(*this, nItemSize, stream);
+  if (!ReadToken(stream, token)) return false;
   const double width = StrToD(&cursor);
   const double height = StrToD(&cursor);
   if (!IsValid(width) || !IsValid(height)) return false;
 
-  stream >> token;
+  Reach(*this, nItemOutlineColor, stream);
+  if (!ReadToken(stream, token)) return false;
   m_bOutline = token[0] != '\0';
   if (m_bOutline) {
     cursor = token;
     if (!ReadColor(&cursor, m_OutlineColor)) return false;
     // A given outline always brings its own width.
-    stream >> token;
+    Reach(*this, nItemLineWidth, stream);
+    if (!ReadToken(stream, token)) return false;
     cursor = token;
     m_dLineWidth = StrToD(&cursor);
     if (!IsValid(m_dLineWidth)) return false;
   }
 
   char ch = '\0';
+  Reach(*this, nItemOpen, stream);
   stream >> ch;
   if (ch != '(') return false;
   // Only a ')' that begins a token ends the list.
   while (stream.IsOK() && stream.Peek() != ')') {
-    stream >> token;
+    Reach(*this, nItemFillColors, stream);
+    if (!ReadToken(stream, token)) return false;
     if (token[0] == '\0') continue;
     CColor color;
     cursor = token;
@@ -217,23 +243,25 @@ bool CFontFXParams::ReadFrom(CTokenParamStream& stream) {
   }
   // The ')', or NUL when the text ended inside the list; either way the
   // string must go on.
+  Reach(*this, nItemClose, stream);
   stream >> ch;
   if (!stream.IsOK()) return false;
 
-  stream >> token;
+  Reach(*this, nItemDirection, stream);
+  if (!ReadToken(stream, token)) return false;
   if (token[0] != '\0') {
     m_nDirection = DirectionOf(token);
     if (m_nDirection == 0) return false;
   }
 
-  stream >> token;
+  Reach(*this, nItemEffectName, stream);
+  if (!ReadToken(stream, token)) return false;
   CEffectFactory factory;
   m_pEffect = factory.GetEffect(token);
   if (!m_pEffect) return false;
   m_pEffect->SetSize(width, height);
 
-  stream >> token;
-  // A token cut anywhere in the string would be read as something it is not.
-  if (stream.Overflowed()) return false;
+  Reach(*this, nItemEffectParameters, stream);
+  if (!ReadToken(stream, token)) return false;
   return m_pEffect->ReadFrom(token);
 }

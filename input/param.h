@@ -35,16 +35,33 @@ public:
   char Peek();
   bool IsOK() const;
   bool Overflowed() const { return m_bOverflow; }
+  // How far the cursor stands from the start of the text; 0 before Create.
+  unsigned int Offset() const { return m_pCurrent ? static_cast<unsigned int>(m_pCurrent - m_pBuffer) : 0; }
 
   HOST* m_pHOST;
   char* m_pBuffer;
   char* m_pCurrent;
-  HOSTHANDLE m_hString;
+  HOSTHANDLE m_hString;  // 0 until GetOperand writes it
   bool m_bOverflow;
 };
 
 // Reads three numbers, red, green and blue, from *cursor into color.
 bool ReadColor(char** cursor, CColor& color);
+
+// The items of the parameter string, numbered in the order they are read.
+enum EParamItem {
+  nItemNone,  // before the first
+  nItemSize,
+  nItemOutlineColor,
+  nItemLineWidth,
+  nItemOpen,  // the '(' before the fill colours
+  nItemFillColors,
+  nItemClose,  // the ')' after them
+  nItemDirection,
+  nItemEffectName,
+  nItemEffectParameters,
+  nParamItems
+};
 
 // Everything the command needs apart from the host's path.
 class CFontFXParams {
@@ -63,6 +80,13 @@ public:
   double m_dLineWidth;
   CArray<CColor> m_Colors;
   int m_nDirection;  // 0 none, 1 horizontal, 2 vertical
+
+  // Where the reading stands, so that a rejected string can be shown in
+  // place: the item being read (after a failed ReadFrom the one that failed)
+  // and the offset in the text at which each item read so far begins, past
+  // its leading white space (for the fill colours, the last one read).
+  int m_nItem;
+  unsigned int m_anItemAt[nParamItems];
 };
 
 #endif

@@ -11,9 +11,13 @@ class CEffect;
 
 // The command letters whose points count for the bounds.
 extern const char* szCmd;
-// The host's current point as captured by the latest distortion.
-extern double dXcur;
-extern double dYcur;
+// The current point of the distortion running on this thread, stored after
+// the host has handed over its path. Runs may overlap on different threads,
+// and a host may run the command again inside one of its own calls: each run
+// stores its point right before it measures, so nothing that ran in between
+// changes what it reads.
+extern thread_local double dXcur;
+extern thread_local double dYcur;
 
 // Bounds of the counted points of the first count elements; a move to exactly
 // (dXcur, dYcur) does not count.

@@ -201,6 +201,6 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
     return false;
   }
   if (options.output.empty()) options.output = options.bGallery ? "gallery.png" : "preview.png";
-  if (options.font.empty()) options.font = options.bGallery ? "Sans Bold 40" : "Sans Bold 72";
+  if (options.font.empty()) options.font = options.bGallery ? "Sans Bold 40" : szDefaultFont;
   return true;
 }

@@ -14,7 +14,7 @@ struct CPreviewOptions {
   std::string parameters;  // the one positional argument
   std::string plugin;      // empty: the plug-in built or installed beside the program
   std::string text = "Envelope";
-  std::string font;        // empty: "Sans Bold 72", or the gallery's font
+  std::string font;        // empty: szDefaultFont, or the gallery's font
   bool bAt = false;        // false: the page's top-left margin
   double atX = 0, atY = 0;
   std::string output;      // empty: preview.png, or gallery.png with --gallery
@@ -26,6 +26,9 @@ struct CPreviewOptions {
   bool bHelp = false;
   bool bVersion = false;
 };
+
+// The font of a single picture when none is given.
+constexpr const char* szDefaultFont = "Sans Bold 72";
 
 // The margin of the default current point from the page's top-left corner.
 constexpr double dPageMargin = 20;

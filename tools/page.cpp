@@ -18,15 +18,18 @@ cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int le
 
 }  // namespace
 
+bool FormatNamed(const std::string& name, EFormat& format) {
+  if (strcasecmp(name.c_str(), "png") == 0) format = EFormat::png;
+  else if (strcasecmp(name.c_str(), "svg") == 0) format = EFormat::svg;
+  else if (strcasecmp(name.c_str(), "pdf") == 0) format = EFormat::pdf;
+  else return false;
+  return true;
+}
+
 bool FormatOf(const std::string& path, EFormat& format) {
   const size_t dot = path.rfind('.');
   if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
-  const char* extension = path.c_str() + dot + 1;
-  if (strcasecmp(extension, "png") == 0) format = EFormat::png;
-  else if (strcasecmp(extension, "svg") == 0) format = EFormat::svg;
-  else if (strcasecmp(extension, "pdf") == 0) format = EFormat::pdf;
-  else return false;
-  return true;
+  return FormatNamed(path.substr(dot + 1), format);
 }
 
 CPage::CPage(EFormat format, double width, double height, const CBackground& background)
@@ -54,7 +57,7 @@ CPage::~CPage() {
   cairo_surface_destroy(m_pSurface);
 }
 
-bool CPage::WriteTo(const std::string& path, std::string& error) {
+bool CPage::Finish(std::string& error) {
   cairo_destroy(m_pContext);
   m_pContext = nullptr;
   cairo_status_t status = cairo_surface_status(m_pSurface);
@@ -68,6 +71,11 @@ bool CPage::WriteTo(const std::string& path, std::string& error) {
     error = std::string("cairo could not draw the picture: ") + cairo_status_to_string(status);
     return false;
   }
+  return true;
+}
+
+bool CPage::WriteTo(const std::string& path, std::string& error) {
+  if (!Finish(error)) return false;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     error = "cannot write '" + path + "': " + std::strerror(errno);

@@ -2,8 +2,8 @@
 #define PATHTEST_TOOLS_PAGE_H
 
 // The picture being drawn, in the format that its file name asks for. It is
-// drawn in memory and written to the file only at the end, so a failed run
-// leaves no half-written file behind.
+// drawn in memory and written to a file only at the end, so a failed run
+// leaves no half-written file behind; a server hands the bytes out instead.
 
 #include <cairo.h>
 
@@ -13,8 +13,11 @@
 
 enum class EFormat { png, svg, pdf };
 
-// The format for a file name's extension (letter case ignored); false for
-// any other.
+// The format named "png", "svg" or "pdf" (letter case ignored); false for
+// any other name.
+bool FormatNamed(const std::string& name, EFormat& format);
+
+// The format for a file name's extension; false for any other.
 bool FormatOf(const std::string& path, EFormat& format);
 
 class CPage {
@@ -28,7 +31,12 @@ public:
   double Width() const { return m_dWidth; }
   double Height() const { return m_dHeight; }
 
-  // Ends the drawing and writes the file; false with the reason in error.
+  // Ends the drawing, leaving the picture's bytes in Bytes(); false with
+  // the reason in error.
+  bool Finish(std::string& error);
+  const std::string& Bytes() const { return m_Bytes; }
+
+  // Finishes the drawing and writes the file; false with the reason in error.
   bool WriteTo(const std::string& path, std::string& error);
 
 private:

@@ -90,6 +90,42 @@ TEST(SubdividePath, MovesUnknownLettersAndShortPathsPassUnchanged) {
   EXPECT_EQ(out[5].y, 30);
 }
 
+TEST(SubdividePath, CurvesMissingAControlPointKeepTheOnesTheDistortionUses) {
+  // A limit longer than every segment splits nothing, so the output is the
+  // path with each curve's control points written out as the distortion
+  // resolves them: the pen for a missing first one, the end for a missing
+  // second one, the latest ones for a curve end without its own.
+  struct SRow {
+    const char* szCase;
+    std::vector<HOSTPATH> in;
+    std::vector<HOSTPATH> out;
+  };
+  const SRow aRows[] = {
+      {"no second control point",
+       {MakeElement('m', 0, 0), MakeElement('1', 10, 10), MakeElement('c', 20, 0)},
+       {MakeElement('m', 0, 0), MakeElement('1', 10, 10), MakeElement('2', 20, 0), MakeElement('c', 20, 0)}},
+      {"no first control point",
+       {MakeElement('m', 0, 0), MakeElement('2', 10, 10), MakeElement('c', 20, 0)},
+       {MakeElement('m', 0, 0), MakeElement('1', 0, 0), MakeElement('2', 10, 10), MakeElement('c', 20, 0)}},
+      {"a curve end reusing the curve before",
+       {MakeElement('m', 0, 0), MakeElement('1', 1, 2), MakeElement('2', 3, 4), MakeElement('c', 5, 6),
+        MakeElement('c', 7, 8)},
+       {MakeElement('m', 0, 0), MakeElement('1', 1, 2), MakeElement('2', 3, 4), MakeElement('c', 5, 6),
+        MakeElement('1', 1, 2), MakeElement('2', 3, 4), MakeElement('c', 7, 8)}},
+      {"a line before any move starts where it ends",
+       {MakeElement('l', 30, 40), MakeElement('1', 10, 10), MakeElement('c', 20, 0)},
+       {MakeElement('l', 30, 40), MakeElement('1', 10, 10), MakeElement('2', 20, 0), MakeElement('c', 20, 0)}},
+  };
+  for (const SRow& row : aRows) {
+    const std::vector<HOSTPATH> out = SubdividePath(row.in, 1000);
+    ASSERT_EQ(Letters(out), Letters(row.out)) << row.szCase;
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].x, row.out[i].x) << row.szCase << ", element " << i;
+      EXPECT_EQ(out[i].y, row.out[i].y) << row.szCase << ", element " << i;
+    }
+  }
+}
+
 TEST(SubdividePath, TinyLimitsStopAtTheMostPiecesPerSegment) {
   const std::vector<HOSTPATH> out =
       SubdividePath({MakeElement('m', 0, 0), MakeElement('l', 1e6, 0), MakeElement('1', 1e6, 1e6),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,27 @@ TEST_F(TokenStreamTest, ShorterLengthCutsTheCopyAndTerminatesIt) {
   CTokenParamStream stream(&record);
   ASSERT_EQ(stream.Create(), 0);
   EXPECT_STREQ(stream.m_pBuffer, "abc");
+}
+
+// GetOperand reports success and writes nothing.
+int GiveNoHandle(int index, HOSTHANDLE*) {
+  CRecordingHost::Current().Log("GetOperand", {double(index)});
+  return 0;
+}
+
+TEST_F(TokenStreamTest, HandleNotWrittenByTheHostIsZero) {
+  HOST record = *pHOST;
+  record.GetOperand = GiveNoHandle;
+  host.PushOperand("text");
+  // Made over storage full of stale bytes, as on a used stack.
+  alignas(CTokenParamStream) unsigned char storage[sizeof(CTokenParamStream)];
+  std::memset(storage, 0xA5, sizeof storage);
+  CTokenParamStream* pStream = new (storage) CTokenParamStream(&record);
+  EXPECT_EQ(pStream->Create(), 0);
+  EXPECT_EQ(host.CallTexts(), (std::vector<std::string>{"OperandCount()", "GetOperand(0)",
+                                                        "StringLength(0)", "GetString(0, 0)",
+                                                        "PopOperands(1)"}));
+  pStream->~CTokenParamStream();
 }
 
 TEST_F(TokenStreamTest, TokensKeepInnerAndTrailingWhiteSpace) {

@@ -1,97 +1,109 @@
-// Runs of the command on several threads at once, through the loaded library,
-// the way a host with worker threads makes them: each thread has its own host
-// record, path, current point and string, and every one of its runs must make
-// exactly the calls that a lone run of the same input makes.
-
-#include <gtest/gtest.h>
+// Runs that overlap on several threads, and runs that a host starts inside
+// one of its own operations, each make exactly the calls of a lone run.
 
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "hosts/recording_host.h"
 #include "tests/plugin/command_fixture.h"
-#include "tests/plugin/loaded_plugin.h"
+#include "tests/plugin/lone_run.h"
+#include "tests/plugin/slot_hook.h"
 
 namespace {
 
-struct CThreadInput {
-  std::string params;
-  double x, y;  // the current point
+// Thread k's own string: each thread bends through another effect.
+const char* const aThreadParams[] = {
+    "300 80;;(0 0 1;);SlantUp;0.6",
+    "200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantDown;0.5",
+    "120 40;;(0.2 0.4 0.8;1 1 1;)h;FadeUp;0.3",
+    "100 50;;();Stop;0.25",
+    "90 60;1 0 0;1.5;();ChevronUp;0.5 0.4",
+    "150 30;;(0 1 0;);CascadeDown;0.2 0.9",
+    "80 80;;(1 1 0;0 1 1;)h;TriangleDown;0.3 0.6",
+    "60 20;;(0.5 0.5 0.5;);;",
 };
+constexpr int nThreads = int(sizeof aThreadParams / sizeof aThreadParams[0]);
 
-// Different effects, paintings and current points, so that a run that saw
-// another thread's current point or state would come out differently.
-const CThreadInput kInputs[] = {
-    {"100 50;;(1 0 0;);SlantUp;0.5", 10, 200},
-    {"60 30;0 0 0;1;(0 0 1;1 1 0;)h;ChevronDown;0.5 0.3", -40, 75},
-    {"80 40;;(0 1 0;1 0 1;)v;Stop;0.25 0.4", 300, -20},
-    {"120 40;;(0.2 0.4 0.8;);FadeUp;0.3", 0.5, 0.25},
-    {"90 30;1 0 0;2;();TriangleUp;0.25 0.75", 1000, 1000},
-    {"70 70;;(1 0 0;0 0 1;)h;CascadeDown;1 0", -7, -7},
-    {"50 20;;(0 0 0;);", 33, 44},
-    {"40 90;0 1 0;0.5;(1 1 1;0 0 0;1 1 1;)v;FadeLeft;0.5", 12.5, 600},
-};
-constexpr int nThreads = int(sizeof kInputs / sizeof kInputs[0]);
-constexpr int nRunsPerThread = 1000;
-
-// The source path behind a move to exactly the current point, which the
-// bounds pass over: a run that compared it with another run's current point
-// would count it and land the shape elsewhere.
-void PrepareThreadRun(CRecordingHost& host, const CThreadInput& input) {
-  PrepareRun(host, input.params, input.x, input.y);
-  std::vector<HOSTPATH> path = SourcePath();
-  path.insert(path.begin(), MakeElement('m', input.x, input.y));
-  host.SetPath(path);
+CLoneRun ThreadRun(int k) {
+  return CLoneRun{aThreadParams[k], 10.0 + 37 * k, 200.0 - 11 * k, 40 + 13 * k};
 }
 
-std::vector<std::string> LoneRun(PLUGINENTRY entry, const CThreadInput& input) {
-  CRecordingHost host;
-  PrepareThreadRun(host, input);
-  EXPECT_EQ(entry(host.Record()), 0) << input.params;
-  return host.CallTexts();
-}
+class ThreadsTest : public CommandTest {};
 
-// What one thread saw: how many of its runs differed from the lone run, and
-// the first difference.
-struct CThreadOutcome {
-  int nDiffering = 0;
-  std::string firstDifference;
-};
-
-TEST(ThreadsTest, RunsOnEightThreadsAtOnceMakeTheCallsOfLoneRuns) {
-  const PLUGINENTRY entry = EntryFor(EReach::Loaded);
-  ASSERT_NE(entry, nullptr);
+TEST_P(ThreadsTest, OverlappingRunsOnEightThreadsEachMakeTheCallsOfALoneRun) {
   std::vector<std::vector<std::string>> expected;
-  for (const CThreadInput& input : kInputs) expected.push_back(LoneRun(entry, input));
+  for (int k = 0; k < nThreads; ++k) expected.push_back(ThreadRun(k).Calls(m_pfnEntry));
 
-  std::vector<CThreadOutcome> outcomes(nThreads);
-  std::atomic<int> nReady{0};
+  constexpr int nRuns = 250;
+  std::atomic<int> nWaiting{nThreads};
+  std::vector<std::string> firstDifference(nThreads);
+  std::vector<int> nDiffering(nThreads, 0);
   std::vector<std::thread> threads;
-  for (int t = 0; t < nThreads; ++t)
-    threads.emplace_back([&, t] {
-      CRecordingHost host;
-      // Every thread starts at once, so that the runs overlap from the first.
-      ++nReady;
-      while (nReady.load() < nThreads) std::this_thread::yield();
-      for (int run = 0; run < nRunsPerThread; ++run) {
-        PrepareThreadRun(host, kInputs[t]);
-        const int result = entry(host.Record());
-        const ::testing::AssertionResult same = SameCalls(host.CallTexts(), expected[t]);
-        if (result == 0 && same) continue;
-        if (outcomes[t].nDiffering++ == 0)
-          outcomes[t].firstDifference = "result " + std::to_string(result) + "; " + same.message();
+  for (int k = 0; k < nThreads; ++k)
+    threads.emplace_back([&, k] {
+      // Every thread starts its runs at once, so that they overlap.
+      --nWaiting;
+      while (nWaiting.load() > 0) std::this_thread::yield();
+      const CLoneRun run = ThreadRun(k);
+      for (int i = 0; i < nRuns; ++i) {
+        const std::vector<std::string> calls = run.Calls(m_pfnEntry);
+        if (calls == expected[k]) continue;
+        if (nDiffering[k]++ == 0) firstDifference[k] = SameCalls(calls, expected[k]).message();
       }
     });
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& t : threads) t.join();
 
-  for (int t = 0; t < nThreads; ++t)
-    EXPECT_EQ(outcomes[t].nDiffering, 0)
-        << "thread " << t << " (\"" << kInputs[t].params << "\" at " << kInputs[t].x << ", "
-        << kInputs[t].y << "): " << outcomes[t].nDiffering << " of " << nRunsPerThread
-        << " runs differed from the lone run; the first:\n"
-        << outcomes[t].firstDifference;
+  for (int k = 0; k < nThreads; ++k)
+    EXPECT_EQ(nDiffering[k], 0) << "thread " << k << " (\"" << aThreadParams[k] << "\"): "
+                                << nDiffering[k] << " of " << nRuns
+                                << " runs differ from a lone run; the first: "
+                                << firstDifference[k];
 }
+
+// The host runs the command again, on another host record with its own path,
+// current point and string, from inside one of its operations, once.
+PLUGINENTRY pfnNestedEntry = nullptr;
+bool bNestPending = false;
+std::vector<std::string> nestedCalls;
+
+const CLoneRun nestedRun{"70 35;0 0 1;1;(1 0 0;0 1 0;)h;ChevronDown;0.5 0.3", 300, 400, 25};
+
+void RunNested() {
+  if (!bNestPending) return;
+  bNestPending = false;
+  CRecordingHost inner;
+  nestedRun.Prepare(inner);
+  nestedCalls = RunCalls(inner, pfnNestedEntry(inner.Record()));
+}
+
+const CSlotHook aNestings[] = {
+    PATHTEST_SLOT_HOOK(CurrentPoint), PATHTEST_SLOT_HOOK(PathLength),
+    PATHTEST_SLOT_HOOK(GetPath),      PATHTEST_SLOT_HOOK(NewPath),
+    PATHTEST_SLOT_HOOK(MoveTo),       PATHTEST_SLOT_HOOK(SetRGBColor),
+    PATHTEST_SLOT_HOOK(Fill),         PATHTEST_SLOT_HOOK(Stroke),
+};
+
+TEST_P(ThreadsTest, ARunNestedInAHostOperationLeavesTheOuterRunAsALoneOne) {
+  const CLoneRun outerRun{aThreadParams[1], 10, 200, 30};
+  const std::vector<std::string> expectedOuter = outerRun.Calls(m_pfnEntry);
+  const std::vector<std::string> expectedNested = nestedRun.Calls(m_pfnEntry);
+  pfnNestedEntry = m_pfnEntry;
+
+  for (const CSlotHook& nesting : aNestings) {
+    outerRun.Prepare(host);
+    HOST record = nesting.Hooked(*host.Record(), RunNested);
+    bNestPending = true;
+    nestedCalls.clear();
+
+    const int nResult = m_pfnEntry(&record);
+    EXPECT_FALSE(bNestPending) << "the host never ran the command in " << nesting.szSlot;
+    EXPECT_TRUE(SameCalls(RunCalls(host, nResult), expectedOuter))
+        << "the outer run, with a run nested in " << nesting.szSlot;
+    EXPECT_TRUE(SameCalls(nestedCalls, expectedNested)) << "the run nested in " << nesting.szSlot;
+  }
+}
+
+PATHTEST_BOTH_REACHES(ThreadsTest);
 
 }  // namespace

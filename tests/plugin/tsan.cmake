@@ -37,4 +37,4 @@ function(pathtest_add_tsan_test name)
     ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 exitcode=66 second_deadlock_stack=1")
 endfunction()
 
-pathtest_add_tsan_test(threads_tsan_test threads_test.cpp)
+pathtest_add_tsan_test(plugin_threads_tsan_test threads_test.cpp lone_run.cpp)

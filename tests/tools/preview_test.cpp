@@ -144,13 +144,65 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
   }
 }
 
-TEST_F(PreviewTest, RejectedStringSaysWhyShowsTheGrammarAndWritesNothing) {
+TEST_F(PreviewTest, RejectedStringSaysWhereAndWritesNothing) {
   const CRun run = Preview({"-o", "x.png", "100;;();"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("the command rejected the parameter string (result -120)"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("A parameter string is ';'-separated"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the command rejected the parameter string (result -120)\n"
+                         "pathtest-preview: item 1 (size) \"100\": expected two numbers: width and height; "
+                         "the item has one number\n"
+                         "  100;;();\n"
+                         "     ^\n"
+                         "A parameter string reads: "),
+            std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
   EXPECT_FALSE(Exists(In("x.png")));
+}
+
+// The caret stands under the character, however many bytes the characters
+// before it take, and a long string is shown around it.
+TEST_F(PreviewTest, CaretStandsUnderThePlaceInTheString) {
+  std::string list = "100 50;;(";
+  for (int i = 0; i < 30; ++i) list += "1 0 0;";
+  struct CCase {
+    std::string params;
+    std::string lines;
+  } cases[] = {
+      {"100 50;;(1 0 0;\xc3\xa9 0 0;);", "  100 50;;(1 0 0;\xc3\xa9 0 0;);\n                 ^\n"},
+      {"100 50;;(\t1 0;);", "  100 50;;( 1 0;);\n               ^\n"},
+      {list + ");SlantUp;q", "  ..." + list.substr(list.size() - 38) + ");SlantUp;q\n  " +
+                                         std::string(3 + 38 + 10, ' ') + "^\n"},
+  };
+  for (const CCase& c : cases) {
+    const CRun run = Preview({"-o", "x.png", c.params});
+    EXPECT_EQ(run.status, 1) << c.params;
+    EXPECT_NE(run.err.find(c.lines), std::string::npos) << "wanted:\n" << c.lines << "got:\n" << run.err;
+  }
+}
+
+TEST_F(PreviewTest, HelpShowsTheGrammar) {
+  const CRun run = Preview({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("A parameter string is ';'-separated"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Stop takes one and an optional second"), std::string::npos) << run.out;
+}
+
+TEST_F(PreviewTest, WarnsOfAnUnknownEffectNameAndDrawsThePlainEffect) {
+  struct CCase {
+    std::string name;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"slantup", "pathtest-preview: warning: 'slantup' is not an effect name; did you mean 'SlantUp'? Drawing the "
+                  "plain effect.\n"},
+      {"", ""},
+      {"SlantUp", ""},
+  };
+  for (const CCase& c : cases) {
+    const CRun run = Preview({"-o", "x.png", "300 100;;(1 0 0;);" + c.name + ";0.5"});
+    EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err, c.warning) << c.name;
+    EXPECT_TRUE(Exists(In("x.png"))) << c.name;
+  }
 }
 
 TEST_F(PreviewTest, NonZeroResultsAreReportedWithTheirMeaning) {
