@@ -28,11 +28,11 @@ class CDecoder {
 public:
   CDecoder(const uint8_t* data, size_t size) : m_Data(data, size) {}
 
-  const CParamsRow& Row() { return kParams[m_Data.ConsumeIntegralInRange<size_t>(0, nParamsRows - 1)]; }
+  const CParamsRow& Row() { return aParams[m_Data.ConsumeIntegralInRange<size_t>(0, nParamsRows - 1)]; }
 
   // Mostly ordinary; NaN, the infinities and the largest doubles otherwise.
   double Coordinate() {
-    if (m_Data.ConsumeIntegralInRange<int>(0, 3) == 3) return kSpecial[m_Data.ConsumeIntegralInRange<size_t>(0, nSpecial - 1)];
+    if (m_Data.ConsumeIntegralInRange<int>(0, 3) == 3) return aSpecial[m_Data.ConsumeIntegralInRange<size_t>(0, nSpecial - 1)];
     return m_Data.ConsumeIntegralInRange<int>(-2000, 2000) / 4.0;
   }
 

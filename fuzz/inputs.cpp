@@ -2,7 +2,7 @@
 
 #include <limits>
 
-const CParamsRow kParams[] = {
+const CParamsRow aParams[] = {
     {"100 50;;();", 0},
     {"120 40;;(0.2 0.4 0.8;);FadeUp;0.3", 1},
     {"200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5", 3},
@@ -22,12 +22,12 @@ const CParamsRow kParams[] = {
     {"0 0;0 0 0;0;(1 0 0;0 0 1;)v;Stop;0 0", 2},
     {"5.5 2.5;;(1 0 0;0 1 0;0 0 1;)h;ChevronUp;1 1", 3},
 };
-const std::size_t nParamsRows = sizeof kParams / sizeof kParams[0];
+const std::size_t nParamsRows = sizeof aParams / sizeof aParams[0];
 
-const double kSpecial[] = {
+const double aSpecial[] = {
     std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
     -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max(),
     -std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
     std::numeric_limits<double>::min(), 1e300, -1e300, 1e-300, -0.0, 1e16, 0.1,
 };
-const std::size_t nSpecial = sizeof kSpecial / sizeof kSpecial[0];
+const std::size_t nSpecial = sizeof aSpecial / sizeof aSpecial[0];

@@ -13,12 +13,12 @@ struct CParamsRow {
 
 // Every effect, with ordinary parameters and with those at the ends of their
 // ranges, and every kind of painting; boxes small enough to log each call.
-extern const CParamsRow kParams[];
+extern const CParamsRow aParams[];
 extern const std::size_t nParamsRows;
 
 // NaN, the infinities, the largest, smallest and denormal doubles and a few
 // numbers where rounding shows.
-extern const double kSpecial[];
+extern const double aSpecial[];
 extern const std::size_t nSpecial;
 
 #endif

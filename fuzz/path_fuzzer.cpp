@@ -42,17 +42,17 @@ public:
     }
   }
 
-  double Special() { return Note(kSpecial[m_Data.ConsumeIntegralInRange<size_t>(0, nSpecial - 1)]); }
+  double Special() { return Note(aSpecial[m_Data.ConsumeIntegralInRange<size_t>(0, nSpecial - 1)]); }
 
   char Command(int& repeat) {
-    static const char kLetters[] = "ml12ch";
+    static const char szLetters[] = "ml12ch";
     repeat = 1;
     int kind = m_Data.ConsumeIntegralInRange<int>(0, 7);
     if (kind == 7) {
       repeat = m_Data.ConsumeIntegralInRange<int>(2, 256);
       kind = m_Data.ConsumeIntegralInRange<int>(0, 6);
     }
-    return kind < 6 ? kLetters[kind] : char(m_Data.ConsumeIntegral<uint8_t>());
+    return kind < 6 ? szLetters[kind] : char(m_Data.ConsumeIntegral<uint8_t>());
   }
 
   bool More() { return m_Data.remaining_bytes() > 0; }
@@ -73,7 +73,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CDecoder decoder(data, size);
-  const CParamsRow& row = kParams[decoder.Data().ConsumeIntegralInRange<size_t>(0, nParamsRows - 1)];
+  const CParamsRow& row = aParams[decoder.Data().ConsumeIntegralInRange<size_t>(0, nParamsRows - 1)];
   CCommandInput input;
   input.params = row.szParams;
   input.nMaxColours = row.nColours;

@@ -19,21 +19,16 @@
 #include "input/param.h"
 
 #include <cassert>
-#include <cctype>
 #include <cstddef>
 #include <cstring>
 
+#include "base/c_locale.h"
 #include "base/numbers.h"
 #include "effects/effect.h"
 #include "effects/factory.h"
+#include "plugin/command.h"
 
 namespace {
-
-// White space of the standard classification, the character taken as an
-// unsigned byte so that characters above 127 are classified safely.
-bool IsWhite(char ch) {
-  return std::isspace(static_cast<unsigned char>(ch)) != 0;
-}
 
 // The terminator is not white space, so the cursor never passes it.
 void SkipWhite(char*& cursor) {
@@ -41,14 +36,16 @@ void SkipWhite(char*& cursor) {
 }
 
 // The gradient direction letters: a letter's position plus one is the
-// direction (1 horizontal, 2 vertical).
+// direction.
 const char szDirections[] = "hv";
+static_assert(nDirectionHorizontal == 1 && nDirectionVertical == 2,
+              "the directions follow the order of their letters");
 
 // The direction that a non-empty direction token names by its first
-// character, compared exactly; 0 for any other character.
+// character, compared exactly; nDirectionNone for any other character.
 int DirectionOf(const char* token) {
   const char* pLetter = std::strchr(szDirections, token[0]);
-  return pLetter ? static_cast<int>(pLetter - szDirections) + 1 : 0;
+  return pLetter ? static_cast<int>(pLetter - szDirections) + 1 : nDirectionNone;
 }
 
 }  // namespace
@@ -72,11 +69,11 @@ int CTokenParamStream::Create() {
   int count = 0;
   m_pHOST->OperandCount(&count);
   // Nothing to take: the stack stays as it was.
-  if (count < 1) return -1;
+  if (count < 1) return nResultNoOperand;
 
   // The top operand, the one that PopOperands(1) removes.
   const int code = m_pHOST->GetOperand(count - 1, &m_hString);
-  if (code != 0) {
+  if (code != nResultOK) {
     // The operand goes even when the host cannot hand it out, and the
     // host's own code becomes the command's result.
     m_pHOST->PopOperands(1);
@@ -98,7 +95,7 @@ int CTokenParamStream::Create() {
 
   // The operand leaves the stack only once its text is safe in the copy.
   m_pHOST->PopOperands(1);
-  return 0;
+  return nResultOK;
 }
 
 // A token runs from its first character that is not white space to the next
@@ -165,7 +162,7 @@ bool ReadColor(char** cursor, CColor& color) {
   color.red = StrToD(cursor);
   color.green = StrToD(cursor);
   color.blue = StrToD(cursor);
-  return IsValid(color.red) && IsValid(color.green) && IsValid(color.blue);
+  return IsUsable(color.red) && IsUsable(color.green) && IsUsable(color.blue);
 }
 
 CFontFXParams::CFontFXParams()
@@ -174,7 +171,7 @@ CFontFXParams::CFontFXParams()
       m_OutlineColor(0),
       m_dLineWidth(0.1),
       m_Colors(3, 3),
-      m_nDirection(0),
+      m_nDirection(nDirectionNone),
       m_nItem(nItemNone),
       m_anItemAt() {}
 
@@ -211,7 +208,7 @@ bool CFontFXParams::ReadFrom(CTokenParamStream& stream) {
   if (!ReadToken(stream, token)) return false;
   const double width = StrToD(&cursor);
   const double height = StrToD(&cursor);
-  if (!IsValid(width) || !IsValid(height)) return false;
+  if (!IsUsable(width) || !IsUsable(height)) return false;
 
   Reach(*this, nItemOutlineColor, stream);
   if (!ReadToken(stream, token)) return false;
@@ -224,7 +221,7 @@ bool CFontFXParams::ReadFrom(CTokenParamStream& stream) {
     if (!ReadToken(stream, token)) return false;
     cursor = token;
     m_dLineWidth = StrToD(&cursor);
-    if (!IsValid(m_dLineWidth)) return false;
+    if (!IsUsable(m_dLineWidth)) return false;
   }
 
   char ch = '\0';
@@ -251,7 +248,7 @@ bool CFontFXParams::ReadFrom(CTokenParamStream& stream) {
   if (!ReadToken(stream, token)) return false;
   if (token[0] != '\0') {
     m_nDirection = DirectionOf(token);
-    if (m_nDirection == 0) return false;
+    if (m_nDirection == nDirectionNone) return false;
   }
 
   Reach(*this, nItemEffectName, stream);

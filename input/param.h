@@ -22,8 +22,9 @@ public:
   CTokenParamStream(const CTokenParamStream&) = delete;
   CTokenParamStream& operator=(const CTokenParamStream&) = delete;
 
-  // 0 with the operand popped into the copy; -1 for an empty stack; the
-  // host's own code (after popping the operand) when GetOperand fails.
+  // nResultOK with the operand popped into the copy; nResultNoOperand for an
+  // empty stack; the host's own code (after popping the operand) when
+  // GetOperand fails.
   int Create();
   // The next token into a buffer of nTokenSize characters. A longer token is
   // cut to nTokenSize - 1 characters, the rest of it skipped, and the stream
@@ -44,6 +45,11 @@ public:
   HOSTHANDLE m_hString;  // 0 until GetOperand writes it
   bool m_bOverflow;
 };
+
+// The gradient directions, the values of CFontFXParams::m_nDirection.
+constexpr int nDirectionNone = 0;
+constexpr int nDirectionHorizontal = 1;
+constexpr int nDirectionVertical = 2;
 
 // Reads three numbers, red, green and blue, from *cursor into color.
 bool ReadColor(char** cursor, CColor& color);
@@ -79,7 +85,7 @@ public:
   CColor m_OutlineColor;
   double m_dLineWidth;
   CArray<CColor> m_Colors;
-  int m_nDirection;  // 0 none, 1 horizontal, 2 vertical
+  int m_nDirection;  // nDirectionNone, nDirectionHorizontal or nDirectionVertical
 
   // Where the reading stands, so that a rejected string can be shown in
   // place: the item being read (after a failed ReadFrom the one that failed)

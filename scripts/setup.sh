@@ -11,6 +11,7 @@ packages=(
   fonts-wqy-microhei fonts-lohit-deva
   librsvg2-bin poppler-utils chromium
   binutils file
+  locales
 )
 # valgrind runs 32-bit programs only with the symbols of the 32-bit loader,
 # which come with the i386 architecture.

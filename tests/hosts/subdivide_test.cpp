@@ -26,11 +26,11 @@ CPoint Bezier(const CPoint p[4], double t) {
 }
 
 TEST(SubdividePath, LinesSplitIntoEqualPiecesEndingExactlyOnTheirEnds) {
-  struct Case {
+  struct CCase {
     double length, limit;
     size_t pieces;
   } cases[] = {{10, 3, 4}, {10, 5, 2}, {10, 10, 1}, {10, 20, 1}, {0.3, 0.1, 3}};
-  for (const Case& c : cases) {
+  for (const CCase& c : cases) {
     const std::vector<HOSTPATH> out =
         SubdividePath({MakeElement('m', 1, 2), MakeElement('l', 1 + c.length, 2)}, c.limit);
     SCOPED_TRACE("length " + std::to_string(c.length) + " limit " + std::to_string(c.limit));

@@ -229,13 +229,15 @@ TEST_F(TokenStreamDeathTest, SecondCreateStops) {
   Open(stream, "x");
   host.PushOperand("y");
   EXPECT_DEATH(stream.Create(),
-               "input/param.cpp:70: .*Assertion `m_pHOST && \\(m_pBuffer == 0\\)' failed");
+               "input/param.cpp:[0-9]+: int CTokenParamStream::Create\\(\\): "
+               "Assertion `m_pHOST && \\(m_pBuffer == 0\\)' failed");
 }
 
 TEST_F(TokenStreamDeathTest, CreateWithoutHostStops) {
   CTokenParamStream stream(nullptr);
   EXPECT_DEATH(stream.Create(),
-               "input/param.cpp:70: .*Assertion `m_pHOST && \\(m_pBuffer == 0\\)' failed");
+               "input/param.cpp:[0-9]+: int CTokenParamStream::Create\\(\\): "
+               "Assertion `m_pHOST && \\(m_pBuffer == 0\\)' failed");
 }
 
 TEST_F(TokenStreamDeathTest, ReadingBeforeCreateStops) {
@@ -243,16 +245,20 @@ TEST_F(TokenStreamDeathTest, ReadingBeforeCreateStops) {
   EXPECT_FALSE(stream.IsOK()) << "IsOK only reports";
   char token[nTokenSize];
   char ch = 0;
-  EXPECT_DEATH(stream >> token, "input/param.cpp:113: .*Assertion `m_pBuffer && m_pCurrent' failed");
-  EXPECT_DEATH(stream >> ch, "input/param.cpp:142: .*Assertion `m_pBuffer && m_pCurrent' failed");
-  EXPECT_DEATH(stream.Peek(), "input/param.cpp:158: .*Assertion `m_pBuffer && m_pCurrent' failed");
+  EXPECT_DEATH(stream >> token, "input/param.cpp:[0-9]+: .*::operator>>\\(char \\*\\): "
+               "Assertion `m_pBuffer && m_pCurrent' failed");
+  EXPECT_DEATH(stream >> ch, "input/param.cpp:[0-9]+: .*::operator>>\\(char &\\): "
+               "Assertion `m_pBuffer && m_pCurrent' failed");
+  EXPECT_DEATH(stream.Peek(), "input/param.cpp:[0-9]+: .*::Peek\\(\\): "
+               "Assertion `m_pBuffer && m_pCurrent' failed");
 }
 
 TEST_F(TokenStreamDeathTest, ReadingAfterFailedCreateStops) {
   CTokenParamStream stream(pHOST);
   ASSERT_EQ(stream.Create(), -1);
   char ch = 0;
-  EXPECT_DEATH(stream >> ch, "input/param.cpp:142: .*Assertion `m_pBuffer && m_pCurrent' failed");
+  EXPECT_DEATH(stream >> ch, "input/param.cpp:[0-9]+: .*::operator>>\\(char &\\): "
+               "Assertion `m_pBuffer && m_pCurrent' failed");
 }
 
 }  // namespace

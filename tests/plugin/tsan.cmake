@@ -37,4 +37,7 @@ function(pathtest_add_tsan_test name)
     ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 exitcode=66 second_deadlock_stack=1")
 endfunction()
 
+# Runs on eight threads at once and runs nested in a host operation; runs in
+# a comma-decimal locale set by the host, from several threads.
 pathtest_add_tsan_test(plugin_threads_tsan_test threads_test.cpp lone_run.cpp)
+pathtest_add_tsan_test(plugin_locale_tsan_test locale_test.cpp lone_run.cpp)

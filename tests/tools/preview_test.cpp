@@ -18,6 +18,7 @@
 #include "hosts/recording_host.h"
 #include "hosts/subdivide.h"
 #include "hosts/text_path.h"
+#include "pathtest/version.h"
 #include "plugin/exports.h"
 
 extern char** environ;
@@ -111,7 +112,7 @@ const std::string szWorked = "200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5"
 std::string Fake(const char* name) { return std::string(FAKE_DIR) + "/libfake_" + name + ".so"; }
 
 TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
-  struct Case {
+  struct CCase {
     std::vector<std::string> args;
     int status;
     std::string message;
@@ -134,7 +135,7 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
       {{"-o", "no/such/dir/x.png", szWorked}, 4, "cannot write 'no/such/dir/x.png': No such file or directory"},
       {{"--trace", "no/such/dir/t.txt", "-o", "x.png", szWorked}, 4, "cannot write the trace"},
   };
-  for (const Case& c : cases) {
+  for (const CCase& c : cases) {
     std::string line;
     for (const std::string& a : c.args) line += " '" + a + "'";
     const CRun run = Preview(c.args);
@@ -206,7 +207,7 @@ TEST_F(PreviewTest, WarnsOfAnUnknownEffectNameAndDrawsThePlainEffect) {
 }
 
 TEST_F(PreviewTest, NonZeroResultsAreReportedWithTheirMeaning) {
-  struct Case {
+  struct CCase {
     const char* result;
     const char* meaning;
   } cases[] = {
@@ -214,7 +215,7 @@ TEST_F(PreviewTest, NonZeroResultsAreReportedWithTheirMeaning) {
       {"-122", "an exception escaped it (result -122)"},
       {"7", "the host could not hand over the operand: its own error code (result 7)"},
   };
-  for (const Case& c : cases) {
+  for (const CCase& c : cases) {
     const CRun run = Preview({"--plugin", Fake("echo"), "-o", "x.png", c.result});
     EXPECT_EQ(run.status, 1) << c.result;
     EXPECT_NE(run.err.find(c.meaning), std::string::npos) << c.result << ": " << run.err;
@@ -230,11 +231,11 @@ TEST_F(PreviewTest, MisuseOfTheHostIsReported) {
 }
 
 TEST_F(PreviewTest, WritesTheFormatTheExtensionNames) {
-  struct Case {
+  struct CCase {
     const char* file;
     std::string magic;
   } cases[] = {{"x.png", "\x89PNG"}, {"x.svg", "<?xml"}, {"x.pdf", "%PDF-"}};
-  for (const Case& c : cases) {
+  for (const CCase& c : cases) {
     const CRun run = Preview({"--page", "300x150", "--background", "none", "-o", c.file, szWorked});
     ASSERT_EQ(run.status, 0) << c.file << ": " << run.err;
     const std::string bytes = ReadFile(In(c.file));
@@ -257,18 +258,18 @@ TEST_F(PreviewTest, HelpAndVersionExitZero) {
   EXPECT_NE(help.out.find("Exit status: 0 done"), std::string::npos) << help.out;
   const CRun version = Preview({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("pathtest-preview ", 0), 0u) << version.out;
+  EXPECT_EQ(version.out, "pathtest-preview " PATHTEST_PROJECT_VERSION "\n");
 }
 
 // The same text, point and string in the recording host, the command linked
 // in: the trace lists the same calls, handles aside (each host names its
 // operands its own way).
 TEST_F(PreviewTest, TraceMatchesTheRecordingHostCallForCall) {
-  struct Case {
+  struct CCase {
     const char* trace;
     double subdivide;
   } cases[] = {{"trace.txt", 0}, {"-", 0}, {"trace.txt", 6}};
-  for (const Case& c : cases) {
+  for (const CCase& c : cases) {
     std::vector<std::string> args = {"--text", "Hi", "--font", "Sans Bold 40", "--at", "20,200",
                                      "--trace", c.trace, "-o", "x.png", szWorked};
     if (c.subdivide > 0) args.insert(args.begin(), {"--subdivide", std::to_string(c.subdivide)});
