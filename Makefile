@@ -5,12 +5,13 @@
 #   make bench     benchmarks beside their floors (native)
 #   make tsan      the concurrency tests under ThreadSanitizer (native)
 #   make fuzz      each fuzzer for FUZZ_SECONDS (default 300), keeping new corpus entries
+#   make package   Debian packages of both trees in build/<tree>/packages
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 TREES := i386 native
 
-.PHONY: all setup configure build test demo memcheck bench tsan fuzz clean
+.PHONY: all setup configure build test demo memcheck bench tsan fuzz package clean
 
 all: build
 
@@ -41,6 +42,9 @@ tsan: build
 
 fuzz: build
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
+
+package: build
+	@for t in $(TREES); do cmake --build --preset $$t --target package || exit 1; done
 
 clean:
 	rm -rf build out

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "fuzz/command_check.h"
-#include "fuzz/glyph_path.h"
+#include "tests/support/glyph_path.h"
 #include "fuzz/inputs.h"
 #include "hosts/recording_host.h"
 

@@ -1,5 +1,5 @@
-# The concurrency tests once more, with the system, the recording host and
-# the test itself built with ThreadSanitizer, and the command reached through
+# The concurrency tests once more, with the system, the test support and the
+# test itself built with ThreadSanitizer, and the command reached also through
 # a ThreadSanitizer build of the library opened with dlopen. Any data race
 # between runs on different threads is reported and fails the test (exit
 # status 66). Labelled "tsan", so `make tsan` runs these alone.
@@ -9,6 +9,9 @@ list(TRANSFORM PATHTEST_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE t
 add_library(pathtest_tsan_objects OBJECT ${tsan_system_sources})
 pathtest_options(pathtest_tsan_objects)
 target_compile_options(pathtest_tsan_objects PRIVATE ${PATHTEST_TSAN_FLAGS})
+add_library(pathtest_tsan_system STATIC $<TARGET_OBJECTS:pathtest_tsan_objects>)
+target_include_directories(pathtest_tsan_system PUBLIC ${PROJECT_SOURCE_DIR})
+pathtest_add_support(_tsan pathtest_tsan_system ${PATHTEST_TSAN_FLAGS})
 
 # The runtime comes with the program that loads it, so the library is left
 # with undefined sanitizer symbols and is linked without -z defs.
@@ -19,17 +22,13 @@ target_link_options(pathtest_tsan PRIVATE ${PATHTEST_TSAN_FLAGS}
   "-Wl,--version-script=${PROJECT_SOURCE_DIR}/plugin/exports.map")
 
 function(pathtest_add_tsan_test name)
-  add_executable(${name} ${ARGN}
-    loaded_plugin.cpp command_fixture.cpp
-    ${PROJECT_SOURCE_DIR}/hosts/recording_host.cpp
-    ${PROJECT_SOURCE_DIR}/hosts/operand_stack.cpp
-    ${PROJECT_SOURCE_DIR}/hosts/call_format.cpp
-    $<TARGET_OBJECTS:pathtest_tsan_objects>)
+  add_executable(${name} ${ARGN} loaded_plugin.cpp command_fixture.cpp)
   pathtest_options(${name})
   target_compile_options(${name} PRIVATE ${PATHTEST_TSAN_FLAGS})
   target_link_options(${name} PRIVATE ${PATHTEST_TSAN_FLAGS})
   target_compile_definitions(${name} PRIVATE "PATHTEST_LIBRARY=\"$<TARGET_FILE:pathtest_tsan>\"")
-  target_link_libraries(${name} PRIVATE gtest_main Threads::Threads ${CMAKE_DL_LIBS})
+  target_link_libraries(${name} PRIVATE pathtest_tsan_system pathtest_support_tsan GTest::gtest_main
+    Threads::Threads ${CMAKE_DL_LIBS})
   add_dependencies(${name} pathtest_tsan)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
