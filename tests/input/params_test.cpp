@@ -156,6 +156,17 @@ TEST_F(ParamsTest, ManyColoursGrowTheList) {
   for (unsigned int i = 0; i < 7; ++i) EXPECT_EQ(params.m_Colors[i].red, i) << "colour " << i;
 }
 
+TEST_F(ParamsTest, HundredThousandColoursAreAllRead) {
+  constexpr unsigned int nColours = 100000;
+  std::string text = "100 50;;(";
+  for (unsigned int i = 0; i < nColours; ++i) text += std::to_string(i % 7) + " 0.5 1;";
+  ASSERT_TRUE(Read(text + ")h;"));
+  ASSERT_EQ(params.m_Colors.GetCount(), nColours);
+  for (unsigned int i : {0u, 1u, 6u, 7u, 4095u, 65536u, nColours - 1})
+    EXPECT_EQ(params.m_Colors[i].red, i % 7) << "colour " << i;
+  EXPECT_EQ(params.m_nDirection, 1);
+}
+
 TEST_F(ParamsTest, NaNInAnyItemRejectsTheString) {
   const char* const strings[] = {
       "nan 5;;();",
