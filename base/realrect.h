@@ -33,6 +33,9 @@ inline constexpr CRealRect rcEmpty(std::numeric_limits<double>::infinity(),
 // Grows rect to take in (x, y).
 void CheckMinMax(CRealRect& rect, double x, double y);
 
+// Every edge, and the width and height between them, is a finite number.
+bool IsFinite(const CRealRect& rect);
+
 class CRealPoint {
 public:
   CRealPoint(double px, double py) : x(px), y(py) {}

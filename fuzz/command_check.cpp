@@ -132,8 +132,17 @@ void RunAndCheck(const CCommandInput& input) {
   if (!host.m_Saved.empty()) Fail(host, input, std::to_string(host.m_Saved.size()) + " GSave left unmatched");
   if (!SameState(host.m_State, before)) Fail(host, input, "the host's path or graphics state changed");
   if (!host.m_Operands.empty()) Fail(host, input, "the operand was not popped");
-  if (result == nResultBadParameters && host.CallCount() != nOperandCalls)
-    Fail(host, input, "a rejected string still reached the graphics");
+  if (result == nResultBadParameters && host.CallCount() != nOperandCalls) {
+    // Only a shape that overflows on this path is rejected after the
+    // graphics began, and the run stops before it paints: at most the
+    // bending's own calls and the outer save.
+    if (input.bOrdinary) Fail(host, input, "an ordinary string was rejected after reaching the graphics");
+    if (host.CallCount() > nOperandCalls + 7 + input.path.size())
+      Fail(host, input, "a rejected string made more calls than bending the path takes");
+    for (const CHostCall& call : host.Calls())
+      for (const char* paint : {"SetRGBColor", "SetLineWidth", "Clip", "Fill", "Stroke"})
+        if (call.name == paint) Fail(host, input, "a rejected string painted: " + call.name);
+  }
   const std::size_t nBound = MaxHostCalls(input.path.size(), input.nMaxColours);
   if (host.CallCount() > nBound)
     Fail(host, input, std::to_string(host.CallCount()) + " host calls, more than " + std::to_string(nBound));

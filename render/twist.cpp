@@ -1,5 +1,6 @@
 #include "render/twist.h"
 
+#include <cmath>
 #include <memory>
 
 #include "effects/effect.h"
@@ -34,11 +35,12 @@ bool IsEmpty(const CRealRect& rect) {
          rect.bottom == rcEmpty.bottom;
 }
 
-// Re-emits the segments of a path, one host call at most per element.
+// Re-emits the segments of a path, one host call at most per element, until
+// the map sets bStop: the segment being read then goes nowhere.
 template <class Map>
-void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map) {
+void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map, const bool& bStop) {
   CPathReader<Map> reader(elements, count, map);
-  for (CPathSegment s; reader.Next(s);) {
+  for (CPathSegment s; reader.Next(s) && !bStop;) {
     switch (s.kind) {
       case EPathSegment::Move: pHOST->MoveTo(s.to.x, s.to.y); break;
       case EPathSegment::Line: pHOST->LineTo(s.to.x, s.to.y); break;
@@ -59,7 +61,7 @@ CRealRect GetRect(const HOSTPATH* elements, int count) {
   return rect;
 }
 
-void TwistPath(HOST* pHOST, CEffect& effect) {
+bool TwistPath(HOST* pHOST, CEffect& effect) {
   int n = 0;
   pHOST->PathLength(&n);
   if (n < 0) n = 0;
@@ -79,20 +81,35 @@ void TwistPath(HOST* pHOST, CEffect& effect) {
   if (IsEmpty(bounds)) {
     // Nothing to fit the path by: every offset would be infinite, so the path
     // goes back as it came.
-    Emit(pHOST, elements.get(), n, CElementPoint());
-    return;
+    Emit(pHOST, elements.get(), n, CElementPoint(), false);
+    return true;
   }
+
+  // Where the host's own point, bounds and element are finite, so must the
+  // mapped point be; one that overflowed stops the run before it reaches
+  // the host. A non-finite value from the host passes through.
+  const bool bFiniteFrame = std::isfinite(cx) && std::isfinite(cy) && std::isfinite(bounds.left) &&
+                            std::isfinite(bounds.top) && std::isfinite(bounds.right) &&
+                            std::isfinite(bounds.bottom);
+  bool bOverflow = false;
 
   const double dx = cx - bounds.left;
   const double dy = cy - bounds.top;
   bounds.Move(dx, dy);
   effect.SetBaseRect(bounds);
 
-  Emit(pHOST, elements.get(), n, [&effect, dx, dy](const HOSTPATH& e) {
-    const double x = e.x + dx;
-    const double y = e.y + dy;
-    const double X = effect.GetX(x, y);
-    const double Y = effect.GetY(x, y);
-    return CPathPoint{X, Y};
-  });
+  Emit(
+      pHOST, elements.get(), n,
+      [&effect, dx, dy, bFiniteFrame, &bOverflow](const HOSTPATH& e) {
+        const double x = e.x + dx;
+        const double y = e.y + dy;
+        const double X = effect.GetX(x, y);
+        const double Y = effect.GetY(x, y);
+        if (bFiniteFrame && !(std::isfinite(X) && std::isfinite(Y)) && std::isfinite(e.x) &&
+            std::isfinite(e.y))
+          bOverflow = true;
+        return CPathPoint{X, Y};
+      },
+      bOverflow);
+  return !bOverflow;
 }
