@@ -90,6 +90,8 @@ std::string Lower(std::string text) {
 // Text fit for a one-line message: control characters as blanks, at most
 // nShown characters of it.
 std::string Shown(const std::string& text, size_t nShown = 40) {
+  // Cut at the start of a character, never inside one.
+  while (nShown < text.size() && nShown > 0 && (static_cast<unsigned char>(text[nShown]) & 0xC0) == 0x80) --nShown;
   std::string shown = text.substr(0, nShown);
   for (char& ch : shown)
     if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
@@ -121,7 +123,7 @@ size_t BadNumber(const std::string& item, int count, std::string& problem) {
     while (IsWhite(*cursor)) ++cursor;
     char* const at = cursor;
     const double value = StrToD(&cursor);
-    if (IsValid(value)) continue;
+    if (IsUsable(value)) continue;
     if (cursor == at && *at == '\0')
       problem = std::string("the item has ") + CountWord(i) + (i == 1 ? " number" : " numbers");
     else if (cursor == at || std::isnan(value))
