@@ -3,6 +3,7 @@
 #   make test      build both trees and run every test in both
 #   make memcheck  the unit and end-to-end tests under valgrind (i386)
 #   make bench     benchmarks beside their floors (native)
+#   make tsan      the concurrency tests under ThreadSanitizer (native)
 #   make fuzz      each fuzzer for FUZZ_SECONDS (default 300), keeping new corpus entries
 #   make package   Debian packages of both trees in build/<tree>/packages
 
@@ -10,7 +11,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 TREES := i386 native
 
-.PHONY: all setup configure build test demo memcheck bench fuzz package clean
+.PHONY: all setup configure build test demo memcheck bench tsan fuzz package clean
 
 all: build
 
@@ -35,6 +36,9 @@ memcheck: build
 
 bench: build
 	@scripts/bench.sh
+
+tsan: build
+	@ctest --preset native -L tsan -j $(JOBS)
 
 fuzz: build
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "effects/factory.h"
 #include "hosts/recording_host.h"
 #include "plugin/command.h"
 #include "plugin/exports.h"
@@ -91,11 +94,12 @@ TEST(DiagnosisTest, NamesTheItemAndQuotesItsText) {
             "closing the list; 'x' is not a number");
 }
 
-// Every effect's parameters are explained in its own terms, not with the
-// fallback for names the tool does not know.
+// Every effect the factory makes has its parameters explained in its own
+// terms, not with the fallback for names the tool does not know.
 TEST(DiagnosisTest, EveryEffectSaysWhatItReads) {
-  for (const char* name : {"SlantUp", "SlantDown", "CascadeUp", "CascadeDown", "ChevronUp", "ChevronDown",
-                           "TriangleUp", "TriangleDown", "Stop", "FadeUp", "FadeDown", "FadeRight", "FadeLeft"}) {
+  const CEffectFactory factory;
+  for (const auto& row : factory.m_aEffects) {
+    const char* name = row.m_Key;
     const std::optional<CDiagnosis> d = DiagnoseParameters(std::string("10 10;;();") + name + ";x");
     ASSERT_TRUE(d.has_value()) << name;
     EXPECT_EQ(d->nItem, 9) << name;
@@ -141,6 +145,24 @@ TEST(DiagnosisTest, AgreesWithTheCommand) {
         << (d ? d->sMessage : std::string("accepts it"));
     if (d) EXPECT_LE(d->nAt, s.size()) << shown;
   }
+}
+
+// A server diagnoses on several threads at once: each thread gets the
+// diagnosis of its own string.
+TEST(DiagnosisTest, ThreadsDiagnoseTheirOwnStrings) {
+  constexpr int nThreads = 4;
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(nThreads, 0);
+  for (int t = 0; t < nThreads; ++t)
+    threads.emplace_back([t, &mismatches] {
+      for (int round = 0; round < 50; ++round)
+        for (size_t i = size_t(t); i < std::size(aRejections); i += nThreads) {
+          const std::optional<CDiagnosis> d = DiagnoseParameters(aRejections[i].params);
+          mismatches[size_t(t)] += !d || d->nItem != aRejections[i].item || d->nAt != aRejections[i].at;
+        }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < nThreads; ++t) EXPECT_EQ(mismatches[size_t(t)], 0) << "thread " << t;
 }
 
 TEST(DiagnosisTest, WarnsOfNamesThatAreNotEffects) {
