@@ -28,8 +28,9 @@ int HexDigit(char c) {
   return -1;
 }
 
-// "none", "white", "black", "#rrggbb" or "R,G,B" with channels from 0 to 1.
-bool Background(const std::string& text, CBackground& background) {
+}  // namespace
+
+bool ReadBackground(const std::string& text, CBackground& background) {
   background = CBackground();
   if (text == "none") {
     background.bPaint = false;
@@ -59,8 +60,6 @@ bool Background(const std::string& text, CBackground& background) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string UsageLine() {
   return "usage: pathtest-preview [options] PARAMETERS   or   pathtest-preview --gallery [options]";
@@ -169,7 +168,7 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
         return false;
       }
     } else if (name == "--background") {
-      if (!Background(value, options.background)) {
+      if (!ReadBackground(value, options.background)) {
         error = "--background wants white, black, none, #rrggbb or R,G,B, not '" + value + "'";
         return false;
       }

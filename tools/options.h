@@ -10,6 +10,10 @@ struct CBackground {
   double red = 1, green = 1, blue = 1;
 };
 
+// "none", "white", "black", "#rrggbb" or "R,G,B" with channels from 0 to 1;
+// false for anything else.
+bool ReadBackground(const std::string& text, CBackground& background);
+
 struct CPreviewOptions {
   std::string parameters;  // the one positional argument
   std::string plugin;      // empty: the plug-in built or installed beside the program
