@@ -29,10 +29,12 @@ public:
   // The null is the compilers' own __null, which NULL stands for, so that the
   // assertion's message reads the same whether or not the C library expands
   // the condition before quoting it.
-  T& GetAt(unsigned int pos) {
+  const T& GetAt(unsigned int pos) const {
     assert(m_nMaxSize > 0 && m_pData != __null && pos < m_nSize);
     return m_pData[pos];
   }
+  T& GetAt(unsigned int pos) { return const_cast<T&>(static_cast<const CArray&>(*this).GetAt(pos)); }
+  const T& operator[](unsigned int pos) const { return GetAt(pos); }
   T& operator[](unsigned int pos) { return GetAt(pos); }
 
   // 1 when item was appended; 0 when the array is full and cannot grow.

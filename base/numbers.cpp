@@ -1,10 +1,13 @@
 #include "base/numbers.h"
 
-#include <cctype>
+#include <ctype.h>
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
+
+#include "base/c_locale.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ constexpr int nNumberText = 320;
 
 double StrToD(char** cursor) {
   char* end = *cursor;
-  const double value = std::strtod(*cursor, &end);
+  const double value = strtod_l(*cursor, &end, CLocale());
   if (end == *cursor) return dInfinity;
   *cursor = end;
   return value;
@@ -31,12 +34,14 @@ bool IsValid(double value) {
   return std::fabs(value) != dInfinity;
 }
 
+bool IsUsable(double value) { return IsValid(value) && !std::isnan(value); }
+
 bool GetDouble(const char*& cursor, double& value) {
   char* end = nullptr;
-  const double number = std::strtod(cursor, &end);
+  const double number = strtod_l(cursor, &end, CLocale());
   const bool converted = end != cursor;
   cursor = end;
-  if (!converted || std::isgraph(static_cast<unsigned char>(*end))) return false;
+  if (!converted || isgraph_l(static_cast<unsigned char>(*end), CLocale())) return false;
   value = number;
   return true;
 }
@@ -52,7 +57,10 @@ bool GetDoubleToLong(const char*& cursor, long& value) {
 }
 
 char* dtostr(double value) {
-  static char buffer[nNumberText];
+  static thread_local char buffer[nNumberText];
+  // Only this thread's locale changes, and only for the one call.
+  const locale_t previous = uselocale(CLocale());
   std::snprintf(buffer, sizeof buffer, "%f", value);
+  uselocale(previous);
   return buffer;
 }

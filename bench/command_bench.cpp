@@ -13,21 +13,21 @@ namespace {
 
 // Four lines set in a serif face: a few thousand moves, lines, curves and
 // closes, as a host hands over selected text.
-const char kText[] =
+const char szText[] =
     "Sphinx of black quartz, judge my vow;\n"
     "pack my box with five dozen liquor jugs.\n"
     "How vexingly quick daft zebras jump!\n"
     "The five boxing wizards jump quickly.";
 // Three colours in two horizontal bands and an outline, over a box about the
 // size of the text.
-const char kCommand[] = "800 200;0 0 0;0.5;(1 0 0;1 1 0;0 0 1;)h;ChevronUp;0.5 0.4";
+const char szCommand[] = "800 200;0 0 0;0.5;(1 0 0;1 1 0;0 0 1;)h;ChevronUp;0.5 0.4";
 
 void CommandRun(benchmark::State& state) {
   CNullHost host;
-  const std::vector<HOSTPATH> text = TextPath(kText, "Serif 40", 10, 200);
+  const std::vector<HOSTPATH> text = TextPath(szText, "Serif 40", 10, 200);
   host.SetPath(text);
   host.SetCurrentPoint(10, 200);
-  host.SetOperand(kCommand);
+  host.SetOperand(szCommand);
   FuncInfo* info = nullptr;
   PLUGINENTRY entry = nullptr;
   Names(0, &info, &entry);
@@ -36,7 +36,7 @@ void CommandRun(benchmark::State& state) {
   state.counters["elements"] = double(text.size());
 }
 
-const char* const kStrings[] = {
+const char* const aStrings[] = {
     "100 50;;();",
     "120 40;;(0.2 0.4 0.8;);FadeUp;0.3",
     "200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5",
@@ -45,7 +45,7 @@ const char* const kStrings[] = {
 
 void ParamsRead(benchmark::State& state) {
   CNullHost host;
-  host.SetOperand(kStrings[state.range(0)]);
+  host.SetOperand(aStrings[state.range(0)]);
   for (auto _ : state) {
     CTokenParamStream stream(host.Record());
     stream.Create();
@@ -53,7 +53,7 @@ void ParamsRead(benchmark::State& state) {
     benchmark::DoNotOptimize(params.ReadFrom(stream));
   }
   state.counters["items"] = 1;
-  state.SetLabel(kStrings[state.range(0)]);
+  state.SetLabel(aStrings[state.range(0)]);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ struct CGoal {
   long nAtSize;      // 0: at every size
 };
 
-const CGoal kGoals[] = {
+const CGoal aGoals[] = {
     {"Distortion", 1.5, 100000},
     {"Gradient", 1.2, 0},
 };
@@ -78,7 +78,7 @@ bool CFloorTable::Print(std::ostream& out) const {
     out << line;
   }
   out << "\ngoals:\n";
-  for (const CGoal& goal : kGoals) {
+  for (const CGoal& goal : aGoals) {
     const auto found = sizes.find(goal.szName);
     if (found == sizes.end()) continue;
     for (long size : found->second) {

@@ -11,8 +11,8 @@
 
 namespace {
 
-const CColor kFrom(0);
-const CColor kTo(1);
+const CColor clrFrom(0);
+const CColor clrTo(1);
 
 CRealRect Area(double extent) { return CRealRect(0, 100, extent, 0); }
 
@@ -26,7 +26,7 @@ struct CStripImage {
 std::vector<CStripImage> CaptureStrips(double extent) {
   CRecordingHost recorder;
   CHorzGradientRect strips(Area(extent), 1);
-  GradientFill(recorder.Record(), strips, kFrom, kTo);
+  GradientFill(recorder.Record(), strips, clrFrom, clrTo);
   std::vector<CStripImage> images;
   CStripImage image{};
   int nLine = 0;
@@ -55,7 +55,7 @@ void GradientSystem(benchmark::State& state) {
   CNullHost host;
   for (auto _ : state) {
     CHorzGradientRect strips(Area(extent), 1);
-    GradientFill(host.Record(), strips, kFrom, kTo);
+    GradientFill(host.Record(), strips, clrFrom, clrTo);
   }
   benchmark::DoNotOptimize(host.Sum());
   state.counters["items"] = StripCount(extent);

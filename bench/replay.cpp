@@ -29,7 +29,7 @@ enum {
 }  // namespace
 
 std::vector<CCallImage> Capture(const CRecordingHost& host) {
-  static const std::map<std::string, int> kSlots = {
+  static const std::map<std::string, int> aSlots = {
       {"MoveTo", nMoveTo},       {"LineTo", nLineTo},         {"CurveTo", nCurveTo},
       {"NewPath", nNewPath},     {"SetLineWidth", nSetLineWidth}, {"ClosePath", nClosePath},
       {"Stroke", nStroke},       {"Fill", nFill},             {"Clip", nClip},
@@ -39,8 +39,8 @@ std::vector<CCallImage> Capture(const CRecordingHost& host) {
   std::vector<CCallImage> calls;
   calls.reserve(host.Calls().size());
   for (const CHostCall& call : host.Calls()) {
-    const auto slot = kSlots.find(call.name);
-    assert(slot != kSlots.end() && "a call the floors do not make");
+    const auto slot = aSlots.find(call.name);
+    assert(slot != aSlots.end() && "a call the floors do not make");
     CCallImage image{slot->second, {}};
     for (std::size_t i = 0; i < call.args.size() && i < 6; ++i) image.args[i] = call.args[i];
     calls.push_back(image);

@@ -10,7 +10,7 @@ bool CCascadeEffect::ReadFrom(char* token) {
   char* cursor = token;
   m_dScaleLeft = StrToD(&cursor);
   m_dScaleRight = StrToD(&cursor);
-  return IsValid(m_dScaleLeft) && IsValid(m_dScaleRight);
+  return IsUsable(m_dScaleLeft) && IsUsable(m_dScaleRight);
 }
 
 double CCascadeEffect::GetX(double x, double) { return StretchX(x); }

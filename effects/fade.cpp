@@ -7,7 +7,7 @@ namespace {
 bool ReadScale(char* token, double& dScale) {
   char* cursor = token;
   dScale = StrToD(&cursor);
-  return IsValid(dScale);
+  return IsUsable(dScale);
 }
 
 }  // namespace

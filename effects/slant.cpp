@@ -9,7 +9,7 @@ CSlantEffect::~CSlantEffect() {}
 bool CSlantEffect::ReadFrom(char* token) {
   char* cursor = token;
   m_dScale = StrToD(&cursor);
-  return IsValid(m_dScale);
+  return IsUsable(m_dScale);
 }
 
 double CSlantEffect::GetX(double x, double) { return StretchX(x); }

@@ -21,7 +21,7 @@ bool CStopEffect::ReadFrom(char* token) {
   m_dRamp = StrToD(&cursor);
   // Clamped before the test, so a missing ramp reads as the widest one.
   if (m_dRamp > dMaxRamp) m_dRamp = dMaxRamp;
-  return IsValid(m_dScale) && IsValid(m_dRamp);
+  return IsUsable(m_dScale) && IsUsable(m_dRamp);
 }
 
 double CStopEffect::GetX(double x, double) { return StretchX(x); }

@@ -25,7 +25,7 @@ bool CTriangleEffect::ReadFrom(char* token) {
   char* cursor = token;
   m_dScale = StrToD(&cursor);
   m_dPeak = StrToD(&cursor);
-  return IsValid(m_dScale) && IsValid(m_dPeak);
+  return IsUsable(m_dScale) && IsUsable(m_dPeak);
 }
 
 double CTriangleEffect::GetX(double x, double) { return StretchX(x); }

@@ -46,10 +46,10 @@ std::size_t CountCommands(const std::vector<HOSTPATH>& path, char cmd) {
 // paint call inside an inner one; the bent path has at most one call per
 // element of its own kind.
 void CheckCallOrder(const CRecordingHost& host, const CCommandInput& input) {
-  static const std::map<std::string, char> kPathCalls = {
+  static const std::map<std::string, char> aPathCalls = {
       {"MoveTo", 'm'}, {"LineTo", 'l'}, {"CurveTo", 'c'}, {"ClosePath", 'h'}};
-  static const char* const kPaintCalls[] = {"SetRGBColor", "SetLineWidth", "Clip", "Fill", "Stroke"};
-  static const char* const kBeforeSave[] = {"OperandCount", "GetOperand", "StringLength",
+  static const char* const aPaintCalls[] = {"SetRGBColor", "SetLineWidth", "Clip", "Fill", "Stroke"};
+  static const char* const aBeforeSave[] = {"OperandCount", "GetOperand", "StringLength",
                                             "GetString", "PopOperands", "CurrentPoint"};
   std::map<char, std::size_t> emitted;
   int depth = 0;
@@ -67,17 +67,17 @@ void CheckCallOrder(const CRecordingHost& host, const CCommandInput& input) {
       continue;
     }
     if (bSaved && depth == 0) Fail(host, input, call.name + " after the outer GRestore");
-    if (!bSaved && std::find(std::begin(kBeforeSave), std::end(kBeforeSave), call.name) == std::end(kBeforeSave))
+    if (!bSaved && std::find(std::begin(aBeforeSave), std::end(aBeforeSave), call.name) == std::end(aBeforeSave))
       Fail(host, input, call.name + " before the outer GSave");
     if (call.name == "NewPath" && depth == 1) bBending = true;
-    const auto path = kPathCalls.find(call.name);
-    if (bBending && path != kPathCalls.end()) ++emitted[path->second];
-    for (const char* paint : kPaintCalls)
+    const auto path = aPathCalls.find(call.name);
+    if (bBending && path != aPathCalls.end()) ++emitted[path->second];
+    for (const char* paint : aPaintCalls)
       if (call.name == paint && depth < 2)
         Fail(host, input, call.name + " outside a save of its own");
   }
   if (depth != 0) Fail(host, input, "a GSave without its GRestore");
-  for (const auto& [name, cmd] : kPathCalls)
+  for (const auto& [name, cmd] : aPathCalls)
     if (emitted[cmd] > CountCommands(input.path, cmd))
       Fail(host, input, "more " + name + " calls than '" + std::string(1, cmd) + "' elements");
 }

@@ -25,7 +25,7 @@ struct CParamsRow {
 
 // Every effect, with ordinary parameters and with those at the ends of their
 // ranges, and every kind of painting; boxes small enough to log each call.
-const CParamsRow kParams[] = {
+const CParamsRow aParams[] = {
     {"100 50;;();", 0},
     {"120 40;;(0.2 0.4 0.8;);FadeUp;0.3", 1},
     {"200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5", 3},
@@ -45,15 +45,15 @@ const CParamsRow kParams[] = {
     {"0 0;0 0 0;0;(1 0 0;0 0 1;)v;Stop;0 0", 2},
     {"5.5 2.5;;(1 0 0;0 1 0;0 0 1;)h;ChevronUp;1 1", 3},
 };
-constexpr std::size_t nParamsRows = sizeof kParams / sizeof kParams[0];
+constexpr std::size_t nParamsRows = sizeof aParams / sizeof aParams[0];
 
-const double kSpecial[] = {
+const double aSpecial[] = {
     std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
     -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max(),
     -std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
     std::numeric_limits<double>::min(), 1e300, -1e300, 1e-300, -0.0, 1e16, 0.1,
 };
-constexpr std::size_t nSpecial = sizeof kSpecial / sizeof kSpecial[0];
+constexpr std::size_t nSpecial = sizeof aSpecial / sizeof aSpecial[0];
 
 // The most elements one input makes, so that a run stays quick.
 constexpr std::size_t nMaxElements = 1 << 14;
@@ -79,17 +79,17 @@ public:
     }
   }
 
-  double Special() { return Note(kSpecial[m_Data.ConsumeIntegralInRange<size_t>(0, nSpecial - 1)]); }
+  double Special() { return Note(aSpecial[m_Data.ConsumeIntegralInRange<size_t>(0, nSpecial - 1)]); }
 
   char Command(int& repeat) {
-    static const char kLetters[] = "ml12ch";
+    static const char szLetters[] = "ml12ch";
     repeat = 1;
     int kind = m_Data.ConsumeIntegralInRange<int>(0, 7);
     if (kind == 7) {
       repeat = m_Data.ConsumeIntegralInRange<int>(2, 256);
       kind = m_Data.ConsumeIntegralInRange<int>(0, 6);
     }
-    return kind < 6 ? kLetters[kind] : char(m_Data.ConsumeIntegral<uint8_t>());
+    return kind < 6 ? szLetters[kind] : char(m_Data.ConsumeIntegral<uint8_t>());
   }
 
   bool More() { return m_Data.remaining_bytes() > 0; }
@@ -110,7 +110,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CDecoder decoder(data, size);
-  const CParamsRow& row = kParams[decoder.Data().ConsumeIntegralInRange<size_t>(0, nParamsRows - 1)];
+  const CParamsRow& row = aParams[decoder.Data().ConsumeIntegralInRange<size_t>(0, nParamsRows - 1)];
   CCommandInput input;
   input.params = row.szParams;
   input.nMaxColours = row.nColours;

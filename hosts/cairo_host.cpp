@@ -7,6 +7,7 @@
 
 #include "hosts/call_format.h"
 #include "hosts/host_record.h"
+#include "render/pathreader.h"
 
 namespace {
 
@@ -19,16 +20,27 @@ CCairoHost& Host() { return CCairoHost::Current(); }
 // drawn: a move, three or four lines (the fourth back to the start) and an
 // optional close.
 bool IsAxisAlignedRectangle(const std::vector<HOSTPATH>& path) {
-  size_t n = path.size();
-  if (n > 0 && path[n - 1].cmd == 'h') --n;
-  if (n < 4 || n > 5 || path[0].cmd != 'm') return false;
-  for (size_t i = 1; i < n; ++i)
-    if (path[i].cmd != 'l') return false;
-  if (n == 5 && (path[4].x != path[0].x || path[4].y != path[0].y)) return false;
+  CPathReader<> reader(path.data(), int(path.size()));
+  CPathSegment segment;
+  CPathPoint corners[5];
+  size_t n = 0;
+  bool bClosed = false;
+  while (reader.Next(segment)) {
+    if (bClosed) return false;
+    if (segment.kind == EPathSegment::Close && n > 0) {
+      bClosed = true;
+      continue;
+    }
+    const EPathSegment expected = n == 0 ? EPathSegment::Move : EPathSegment::Line;
+    if (segment.kind != expected || n == 5) return false;
+    corners[n++] = segment.to;
+  }
+  if (n < 4) return false;
+  if (n == 5 && (corners[4].x != corners[0].x || corners[4].y != corners[0].y)) return false;
   for (size_t i = 0; i < 4; ++i) {
-    const HOSTPATH& a = path[i];
-    const HOSTPATH& b = path[(i + 1) % 4];
-    const HOSTPATH& c = path[(i + 2) % 4];
+    const CPathPoint& a = corners[i];
+    const CPathPoint& b = corners[(i + 1) % 4];
+    const CPathPoint& c = corners[(i + 2) % 4];
     // Each edge runs along one axis and the next one along the other.
     const bool bVertical = a.x == b.x && b.y == c.y;
     const bool bHorizontal = a.y == b.y && b.x == c.x;
@@ -37,139 +49,116 @@ bool IsAxisAlignedRectangle(const std::vector<HOSTPATH>& path) {
   return true;
 }
 
-// The entry points. Each one traces itself first, with the arguments the
-// recording host logs, so that traces of both hosts compare line by line.
+// The operations behind the record's entries. Each entry traces its call
+// first, with the arguments the recording host logs, so that traces of both
+// hosts compare line by line.
+struct COperations {
+  static void Trace(const char* name, std::vector<double> args) { Host().Log(name, args); }
 
-int HostGetString(HOSTHANDLE h, char* buffer, int length, int* written) {
-  Host().Log("GetString", {double(h), double(length)});
-  return Host().OperandStack().GetString(h, buffer, length, written);
-}
+  static void Unexpected(int slot) {
+    const std::string what = "unexpected slot " + std::to_string(slot);
+    Host().Log(what.c_str());
+    Host().Problem(what);
+  }
 
-int HostStringLength(HOSTHANDLE h, int* length) {
-  Host().Log("StringLength", {double(h)});
-  return Host().OperandStack().StringLength(h, length);
-}
+  static int GetString(HOSTHANDLE h, char* buffer, int length, int* written) {
+    return Host().OperandStack().GetString(h, buffer, length, written);
+  }
 
-int HostCurrentPoint(double* x, double* y) {
-  Host().Log("CurrentPoint");
-  Host().GetCurrentPoint(x, y);
-  return 0;
-}
+  static int StringLength(HOSTHANDLE h, int* length) {
+    return Host().OperandStack().StringLength(h, length);
+  }
 
-int HostMoveTo(double x, double y) {
-  Host().Log("MoveTo", {x, y});
-  Host().Append('m', x, y);
-  return 0;
-}
+  static int CurrentPoint(double* x, double* y) {
+    Host().GetCurrentPoint(x, y);
+    return 0;
+  }
 
-int HostLineTo(double x, double y) {
-  Host().Log("LineTo", {x, y});
-  Host().Append('l', x, y);
-  return 0;
-}
+  static int MoveTo(double x, double y) {
+    Host().MoveTo(x, y);
+    return 0;
+  }
 
-int HostCurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
-  Host().Log("CurveTo", {x1, y1, x2, y2, x3, y3});
-  Host().Append('1', x1, y1);
-  Host().Append('2', x2, y2);
-  Host().Append('c', x3, y3);
-  return 0;
-}
+  static int LineTo(double x, double y) {
+    Host().Append('l', x, y);
+    return 0;
+  }
 
-int HostNewPath() {
-  Host().Log("NewPath");
-  Host().NewPath();
-  return 0;
-}
+  static int CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    Host().Append('1', x1, y1);
+    Host().Append('2', x2, y2);
+    Host().Append('c', x3, y3);
+    return 0;
+  }
 
-int HostSetLineWidth(double width) {
-  Host().Log("SetLineWidth", {width});
-  Host().SetLineWidth(width);
-  return 0;
-}
+  static int NewPath() {
+    Host().NewPath();
+    return 0;
+  }
 
-int HostClosePath() {
-  Host().Log("ClosePath");
-  Host().ClosePath();
-  return 0;
-}
+  static int SetLineWidth(double width) {
+    Host().SetLineWidth(width);
+    return 0;
+  }
 
-int HostStroke() {
-  Host().Log("Stroke");
-  Host().Stroke();
-  return 0;
-}
+  static int ClosePath() {
+    Host().ClosePath();
+    return 0;
+  }
 
-int HostFill() {
-  Host().Log("Fill");
-  Host().Fill();
-  return 0;
-}
+  static int Stroke() {
+    Host().Stroke();
+    return 0;
+  }
 
-int HostClip() {
-  Host().Log("Clip");
-  Host().Clip();
-  return 0;
-}
+  static int Fill() {
+    Host().Fill();
+    return 0;
+  }
 
-int HostGSave() {
-  Host().Log("GSave");
-  Host().GSave();
-  return 0;
-}
+  static int Clip() {
+    Host().Clip();
+    return 0;
+  }
 
-int HostGRestore() {
-  Host().Log("GRestore");
-  return Host().GRestore();
-}
+  static int GSave() {
+    Host().GSave();
+    return 0;
+  }
 
-int HostSetRGBColor(double red, double green, double blue) {
-  Host().Log("SetRGBColor", {red, green, blue});
-  Host().SetRGBColor(red, green, blue);
-  return 0;
-}
+  static int GRestore() { return Host().GRestore(); }
 
-int HostOperandCount(int* count) {
-  Host().Log("OperandCount");
-  *count = int(Host().Operands().size());
-  return 0;
-}
+  static int SetRGBColor(double red, double green, double blue) {
+    Host().SetRGBColor(red, green, blue);
+    return 0;
+  }
 
-int HostGetOperand(int index, HOSTHANDLE* out) {
-  Host().Log("GetOperand", {double(index)});
-  return Host().OperandStack().GetOperand(index, out);
-}
+  static int OperandCount(int* count) {
+    *count = int(Host().Operands().size());
+    return 0;
+  }
 
-int HostPopOperands(int n) {
-  Host().Log("PopOperands", {double(n)});
-  return Host().OperandStack().Pop(n);
-}
+  static int GetOperand(int index, HOSTHANDLE* out) {
+    return Host().OperandStack().GetOperand(index, out);
+  }
 
-int HostPathLength(int* count) {
-  Host().Log("PathLength");
-  *count = Host().PathLength();
-  return 0;
-}
+  static int PopOperands(int n) { return Host().OperandStack().Pop(n); }
 
-int HostGetPath(HOSTPATH* elements) {
-  Host().Log("GetPath");
-  Host().GetPath(elements);
-  return 0;
-}
+  static int PathLength(int* count) {
+    *count = Host().PathLength();
+    return 0;
+  }
 
-void ReportUnexpected(int slot) {
-  const std::string what = "unexpected slot " + std::to_string(slot);
-  Host().Log(what.c_str());
-  Host().Problem(what);
-}
+  static int GetPath(HOSTPATH* elements) {
+    Host().GetPath(elements);
+    return 0;
+  }
+};
 
 }  // namespace
 
 CCairoHost::CCairoHost(cairo_t* cr, double pageHeight) : m_pPrevious(pCurrentHost), m_pContext(cr) {
-  FillTraps<ReportUnexpected>(m_Host);
-#define PATHTEST_SET_ENTRY(name) m_Host.name = Host##name;
-  PATHTEST_HOST_OPERATIONS(PATHTEST_SET_ENTRY)
-#undef PATHTEST_SET_ENTRY
+  FillTracedRecord<COperations>(m_Host);
 
   // The context is left as it was found when the host goes.
   cairo_save(cr);
@@ -196,9 +185,16 @@ CCairoHost& CCairoHost::Current() {
 
 void CCairoHost::SetPath(const std::vector<HOSTPATH>& path) {
   m_State.path = path;
-  if (!path.empty()) {
-    m_State.x = path.back().x;
-    m_State.y = path.back().y;
+  m_State.bStart = false;
+  CPathReader<> reader(path.data(), int(path.size()));
+  for (CPathSegment segment; reader.Next(segment);) {
+    if (segment.kind == EPathSegment::Move) {
+      m_State.bStart = true;
+      m_State.startX = segment.to.x;
+      m_State.startY = segment.to.y;
+    }
+    m_State.x = segment.to.x;
+    m_State.y = segment.to.y;
   }
 }
 
@@ -218,17 +214,25 @@ void CCairoHost::Append(char cmd, double x, double y) {
   m_State.y = y;
 }
 
+void CCairoHost::MoveTo(double x, double y) {
+  Append('m', x, y);
+  m_State.bStart = true;
+  m_State.startX = x;
+  m_State.startY = y;
+}
+
 // The close element carries the start of its subpath, where the current
 // point returns.
 void CCairoHost::ClosePath() {
-  double x = m_State.x, y = m_State.y;
-  for (auto it = m_State.path.rbegin(); it != m_State.path.rend(); ++it)
-    if (it->cmd == 'm') {
-      x = it->x;
-      y = it->y;
-      break;
-    }
-  Append('h', x, y);
+  if (m_State.bStart)
+    Append('h', m_State.startX, m_State.startY);
+  else
+    Append('h', m_State.x, m_State.y);
+}
+
+void CCairoHost::NewPath() {
+  m_State.path.clear();
+  m_State.bStart = false;
 }
 
 bool CCairoHost::Replay() {
@@ -239,16 +243,14 @@ bool CCairoHost::Replay() {
       m_bNonFinite = true;
       return false;
     }
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  for (const HOSTPATH& e : m_State.path) {
-    switch (e.cmd) {
-      case 'm': cairo_move_to(cr, e.x, e.y); break;
-      case 'l': cairo_line_to(cr, e.x, e.y); break;
-      case '1': x1 = e.x; y1 = e.y; break;
-      case '2': x2 = e.x; y2 = e.y; break;
-      case 'c': cairo_curve_to(cr, x1, y1, x2, y2, e.x, e.y); break;
-      case 'h': cairo_close_path(cr); break;
-      default: break;
+  CPathReader<> reader(m_State.path.data(), int(m_State.path.size()));
+  for (CPathSegment s; reader.Next(s);) {
+    switch (s.kind) {
+      case EPathSegment::Move: cairo_move_to(cr, s.to.x, s.to.y); break;
+      case EPathSegment::Line: cairo_line_to(cr, s.to.x, s.to.y); break;
+      case EPathSegment::Curve: cairo_curve_to(cr, s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.to.x, s.to.y); break;
+      case EPathSegment::Close: cairo_close_path(cr); break;
+      case EPathSegment::Unknown: break;
     }
   }
   return true;
@@ -263,12 +265,12 @@ void CCairoHost::Fill() {
     cairo_fill(m_pContext);
     cairo_set_antialias(m_pContext, before);
   }
-  m_State.path.clear();
+  NewPath();
 }
 
 void CCairoHost::Stroke() {
   if (Replay()) cairo_stroke(m_pContext);
-  m_State.path.clear();
+  NewPath();
 }
 
 // Narrows the clip; the current path stays. A path that cannot be placed

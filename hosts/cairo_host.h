@@ -66,8 +66,9 @@ public:
   COperandStack& OperandStack() { return m_Operands; }
   void GetCurrentPoint(double* x, double* y) const;
   void Append(char cmd, double x, double y);
+  void MoveTo(double x, double y);
   void ClosePath();
-  void NewPath() { m_State.path.clear(); }
+  void NewPath();
   void Fill();
   void Stroke();
   void Clip();
@@ -84,6 +85,10 @@ private:
     std::vector<HOSTPATH> path;
     double x = 0, y = 0;   // the current point
     bool bClipped = false; // a Clip is in force
+    // Where the open subpath began, for a close to return to; none before
+    // the path's first move.
+    bool bStart = false;
+    double startX = 0, startY = 0;
   };
 
   // Hands the current path to cairo as its path; false, with cairo's path

@@ -1,14 +1,21 @@
 #include "hosts/call_format.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cstdio>
-#include <cstdlib>
+
+#include "base/c_locale.h"
 
 std::string FormatNumber(double value) {
   char text[40];
+  // Only this thread's locale changes, and only while the number is printed.
+  const locale_t previous = uselocale(CLocale());
   for (int digits = 6; digits <= 17; ++digits) {
     std::snprintf(text, sizeof text, "%.*g", digits, value);
-    if (std::strtod(text, nullptr) == value || value != value) break;
+    if (strtod_l(text, nullptr, CLocale()) == value || value != value) break;
   }
+  uselocale(previous);
   return text;
 }
 

@@ -4,7 +4,7 @@
 // The one text form of a host call, shared by every host that traces calls,
 // so that traces of different hosts compare line by line:
 // "MoveTo(100, 195)", "NewPath()". Numbers are printed in the shortest form
-// that reads back to the same double.
+// that reads back to the same double, with a decimal point in every locale.
 
 #include <string>
 #include <vector>

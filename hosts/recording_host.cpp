@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "hosts/call_format.h"
+#include "render/pathreader.h"
 
 namespace {
 
@@ -31,160 +32,143 @@ void Append(char cmd, double x, double y) {
   State().y = y;
 }
 
-// The entry points. Each logs itself first, so that a fault injected into a
-// call still shows in the log.
-
-int HostGetString(HOSTHANDLE h, char* buffer, int length, int* written) {
-  CRecordingHost& host = CRecordingHost::Current();
-  host.Log("GetString", {double(h), double(length)});
-  return host.m_Operands.GetString(h, buffer, length, written);
-}
-
-int HostStringLength(HOSTHANDLE h, int* length) {
-  CRecordingHost& host = CRecordingHost::Current();
-  host.Log("StringLength", {double(h)});
-  return host.m_Operands.StringLength(h, length);
-}
-
-int HostCurrentPoint(double* x, double* y) {
-  CRecordingHost::Current().Log("CurrentPoint");
-  *x = State().x;
-  *y = State().y;
-  return 0;
-}
-
-int HostMoveTo(double x, double y) {
-  CRecordingHost::Current().Log("MoveTo", {x, y});
-  Append('m', x, y);
-  return 0;
-}
-
-int HostLineTo(double x, double y) {
-  CRecordingHost::Current().Log("LineTo", {x, y});
-  Append('l', x, y);
-  return 0;
-}
-
-int HostCurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
-  CRecordingHost::Current().Log("CurveTo", {x1, y1, x2, y2, x3, y3});
-  State().path.push_back(MakeElement('1', x1, y1));
-  State().path.push_back(MakeElement('2', x2, y2));
-  Append('c', x3, y3);
-  return 0;
-}
-
-int HostNewPath() {
-  CRecordingHost::Current().Log("NewPath");
+void ClearPath() {
   State().path.clear();
-  return 0;
+  State().bStart = false;
 }
 
-int HostSetLineWidth(double width) {
-  CRecordingHost::Current().Log("SetLineWidth", {width});
-  State().lineWidth = width;
-  return 0;
-}
-
-int HostClosePath() {
-  CRecordingHost::Current().Log("ClosePath");
-  // The close element carries the start of its subpath, where the current
-  // point returns.
-  double x = State().x, y = State().y;
-  for (auto it = State().path.rbegin(); it != State().path.rend(); ++it)
-    if (it->cmd == 'm') {
-      x = it->x;
-      y = it->y;
-      break;
-    }
-  Append('h', x, y);
-  return 0;
-}
-
-// Painting consumes the path, as in a page-description host.
-int HostStroke() {
-  CRecordingHost::Current().Log("Stroke");
-  State().path.clear();
-  return 0;
-}
-
-int HostFill() {
-  CRecordingHost::Current().Log("Fill");
-  State().path.clear();
-  return 0;
-}
-
-int HostClip() {
-  CRecordingHost::Current().Log("Clip");
-  State().clip.push_back(State().path);
-  return 0;
-}
-
-int HostGSave() {
-  CRecordingHost& host = CRecordingHost::Current();
-  host.Log("GSave");
-  host.m_Saved.push_back(host.m_State);
-  return 0;
-}
-
-int HostGRestore() {
-  CRecordingHost& host = CRecordingHost::Current();
-  host.Log("GRestore");
-  if (host.m_Saved.empty()) {
-    host.m_Problems.push_back("GRestore without GSave");
-    return 1;
+// The operations behind the record's entries; each entry logs its call
+// first, so that a fault injected into a call still shows in the log.
+struct COperations {
+  static void Trace(const char* name, std::vector<double> args) {
+    CRecordingHost::Current().Log(name, std::move(args));
   }
-  host.m_State = std::move(host.m_Saved.back());
-  host.m_Saved.pop_back();
-  return 0;
-}
 
-int HostSetRGBColor(double red, double green, double blue) {
-  CRecordingHost::Current().Log("SetRGBColor", {red, green, blue});
-  State().red = red;
-  State().green = green;
-  State().blue = blue;
-  return 0;
-}
+  static void Unexpected(int slot) {
+    CRecordingHost& host = CRecordingHost::Current();
+    const std::string what = "unexpected slot " + std::to_string(slot);
+    host.Log(what.c_str());
+    host.m_Problems.push_back(what);
+  }
 
-int HostOperandCount(int* count) {
-  CRecordingHost& host = CRecordingHost::Current();
-  host.Log("OperandCount");
-  *count = int(host.m_Operands.size());
-  return 0;
-}
+  static int GetString(HOSTHANDLE h, char* buffer, int length, int* written) {
+    return CRecordingHost::Current().m_Operands.GetString(h, buffer, length, written);
+  }
 
-int HostGetOperand(int index, HOSTHANDLE* out) {
-  CRecordingHost& host = CRecordingHost::Current();
-  host.Log("GetOperand", {double(index)});
-  if (host.m_nGetOperandResult != 0) return host.m_nGetOperandResult;
-  return host.m_Operands.GetOperand(index, out);
-}
+  static int StringLength(HOSTHANDLE h, int* length) {
+    return CRecordingHost::Current().m_Operands.StringLength(h, length);
+  }
 
-int HostPopOperands(int n) {
-  CRecordingHost& host = CRecordingHost::Current();
-  host.Log("PopOperands", {double(n)});
-  return host.m_Operands.Pop(n);
-}
+  static int CurrentPoint(double* x, double* y) {
+    *x = State().x;
+    *y = State().y;
+    return 0;
+  }
 
-int HostPathLength(int* count) {
-  CRecordingHost::Current().Log("PathLength");
-  *count = int(State().path.size());
-  return 0;
-}
+  static int MoveTo(double x, double y) {
+    Append('m', x, y);
+    State().bStart = true;
+    State().startX = x;
+    State().startY = y;
+    return 0;
+  }
 
-int HostGetPath(HOSTPATH* elements) {
-  CRecordingHost::Current().Log("GetPath");
-  if (!State().path.empty())
-    std::memcpy(elements, State().path.data(), State().path.size() * sizeof(HOSTPATH));
-  return 0;
-}
+  static int LineTo(double x, double y) {
+    Append('l', x, y);
+    return 0;
+  }
 
-void ReportUnexpected(int slot) {
-  CRecordingHost& host = CRecordingHost::Current();
-  const std::string what = "unexpected slot " + std::to_string(slot);
-  host.Log(what.c_str());
-  host.m_Problems.push_back(what);
-}
+  static int CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    State().path.push_back(MakeElement('1', x1, y1));
+    State().path.push_back(MakeElement('2', x2, y2));
+    Append('c', x3, y3);
+    return 0;
+  }
+
+  static int NewPath() {
+    ClearPath();
+    return 0;
+  }
+
+  static int SetLineWidth(double width) {
+    State().lineWidth = width;
+    return 0;
+  }
+
+  static int ClosePath() {
+    // The close element carries the start of its subpath, where the current
+    // point returns.
+    if (State().bStart)
+      Append('h', State().startX, State().startY);
+    else
+      Append('h', State().x, State().y);
+    return 0;
+  }
+
+  // Painting consumes the path, as in a page-description host.
+  static int Stroke() {
+    ClearPath();
+    return 0;
+  }
+
+  static int Fill() {
+    ClearPath();
+    return 0;
+  }
+
+  static int Clip() {
+    State().clip.push_back(State().path);
+    return 0;
+  }
+
+  static int GSave() {
+    CRecordingHost& host = CRecordingHost::Current();
+    host.m_Saved.push_back(host.m_State);
+    return 0;
+  }
+
+  static int GRestore() {
+    CRecordingHost& host = CRecordingHost::Current();
+    if (host.m_Saved.empty()) {
+      host.m_Problems.push_back("GRestore without GSave");
+      return 1;
+    }
+    host.m_State = std::move(host.m_Saved.back());
+    host.m_Saved.pop_back();
+    return 0;
+  }
+
+  static int SetRGBColor(double red, double green, double blue) {
+    State().red = red;
+    State().green = green;
+    State().blue = blue;
+    return 0;
+  }
+
+  static int OperandCount(int* count) {
+    *count = int(CRecordingHost::Current().m_Operands.size());
+    return 0;
+  }
+
+  static int GetOperand(int index, HOSTHANDLE* out) {
+    CRecordingHost& host = CRecordingHost::Current();
+    if (host.m_nGetOperandResult != 0) return host.m_nGetOperandResult;
+    return host.m_Operands.GetOperand(index, out);
+  }
+
+  static int PopOperands(int n) { return CRecordingHost::Current().m_Operands.Pop(n); }
+
+  static int PathLength(int* count) {
+    *count = int(State().path.size());
+    return 0;
+  }
+
+  static int GetPath(HOSTPATH* elements) {
+    if (!State().path.empty())
+      std::memcpy(elements, State().path.data(), State().path.size() * sizeof(HOSTPATH));
+    return 0;
+  }
+};
 
 }  // namespace
 
@@ -199,10 +183,7 @@ bool CHostState::operator==(const CHostState& other) const {
 }
 
 CRecordingHost::CRecordingHost() : m_pPrevious(pCurrentHost) {
-  FillTraps<ReportUnexpected>(m_Host);
-#define PATHTEST_SET_ENTRY(name) m_Host.name = Host##name;
-  PATHTEST_HOST_OPERATIONS(PATHTEST_SET_ENTRY)
-#undef PATHTEST_SET_ENTRY
+  FillTracedRecord<COperations>(m_Host);
   pCurrentHost = this;
 }
 
@@ -211,6 +192,18 @@ CRecordingHost::~CRecordingHost() { pCurrentHost = m_pPrevious; }
 CRecordingHost& CRecordingHost::Current() {
   assert(pCurrentHost && "a CRecordingHost must exist while its record is used");
   return *pCurrentHost;
+}
+
+void CRecordingHost::SetPath(const std::vector<HOSTPATH>& path) {
+  m_State.path = path;
+  m_State.bStart = false;
+  CPathReader<> reader(path.data(), int(path.size()));
+  for (CPathSegment segment; reader.Next(segment);)
+    if (segment.kind == EPathSegment::Move) {
+      m_State.bStart = true;
+      m_State.startX = segment.to.x;
+      m_State.startY = segment.to.y;
+    }
 }
 
 void CRecordingHost::PushOperand(const std::string& text) { m_Operands.Push(text); }

@@ -37,6 +37,10 @@ struct CHostState {
   double red = 0, green = 0, blue = 0;
   double lineWidth = 1;
   double x = 0, y = 0;  // the current point
+  // Where the open subpath began, for a close to return to; none before the
+  // path's first move.
+  bool bStart = false;
+  double startX = 0, startY = 0;
 
   bool operator==(const CHostState& other) const;
   bool operator!=(const CHostState& other) const { return !(*this == other); }
@@ -59,7 +63,7 @@ public:
   // The graphics state in force, and the saved ones below it.
   CHostState m_State;
   std::vector<CHostState> m_Saved;
-  void SetPath(const std::vector<HOSTPATH>& path) { m_State.path = path; }
+  void SetPath(const std::vector<HOSTPATH>& path);
   void SetCurrentPoint(double x, double y) { m_State.x = x; m_State.y = y; }
 
   // The nth call (from 1) of the named operation throws CHostFault after it

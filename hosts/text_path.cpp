@@ -5,7 +5,9 @@
 #include "hosts/host_record.h"
 
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  // An unbounded recording surface: a bounded one would let cairo drop the
+  // glyphs that fall outside it, and long or multi-line text reaches far.
+  cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
   cairo_t* cr = cairo_create(surface);
   PangoLayout* layout = pango_cairo_create_layout(cr);
 
@@ -26,6 +28,8 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
   std::vector<HOSTPATH> path;
   cairo_path_t* outline = cairo_copy_path(cr);
   bool bClosed = false;
+  // The close element carries the subpath's start.
+  HOSTPATH start = MakeElement('h', x, y);
   for (int i = 0; i < outline->num_data; i += outline->data[i].header.length) {
     const cairo_path_data_t* d = &outline->data[i];
     auto at = [&](int k) { return MakeElement('?', x + d[k].point.x, y - d[k].point.y); };
@@ -36,6 +40,8 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
         if (!bClosed || i + d->header.length < outline->num_data) {
           path.push_back(at(1));
           path.back().cmd = 'm';
+          start = path.back();
+          start.cmd = 'h';
         }
         break;
       case CAIRO_PATH_LINE_TO:
@@ -48,18 +54,9 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
           path.back().cmd = "12c"[k - 1];
         }
         break;
-      case CAIRO_PATH_CLOSE_PATH: {
-        // The close element carries the subpath's start.
-        HOSTPATH start = path.empty() ? MakeElement('h', x, y) : path.back();
-        for (auto it = path.rbegin(); it != path.rend(); ++it)
-          if (it->cmd == 'm') {
-            start = *it;
-            break;
-          }
-        start.cmd = 'h';
+      case CAIRO_PATH_CLOSE_PATH:
         path.push_back(start);
         break;
-      }
     }
     bClosed = d->header.type == CAIRO_PATH_CLOSE_PATH;
   }

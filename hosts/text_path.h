@@ -12,7 +12,8 @@
 // The outlines of UTF-8 text set in a Pango font description ("Sans Bold
 // 72"), as elements in a user space where y grows upward, the text's layout
 // box hanging from (x, y). Glyphs are taken unhinted, so the outlines are
-// the same on every surface.
+// the same on every surface. Text of any length is laid out whole; each
+// newline starts a new line below the last.
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y);
 
 #endif

@@ -19,21 +19,16 @@
 #include "input/param.h"
 
 #include <cassert>
-#include <cctype>
 #include <cstddef>
 #include <cstring>
 
+#include "base/c_locale.h"
 #include "base/numbers.h"
 #include "effects/effect.h"
 #include "effects/factory.h"
+#include "plugin/command.h"
 
 namespace {
-
-// White space of the standard classification, the character taken as an
-// unsigned byte so that characters above 127 are classified safely.
-bool IsWhite(char ch) {
-  return std::isspace(static_cast<unsigned char>(ch)) != 0;
-}
 
 // The terminator is not white space, so the cursor never passes it.
 void SkipWhite(char*& cursor) {
@@ -41,14 +36,16 @@ void SkipWhite(char*& cursor) {
 }
 
 // The gradient direction letters: a letter's position plus one is the
-// direction (1 horizontal, 2 vertical).
+// direction.
 const char szDirections[] = "hv";
+static_assert(nDirectionHorizontal == 1 && nDirectionVertical == 2,
+              "the directions follow the order of their letters");
 
 // The direction that a non-empty direction token names by its first
-// character, compared exactly; 0 for any other character.
+// character, compared exactly; nDirectionNone for any other character.
 int DirectionOf(const char* token) {
   const char* pLetter = std::strchr(szDirections, token[0]);
-  return pLetter ? static_cast<int>(pLetter - szDirections) + 1 : 0;
+  return pLetter ? static_cast<int>(pLetter - szDirections) + 1 : nDirectionNone;
 }
 
 }  // namespace
@@ -56,7 +53,7 @@ int DirectionOf(const char* token) {
 // The copy is made by Create, which reports a failing host through its
 // result rather than from a constructor.
 CTokenParamStream::CTokenParamStream(HOST* pHOST)
-    : m_pHOST(pHOST), m_pBuffer(0), m_pCurrent(0), m_bOverflow(false) {}
+    : m_pHOST(pHOST), m_pBuffer(0), m_pCurrent(0), m_hString(0), m_bOverflow(false) {}
 
 // The host is told nothing: its operand left the stack in Create.
 CTokenParamStream::~CTokenParamStream() {
@@ -72,11 +69,11 @@ int CTokenParamStream::Create() {
   int count = 0;
   m_pHOST->OperandCount(&count);
   // Nothing to take: the stack stays as it was.
-  if (count < 1) return -1;
+  if (count < 1) return nResultNoOperand;
 
   // The top operand, the one that PopOperands(1) removes.
   const int code = m_pHOST->GetOperand(count - 1, &m_hString);
-  if (code != 0) {
+  if (code != nResultOK) {
     // The operand goes even when the host cannot hand it out, and the
     // host's own code becomes the command's result.
     m_pHOST->PopOperands(1);
@@ -98,7 +95,7 @@ int CTokenParamStream::Create() {
 
   // The operand leaves the stack only once its text is safe in the copy.
   m_pHOST->PopOperands(1);
-  return 0;
+  return nResultOK;
 }
 
 // A token runs from its first character that is not white space to the next
@@ -165,7 +162,7 @@ bool ReadColor(char** cursor, CColor& color) {
   color.red = StrToD(cursor);
   color.green = StrToD(cursor);
   color.blue = StrToD(cursor);
-  return IsValid(color.red) && IsValid(color.green) && IsValid(color.blue);
+  return IsUsable(color.red) && IsUsable(color.green) && IsUsable(color.blue);
 }
 
 CFontFXParams::CFontFXParams()
@@ -174,11 +171,32 @@ CFontFXParams::CFontFXParams()
       m_OutlineColor(0),
       m_dLineWidth(0.1),
       m_Colors(3, 3),
-      m_nDirection(0) {}
+      m_nDirection(nDirectionNone),
+      m_nItem(nItemNone),
+      m_anItemAt() {}
 
 CFontFXParams::~CFontFXParams() {
   delete m_pEffect;
 }
+
+namespace {
+
+// Notes that the reader has come to item, whose first character is the
+// next one that is not white space.
+void Reach(CFontFXParams& params, EParamItem item, CTokenParamStream& stream) {
+  stream.Peek();
+  params.m_nItem = item;
+  params.m_anItemAt[item] = stream.Offset();
+}
+
+// The next token; false when it was cut, since a token cut short would be
+// read as something it is not.
+bool ReadToken(CTokenParamStream& stream, char* token) {
+  stream >> token;
+  return !stream.Overflowed();
+}
+
+}  // namespace
 
 // Each failure returns at once and leaves what was stored so far; the
 // command throws the whole object away then.
@@ -186,29 +204,34 @@ bool CFontFXParams::ReadFrom(CTokenParamStream& stream) {
   char token[nTokenSize];
   char* cursor = token;
 
-  stream >> token;
+  Reach(*this, nItemSize, stream);
+  if (!ReadToken(stream, token)) return false;
   const double width = StrToD(&cursor);
   const double height = StrToD(&cursor);
-  if (!IsValid(width) || !IsValid(height)) return false;
+  if (!IsUsable(width) || !IsUsable(height)) return false;
 
-  stream >> token;
+  Reach(*this, nItemOutlineColor, stream);
+  if (!ReadToken(stream, token)) return false;
   m_bOutline = token[0] != '\0';
   if (m_bOutline) {
     cursor = token;
     if (!ReadColor(&cursor, m_OutlineColor)) return false;
     // A given outline always brings its own width.
-    stream >> token;
+    Reach(*this, nItemLineWidth, stream);
+    if (!ReadToken(stream, token)) return false;
     cursor = token;
     m_dLineWidth = StrToD(&cursor);
-    if (!IsValid(m_dLineWidth)) return false;
+    if (!IsUsable(m_dLineWidth)) return false;
   }
 
   char ch = '\0';
+  Reach(*this, nItemOpen, stream);
   stream >> ch;
   if (ch != '(') return false;
   // Only a ')' that begins a token ends the list.
   while (stream.IsOK() && stream.Peek() != ')') {
-    stream >> token;
+    Reach(*this, nItemFillColors, stream);
+    if (!ReadToken(stream, token)) return false;
     if (token[0] == '\0') continue;
     CColor color;
     cursor = token;
@@ -217,23 +240,25 @@ bool CFontFXParams::ReadFrom(CTokenParamStream& stream) {
   }
   // The ')', or NUL when the text ended inside the list; either way the
   // string must go on.
+  Reach(*this, nItemClose, stream);
   stream >> ch;
   if (!stream.IsOK()) return false;
 
-  stream >> token;
+  Reach(*this, nItemDirection, stream);
+  if (!ReadToken(stream, token)) return false;
   if (token[0] != '\0') {
     m_nDirection = DirectionOf(token);
-    if (m_nDirection == 0) return false;
+    if (m_nDirection == nDirectionNone) return false;
   }
 
-  stream >> token;
+  Reach(*this, nItemEffectName, stream);
+  if (!ReadToken(stream, token)) return false;
   CEffectFactory factory;
   m_pEffect = factory.GetEffect(token);
   if (!m_pEffect) return false;
   m_pEffect->SetSize(width, height);
 
-  stream >> token;
-  // A token cut anywhere in the string would be read as something it is not.
-  if (stream.Overflowed()) return false;
+  Reach(*this, nItemEffectParameters, stream);
+  if (!ReadToken(stream, token)) return false;
   return m_pEffect->ReadFrom(token);
 }

@@ -20,7 +20,7 @@ void FillSolid(HOST* pHOST, const CColor& color) {
 // One band per pair of adjacent colours. Each band's moving edges come from
 // the paint rectangle and the band's index alone, so rounding never drifts
 // from one band to the next.
-void FillGradient(HOST* pHOST, CFontFXParams& params, const CRealRect& rcPaint) {
+void FillGradient(HOST* pHOST, const CFontFXParams& params, const CRealRect& rcPaint) {
   CRealRect rcBand = rcPaint;
   const unsigned int nBands = params.m_Colors.GetCount() - 1;
   const double n = double(nBands);
@@ -29,7 +29,7 @@ void FillGradient(HOST* pHOST, CFontFXParams& params, const CRealRect& rcPaint) 
   for (unsigned int i = 0; i < nBands; ++i) {
     const CColor& from = params.m_Colors[i];
     const CColor& to = params.m_Colors[i + 1];
-    if (params.m_nDirection == 1) {
+    if (params.m_nDirection == nDirectionHorizontal) {
       rcBand.left = rcPaint.left + (dWidth * double(i)) / n;
       rcBand.right = rcBand.left + dWidth / n;
       CHorzGradientRect strips(rcBand, +1);
@@ -73,10 +73,10 @@ int fonteffect(HOST* pHOST) {
 
   const CRealRect rcPaint(x, y, x + effect.Width(), y - effect.Height());
   const unsigned int nColors = params.m_Colors.GetCount();
-  if (nColors > 1 && params.m_nDirection != 0)
+  if (nColors > 1 && params.m_nDirection != nDirectionNone)
     FillGradient(pHOST, params, rcPaint);
   else if (nColors >= 1)
-    FillSolid(pHOST, CColor(params.m_Colors[0]));
+    FillSolid(pHOST, params.m_Colors[0]);
 
   if (params.m_bOutline) StrokeOutline(pHOST, params);
   save.Restore();

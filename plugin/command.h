@@ -5,10 +5,10 @@
 
 // Result codes of one run; any other non-zero result is the host's own code
 // from GetOperand.
-constexpr int nResultOK = 0;
-constexpr int nResultNoOperand = -1;
-constexpr int nResultBadParameters = -120;
-constexpr int nResultException = -122;
+constexpr int nResultOK = PATHTEST_RESULT_OK;
+constexpr int nResultNoOperand = PATHTEST_RESULT_NO_OPERAND;
+constexpr int nResultBadParameters = PATHTEST_RESULT_BAD_PARAMETERS;
+constexpr int nResultException = PATHTEST_RESULT_EXCEPTION;
 
 // One run of the command: takes the parameter string off the host's operand
 // stack, bends the current path and paints it.

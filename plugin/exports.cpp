@@ -1,5 +1,7 @@
 #include "plugin/exports.h"
 
+#include <cxxabi.h>
+
 #include "plugin/command.h"
 
 namespace {
@@ -14,7 +16,7 @@ constexpr int nFuncInfo = int(sizeof aFuncInfo / sizeof aFuncInfo[0]);
 
 }  // namespace
 
-int Version() { return 630; }
+int Version() { return PATHTEST_INTERFACE_VERSION; }
 
 int Count() { return nFuncInfo; }
 
@@ -33,6 +35,10 @@ int Names(int index, FuncInfo** info, PLUGINENTRY* entry) {
 int pathtest(HOST* pHOST) {
   try {
     return fonteffect(pHOST);
+  } catch (abi::__forced_unwind&) {
+    // The host is ending this thread (pthread_exit, or a cancellation inside
+    // one of its calls): the unwinding must reach the thread's start.
+    throw;
   } catch (...) {
     return nResultException;
   }

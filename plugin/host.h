@@ -1,103 +1,160 @@
-#ifndef PATHTEST_PLUGIN_HOST_H
-#define PATHTEST_PLUGIN_HOST_H
+#ifndef PATHTEST_HOST_H
+#define PATHTEST_HOST_H
 
-// The host's record of entry points. The host hands the command a pointer to
-// it; the system only calls through it and never writes it. Slot n lies at n
-// pointer widths from the start. Every entry is a plain function of the listed
-// arguments (the record itself is not passed); only GetOperand's result is
-// ever looked at.
+/* The binary interface between the plug-in and its host, for hosts written
+ * in C (C99 or later) or C++, and for the plug-in itself.
+ *
+ * The host loads the library, finds Version, Count and Names by name, and
+ * runs a command by calling the entry that Names hands out with a pointer to
+ * its HOST record. The command only calls through the record and never
+ * writes it. Slot n of the record lies at n pointer widths from its start;
+ * every entry is a plain function of the listed arguments (the record itself
+ * is not passed) returning int, and only GetOperand's result is looked at.
+ * docs/hosts.md says what each operation must do. */
 
-#include <cstddef>
+#include <stddef.h>
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
-// An opaque host value that names one operand.
+/* The number Version returns. A host accepts a plug-in only when it matches. */
+#define PATHTEST_INTERFACE_VERSION 630
+
+/* What a command entry returns. Any other non-zero result is the host's own
+ * code from GetOperand, passed back unchanged. */
+enum {
+  PATHTEST_RESULT_OK = 0,               /* the path was bent and painted */
+  PATHTEST_RESULT_NO_OPERAND = -1,      /* the operand stack was empty */
+  PATHTEST_RESULT_BAD_PARAMETERS = -120, /* the parameter string was rejected */
+  PATHTEST_RESULT_EXCEPTION = -122      /* memory ran out, or a host operation threw */
+};
+
+/* An opaque host value that names one operand. */
 typedef int HOSTHANDLE;
 
 #pragma pack(push, 4)
-// One element of the host's path: a point and a path command letter, 20 bytes
-// on every target ('m' move, 'l' line, '1' and '2' curve control points,
-// 'c' curve end, 'h' close).
-struct HOSTPATH {
+/* One element of the host's path: a point and a path command letter, 20
+ * bytes on every target ('m' move, 'l' line, '1' and '2' curve control
+ * points, 'c' curve end, 'h' close). */
+typedef struct HOSTPATH {
   double x;
   double y;
   char cmd;
   char reserved[3];
-};
+} HOSTPATH;
 #pragma pack(pop)
 
-// A slot the system never calls.
-typedef int (*HOSTPROC)();
+/* A slot the command never calls. */
+typedef int (*HOSTPROC)(void);
 
-struct HOST {
-  HOSTPROC Reserved0[4];                                   // 0-3
-  int (*GetString)(HOSTHANDLE h, char* buffer, int length, int* written);  // 4
-  int (*StringLength)(HOSTHANDLE h, int* length);         // 5
-  int (*CurrentPoint)(double* x, double* y);               // 6
-  int (*MoveTo)(double x, double y);                       // 7
-  int (*LineTo)(double x, double y);                       // 8
-  HOSTPROC Reserved9[1];                                   // 9
-  int (*CurveTo)(double x1, double y1, double x2, double y2,
-                 double x3, double y3);                    // 10
-  HOSTPROC Reserved11[4];                                  // 11-14
-  int (*NewPath)();                                        // 15
-  int (*SetLineWidth)(double width);                       // 16
-  HOSTPROC Reserved17[7];                                  // 17-23
-  int (*ClosePath)();                                      // 24
-  int (*Stroke)();                                         // 25
-  int (*Fill)();                                           // 26
-  HOSTPROC Reserved27[1];                                  // 27
-  int (*Clip)();                                           // 28
-  HOSTPROC Reserved29[1];                                  // 29
-  int (*GSave)();                                          // 30
-  int (*GRestore)();                                       // 31
-  HOSTPROC Reserved32[2];                                  // 32-33
-  int (*SetRGBColor)(double red, double green, double blue);  // 34
-  HOSTPROC Reserved35[3];                                  // 35-37
-  int (*OperandCount)(int* count);                         // 38
-  int (*GetOperand)(int index, HOSTHANDLE* out);           // 39
-  HOSTPROC Reserved40[4];                                  // 40-43
-  int (*PopOperands)(int n);                               // 44
-  HOSTPROC Reserved45[20];                                 // 45-64
-  int (*PathLength)(int* count);                           // 65
-  int (*GetPath)(HOSTPATH* elements);                      // 66
-};
+/* The record, slot by slot: OPERATION(name, slot, parameters) for each
+ * operation the command calls, RESERVED(first, count) for each run of slots
+ * it never calls. Adding an operation turns a reserved slot into one line
+ * here; everything that lists the operations expands this. */
+#define PATHTEST_HOST_RECORD(OPERATION, RESERVED)                              \
+  RESERVED(0, 4)                                                               \
+  OPERATION(GetString, 4, (HOSTHANDLE h, char* buffer, int length, int* written)) \
+  OPERATION(StringLength, 5, (HOSTHANDLE h, int* length))                      \
+  OPERATION(CurrentPoint, 6, (double* x, double* y))                           \
+  OPERATION(MoveTo, 7, (double x, double y))                                   \
+  OPERATION(LineTo, 8, (double x, double y))                                   \
+  RESERVED(9, 1)                                                               \
+  OPERATION(CurveTo, 10, (double x1, double y1, double x2, double y2, double x3, double y3)) \
+  RESERVED(11, 4)                                                              \
+  OPERATION(NewPath, 15, (void))                                               \
+  OPERATION(SetLineWidth, 16, (double width))                                  \
+  RESERVED(17, 7)                                                              \
+  OPERATION(ClosePath, 24, (void))                                             \
+  OPERATION(Stroke, 25, (void))                                                \
+  OPERATION(Fill, 26, (void))                                                  \
+  RESERVED(27, 1)                                                              \
+  OPERATION(Clip, 28, (void))                                                  \
+  RESERVED(29, 1)                                                              \
+  OPERATION(GSave, 30, (void))                                                 \
+  OPERATION(GRestore, 31, (void))                                              \
+  RESERVED(32, 2)                                                              \
+  OPERATION(SetRGBColor, 34, (double red, double green, double blue))          \
+  RESERVED(35, 3)                                                              \
+  OPERATION(OperandCount, 38, (int* count))                                    \
+  OPERATION(GetOperand, 39, (int index, HOSTHANDLE* out))                      \
+  RESERVED(40, 4)                                                              \
+  OPERATION(PopOperands, 44, (int n))                                          \
+  RESERVED(45, 20)                                                             \
+  OPERATION(PathLength, 65, (int* count))                                      \
+  OPERATION(GetPath, 66, (HOSTPATH* elements))
 
-}  // extern "C"
+/* Number of slots in the record. */
+#define PATHTEST_HOST_SLOTS 67
 
-// Number of slots in the record.
-constexpr int nHostSlots = 67;
+/* OPERATION(name, slot, parameters) for each operation alone. */
+#define PATHTEST_HOST_NO_RESERVED(first, count)
+#define PATHTEST_HOST_OPERATIONS(OPERATION) \
+  PATHTEST_HOST_RECORD(OPERATION, PATHTEST_HOST_NO_RESERVED)
 
-#define PATHTEST_HOST_SLOT(name, slot) \
-  static_assert(offsetof(HOST, name) == (slot) * sizeof(void*), #name " is not at slot " #slot)
-PATHTEST_HOST_SLOT(GetString, 4);
-PATHTEST_HOST_SLOT(StringLength, 5);
-PATHTEST_HOST_SLOT(CurrentPoint, 6);
-PATHTEST_HOST_SLOT(MoveTo, 7);
-PATHTEST_HOST_SLOT(LineTo, 8);
-PATHTEST_HOST_SLOT(CurveTo, 10);
-PATHTEST_HOST_SLOT(NewPath, 15);
-PATHTEST_HOST_SLOT(SetLineWidth, 16);
-PATHTEST_HOST_SLOT(ClosePath, 24);
-PATHTEST_HOST_SLOT(Stroke, 25);
-PATHTEST_HOST_SLOT(Fill, 26);
-PATHTEST_HOST_SLOT(Clip, 28);
-PATHTEST_HOST_SLOT(GSave, 30);
-PATHTEST_HOST_SLOT(GRestore, 31);
-PATHTEST_HOST_SLOT(SetRGBColor, 34);
-PATHTEST_HOST_SLOT(OperandCount, 38);
-PATHTEST_HOST_SLOT(GetOperand, 39);
-PATHTEST_HOST_SLOT(PopOperands, 44);
-PATHTEST_HOST_SLOT(PathLength, 65);
-PATHTEST_HOST_SLOT(GetPath, 66);
-#undef PATHTEST_HOST_SLOT
+#define PATHTEST_HOST_MEMBER(name, slot, parameters) int(*name) parameters;
+#define PATHTEST_HOST_RESERVED_MEMBER(first, count) HOSTPROC Reserved##first[count];
+typedef struct HOST {
+  PATHTEST_HOST_RECORD(PATHTEST_HOST_MEMBER, PATHTEST_HOST_RESERVED_MEMBER)
+} HOST;
+#undef PATHTEST_HOST_MEMBER
+#undef PATHTEST_HOST_RESERVED_MEMBER
 
-static_assert(sizeof(HOST) == nHostSlots * sizeof(void*), "HOST has 67 slots");
-static_assert(sizeof(HOSTPATH) == 20, "HOSTPATH is 20 bytes");
-static_assert(offsetof(HOSTPATH, y) == 8 && offsetof(HOSTPATH, cmd) == 16,
-              "HOSTPATH layout");
+/* A command's entry: runs the command on the host's record. */
+typedef int (*PLUGINENTRY)(HOST* pHOST);
+
+/* A command record as the host reads it: the name as zero-terminated text,
+ * the rest of its 64 bytes zero, then the entry. */
+typedef struct FuncInfo {
+  char szName[64];
+  PLUGINENTRY pfnEntry;
+} FuncInfo;
+
+/* The three functions the host finds by name, and their types for dlsym. */
+#if defined(__GNUC__)
+#define PATHTEST_EXPORT __attribute__((visibility("default")))
+#else
+#define PATHTEST_EXPORT
+#endif
+/* PATHTEST_INTERFACE_VERSION. */
+PATHTEST_EXPORT int Version(void);
+/* The number of commands. */
+PATHTEST_EXPORT int Count(void);
+/* For index 0 to Count() - 1: *info and *entry are that command's record and
+ * entry, and the result is 1. Otherwise both are null and the result is 0. */
+PATHTEST_EXPORT int Names(int index, FuncInfo** info, PLUGINENTRY* entry);
+typedef int (*PFNVERSION)(void);
+typedef int (*PFNCOUNT)(void);
+typedef int (*PFNNAMES)(int index, FuncInfo** info, PLUGINENTRY* entry);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#define PATHTEST_STATIC_ASSERT(condition, message) static_assert(condition, message)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define PATHTEST_STATIC_ASSERT(condition, message) _Static_assert(condition, message)
+#else
+/* C99 compilers of the GNU family know the C11 form as an extension. */
+#define PATHTEST_STATIC_ASSERT(condition, message) __extension__ _Static_assert(condition, message)
+#endif
+
+#define PATHTEST_HOST_CHECK_SLOT(name, slot, parameters)              \
+  PATHTEST_STATIC_ASSERT(offsetof(HOST, name) == (slot) * sizeof(void*), \
+                         #name " is not at slot " #slot);
+#define PATHTEST_HOST_CHECK_RESERVED(first, count)                             \
+  PATHTEST_STATIC_ASSERT(offsetof(HOST, Reserved##first) == (first) * sizeof(void*), \
+                         "reserved slots do not start at slot " #first);
+PATHTEST_HOST_RECORD(PATHTEST_HOST_CHECK_SLOT, PATHTEST_HOST_CHECK_RESERVED)
+#undef PATHTEST_HOST_CHECK_SLOT
+#undef PATHTEST_HOST_CHECK_RESERVED
+
+PATHTEST_STATIC_ASSERT(sizeof(HOST) == PATHTEST_HOST_SLOTS * sizeof(void*), "HOST has 67 slots");
+PATHTEST_STATIC_ASSERT(sizeof(HOSTPATH) == 20, "HOSTPATH is 20 bytes");
+PATHTEST_STATIC_ASSERT(offsetof(HOSTPATH, y) == 8 && offsetof(HOSTPATH, cmd) == 16,
+                       "HOSTPATH layout");
+PATHTEST_STATIC_ASSERT(offsetof(FuncInfo, pfnEntry) == 64, "the entry follows the 64-byte name");
 #if defined(__i386__)
-static_assert(sizeof(void*) == 4, "slots are 4 bytes on i386");
+PATHTEST_STATIC_ASSERT(sizeof(void*) == 4, "slots are 4 bytes on i386");
+PATHTEST_STATIC_ASSERT(sizeof(FuncInfo) == 68, "FuncInfo is 68 bytes on i386");
 #endif
 
 #endif

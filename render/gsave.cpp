@@ -1,16 +1,21 @@
 #include "render/gsave.h"
 
+#include <cxxabi.h>
+
 CGraphicsSave::CGraphicsSave(HOST* pHOST) : m_pHOST(pHOST), m_bSaved(false) {
   m_pHOST->GSave();
   m_bSaved = true;
 }
 
-CGraphicsSave::~CGraphicsSave() {
+CGraphicsSave::~CGraphicsSave() noexcept(false) {
   if (!m_bSaved) return;
   // Only reached while an exception passes: a second one from the host would
   // end the process, and the first one is what the caller has to hear about.
+  // A thread the host ends inside GRestore must not be kept alive, though.
   try {
     m_pHOST->GRestore();
+  } catch (abi::__forced_unwind&) {
+    throw;
   } catch (...) {
   }
 }

@@ -9,7 +9,7 @@
 class CGraphicsSave {
 public:
   explicit CGraphicsSave(HOST* pHOST);
-  ~CGraphicsSave();
+  ~CGraphicsSave() noexcept(false);
   CGraphicsSave(const CGraphicsSave&) = delete;
   CGraphicsSave& operator=(const CGraphicsSave&) = delete;
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "effects/effect.h"
+#include "render/pathreader.h"
 
 const char* szCmd = "ml12";
 thread_local double dXcur = 0;
@@ -33,71 +34,20 @@ bool IsEmpty(const CRealRect& rect) {
          rect.bottom == rcEmpty.bottom;
 }
 
-struct SPoint {
-  double x;
-  double y;
-};
-
-// Re-emits path elements to the host one call at most each, keeping the
-// curve control points that a later curve end uses.
-class CPathEmitter {
-public:
-  explicit CPathEmitter(HOST* pHOST) : m_pHOST(pHOST) {}
-
-  void Emit(char cmd, SPoint pt) {
-    switch (cmd) {
-      case 'm':
-        m_pHOST->MoveTo(pt.x, pt.y);
-        m_ptStart = pt;
-        m_bStart = true;
-        SetPen(pt);
-        break;
-      case 'l':
-        m_pHOST->LineTo(pt.x, pt.y);
-        SetPen(pt);
-        break;
-      case '1':
-        m_ptFirst = pt;
-        m_bFirst = true;
-        break;
-      case '2':
-        m_ptSecond = pt;
-        m_bSecond = true;
-        break;
-      case 'c': {
-        // Without control points of its own so far the curve runs straight
-        // from where the pen is to its end.
-        const SPoint ptFirst = m_bFirst ? m_ptFirst : m_bPen ? m_ptPen : pt;
-        const SPoint ptSecond = m_bSecond ? m_ptSecond : pt;
-        m_pHOST->CurveTo(ptFirst.x, ptFirst.y, ptSecond.x, ptSecond.y, pt.x, pt.y);
-        SetPen(pt);
-        break;
-      }
-      case 'h':
-        m_pHOST->ClosePath();
-        if (m_bStart) SetPen(m_ptStart);
-        break;
-      default:
-        break;
+// Re-emits the segments of a path, one host call at most per element.
+template <class Map>
+void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map) {
+  CPathReader<Map> reader(elements, count, map);
+  for (CPathSegment s; reader.Next(s);) {
+    switch (s.kind) {
+      case EPathSegment::Move: pHOST->MoveTo(s.to.x, s.to.y); break;
+      case EPathSegment::Line: pHOST->LineTo(s.to.x, s.to.y); break;
+      case EPathSegment::Curve: pHOST->CurveTo(s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.to.x, s.to.y); break;
+      case EPathSegment::Close: pHOST->ClosePath(); break;
+      case EPathSegment::Unknown: break;
     }
   }
-
-private:
-  void SetPen(SPoint pt) {
-    m_ptPen = pt;
-    m_bPen = true;
-  }
-
-  HOST* m_pHOST;
-  SPoint m_ptFirst{0, 0};
-  SPoint m_ptSecond{0, 0};
-  SPoint m_ptPen{0, 0};
-  SPoint m_ptStart{0, 0};
-  bool m_bFirst = false;
-  bool m_bSecond = false;
-  bool m_bPen = false;
-  bool m_bStart = false;
-};
+}
 
 }  // namespace
 
@@ -126,11 +76,10 @@ void TwistPath(HOST* pHOST, CEffect& effect) {
   dXcur = cx;
   dYcur = cy;
   CRealRect bounds = GetRect(elements.get(), n);
-  CPathEmitter emitter(pHOST);
   if (IsEmpty(bounds)) {
     // Nothing to fit the path by: every offset would be infinite, so the path
     // goes back as it came.
-    for (int i = 0; i < n; ++i) emitter.Emit(elements[i].cmd, {elements[i].x, elements[i].y});
+    Emit(pHOST, elements.get(), n, CElementPoint());
     return;
   }
 
@@ -139,11 +88,11 @@ void TwistPath(HOST* pHOST, CEffect& effect) {
   bounds.Move(dx, dy);
   effect.SetBaseRect(bounds);
 
-  for (int i = 0; i < n; ++i) {
-    const double x = elements[i].x + dx;
-    const double y = elements[i].y + dy;
+  Emit(pHOST, elements.get(), n, [&effect, dx, dy](const HOSTPATH& e) {
+    const double x = e.x + dx;
+    const double y = e.y + dy;
     const double X = effect.GetX(x, y);
     const double Y = effect.GetY(x, y);
-    emitter.Emit(elements[i].cmd, {X, Y});
-  }
+    return CPathPoint{X, Y};
+  });
 }

@@ -8,7 +8,10 @@ packages=(
   make cmake clang libclang-rt-14-dev g++-multilib
   googletest libbenchmark-dev
   libcairo2-dev libpango1.0-dev pkg-config fonts-dejavu-core
+  fonts-wqy-microhei fonts-lohit-deva
+  librsvg2-bin poppler-utils chromium
   binutils file
+  locales
 )
 # valgrind runs 32-bit programs only with the symbols of the 32-bit loader,
 # which come with the i386 architecture.

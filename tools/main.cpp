@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hosts/cairo_host.h"
 #include "hosts/text_path.h"
 #include "plugin/command.h"
+#include "tools/diagnosis.h"
 #include "tools/exit_codes.h"
 #include "tools/gallery.h"
 #include "tools/messages.h"
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
     return nExitUsage;
   }
   if (options.bHelp) {
-    std::cout << HelpText();
+    std::cout << HelpText() << "\n" << GrammarText();
     return nExitOK;
   }
   if (options.bVersion) {
@@ -71,6 +73,10 @@ int main(int argc, char** argv) {
   const double y = options.bAt ? options.atY : height - dPageMargin;
   // A host program holds the selected text's outlines where the text stands.
   const std::vector<HOSTPATH> outlines = TextPath(options.text, options.font, x, y);
+
+  if (!options.bGallery)
+    if (const std::optional<std::string> warning = EffectNameWarning(options.parameters))
+      std::cerr << szProgram << ": warning: " << *warning << "\n";
 
   CPage page(format, width, height, options.background);
   std::vector<std::string> runs;  // the parameter string of every run
@@ -99,10 +105,16 @@ int main(int argc, char** argv) {
     std::cerr << szProgram << ": " << (options.bGallery ? "\"" + runs[i] + "\": " : "")
               << ResultMeaning(results[i]) << "\n";
     bFailed = true;
-    bRejected = bRejected || results[i] == nResultBadParameters;
+    if (results[i] != nResultBadParameters) continue;
+    bRejected = true;
+    if (const std::optional<CDiagnosis> diagnosis = DiagnoseParameters(runs[i]))
+      std::cerr << szProgram << ": " << diagnosis->sMessage << "\n" << CaretLines(runs[i], diagnosis->nAt);
+    else
+      std::cerr << szProgram << ": the reader built into this program accepts it: the plug-in reads "
+                   "parameter strings its own way\n";
   }
   if (bFailed) {
-    if (bRejected) std::cerr << GrammarText();
+    if (bRejected) std::cerr << ShapeLine();
     std::cerr << szProgram << ": nothing written\n";
     return nExitCommandFailed;
   }

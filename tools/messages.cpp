@@ -1,5 +1,7 @@
 #include "tools/messages.h"
 
+#include <algorithm>
+
 #include "plugin/command.h"
 
 std::string ResultMeaning(int result) {
@@ -18,6 +20,39 @@ std::string GrammarText() {
          "ending in ';'; ')' directly followed by h or v for a horizontal or vertical gradient, or "
          "by nothing; the effect name; the effect's numbers. Colours run from 0 to 1. Effects: "
          "SlantUp, SlantDown, FadeUp, FadeDown, FadeRight, FadeLeft take one number; CascadeUp, "
-         "CascadeDown, ChevronUp, ChevronDown, TriangleUp, TriangleDown and Stop take two; any "
-         "other name keeps the shape. Example: \"200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5\".\n";
+         "CascadeDown, ChevronUp, ChevronDown, TriangleUp and TriangleDown take two; Stop takes one "
+         "and an optional second, the ramp; the empty name keeps the shape, and so does any other "
+         "name, with a warning. Example: \"200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5\".\n";
+}
+
+std::string ShapeLine() {
+  return "A parameter string reads: "
+         "width height;[outline colour;line width;](colour;colour;...)direction;name;parameters\n";
+}
+
+namespace {
+
+// The widest piece of text shown on a line.
+constexpr size_t nShownBytes = 72;
+
+bool IsContinuation(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string CaretLines(const std::string& text, size_t at) {
+  at = std::min(at, text.size());
+  size_t first = at > nShownBytes * 2 / 3 ? at - nShownBytes * 2 / 3 : 0;
+  while (first > 0 && IsContinuation(text[first])) --first;
+  size_t last = std::min(text.size(), first + nShownBytes);
+  while (last < text.size() && IsContinuation(text[last])) ++last;
+  std::string line = first > 0 ? "..." : "";
+  std::string caret(line.size(), ' ');
+  for (size_t i = first; i < last; ++i) {
+    const char ch = text[i];
+    line += static_cast<unsigned char>(ch) < 0x20 ? ' ' : ch;
+    // A column for each character, however many bytes it takes.
+    if (i < at && !IsContinuation(ch)) caret += ' ';
+  }
+  if (last < text.size()) line += "...";
+  return "  " + line + "\n  " + caret + "^\n";
 }

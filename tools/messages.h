@@ -3,6 +3,7 @@
 
 // What the tool tells the user about the command's results.
 
+#include <cstddef>
 #include <string>
 
 // What a non-zero result of the command means.
@@ -10,5 +11,12 @@ std::string ResultMeaning(int result);
 
 // The grammar of the parameter string in one short paragraph.
 std::string GrammarText();
+
+// The shape of a parameter string in one line.
+std::string ShapeLine();
+
+// The text on one line and a caret under its byte at offset at on the next,
+// both indented; a long text is shown around the caret.
+std::string CaretLines(const std::string& text, size_t at);
 
 #endif

@@ -41,12 +41,9 @@ bool CPlugin::Load(const std::string& path, const char* command, std::string& er
     error = "cannot load '" + path + "': " + dlerror();
     return false;
   }
-  using FVersion = int (*)();
-  using FCount = int (*)();
-  using FNames = int (*)(int, FuncInfo**, PLUGINENTRY*);
-  auto version = reinterpret_cast<FVersion>(dlsym(m_pLibrary, "Version"));
-  auto count = reinterpret_cast<FCount>(dlsym(m_pLibrary, "Count"));
-  auto names = reinterpret_cast<FNames>(dlsym(m_pLibrary, "Names"));
+  auto version = reinterpret_cast<PFNVERSION>(dlsym(m_pLibrary, "Version"));
+  auto count = reinterpret_cast<PFNCOUNT>(dlsym(m_pLibrary, "Count"));
+  auto names = reinterpret_cast<PFNNAMES>(dlsym(m_pLibrary, "Names"));
   const char* missing = !version ? "Version" : !count ? "Count" : !names ? "Names" : nullptr;
   if (missing) {
     error = "'" + path + "' is not a plug-in: it exports no '" + missing + "'";

@@ -9,7 +9,7 @@
 #include "plugin/exports.h"
 
 // The version a plug-in must report.
-constexpr int nPluginVersion = 630;
+constexpr int nPluginVersion = PATHTEST_INTERFACE_VERSION;
 
 class CPlugin {
 public:

@@ -32,6 +32,11 @@ TEST(Array, GrowsByWholeStepsAndElementsKeepTheirSlots) {
     EXPECT_EQ(array[i].red, i + 1) << "slot " << i;
     EXPECT_EQ(&array[i], &array.GetAt(i));
   }
+  const CArray<CColor>& view = array;
+  for (unsigned int i = 0; i < view.GetCount(); ++i) {
+    EXPECT_EQ(&view[i], &array[i]) << "a const array reads slot " << i << " in place";
+    EXPECT_EQ(&view.GetAt(i), &array[i]) << "a const array reads slot " << i << " in place";
+  }
   EXPECT_EQ(array.m_pData[7].red, 0) << "unused slots hold black";
   EXPECT_EQ(array.m_pData[8].red, 0) << "unused slots hold black";
 }
@@ -131,6 +136,9 @@ TEST_F(ArrayDeathTest, GetAtStopsOutsideTheElementsInUse) {
   EXPECT_DEATH(array[3], message) << "past the capacity";
   CArray<CColor> none(0, 0);
   EXPECT_DEATH(none.GetAt(0), message) << "no storage";
+  const CArray<CColor>& view = array;
+  EXPECT_DEATH(view.GetAt(1), message) << "read through a const array";
+  EXPECT_DEATH(view[3], message) << "read through a const array";
 }
 
 }  // namespace

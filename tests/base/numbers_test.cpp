@@ -56,6 +56,16 @@ TEST(IsValid, RejectsOnlyInfinities) {
   for (const auto& c : cases) EXPECT_EQ(IsValid(c.value), c.valid) << c.value;
 }
 
+TEST(IsUsable, RejectsInfinitiesAndNaN) {
+  const struct {
+    double value;
+    bool usable;
+  } cases[] = {{0, true},      {-0.0, true},          {DBL_MAX, true},         {-DBL_MAX, true},
+               {DBL_MIN, true}, {std::nan(""), false}, {-std::nan(""), false}, {inf, false},
+               {-inf, false}};
+  for (const auto& c : cases) EXPECT_EQ(IsUsable(c.value), c.usable) << c.value;
+}
+
 TEST(GetDouble, NeedsANonGraphicCharacterAfterTheNumber) {
   const struct {
     const char* text;

@@ -11,12 +11,12 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double nan = std::nan("");
 
-struct Edges {
+struct CEdges {
   double left, top, right, bottom;
 };
 
 // Compares edge by edge and prints all four on failure; NaN edges match NaN.
-::testing::AssertionResult HasEdges(const CRealRect& rect, Edges e) {
+::testing::AssertionResult HasEdges(const CRealRect& rect, CEdges e) {
   auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
   if (same(rect.left, e.left) && same(rect.top, e.top) && same(rect.right, e.right) &&
       same(rect.bottom, e.bottom))

@@ -44,7 +44,7 @@ std::string Text(const std::vector<double>& values) {
 
 }  // namespace
 
-TEST(EffectReadFrom, StoresEveryNumberAndAcceptsOnlyValidOnes) {
+TEST(EffectReadFrom, StoresEveryNumberAndAcceptsOnlyUsableOnes) {
   struct SRow {
     const char* szName;
     const char* szToken;
@@ -61,7 +61,13 @@ TEST(EffectReadFrom, StoresEveryNumberAndAcceptsOnlyValidOnes) {
       {"CascadeUp", "0.3,0.6", false, {0.3, dInf}},
       {"CascadeUp", "1e999 0.5", false, {dInf, 0.5}},
       {"CascadeUp", "-0.5 2", true, {-0.5, 2}},
-      {"CascadeUp", "nan 0.5", true, {dNaN, 0.5}},
+      {"CascadeUp", "nan 0.5", false, {dNaN, 0.5}},
+      {"CascadeDown", "0.5 -NAN(1)", false, {0.5, dNaN}},
+      {"SlantUp", "NaN", false, {dNaN}},
+      {"ChevronUp", "0.25 nan", false, {0.25, dNaN}},
+      {"TriangleUp", "nan 0.4", false, {dNaN, 0.4}},
+      {"Stop", "0.3 nan", false, {0.3, dNaN}},
+      {"FadeLeft", "-nan", false, {dNaN}},
       {"CascadeUp", "x 0.5", false, {dInf, dInf}},
       {"ChevronUp", "0.25 0.4", true, {0.25, 0.4}},
       {"ChevronDown", "0.25 -1e999", false, {0.25, -dInf}},

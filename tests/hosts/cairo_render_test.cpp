@@ -88,11 +88,11 @@ TEST_F(CairoRenderTest, HorizontalGradientRunsFromTheFirstColourToTheLastInsideT
   EXPECT_NEAR(middle.red, 127, 8) << middle;
   EXPECT_NEAR(middle.blue, 127, 8) << middle;
   for (const CPixel& p : {left, middle, right}) EXPECT_EQ(p.alpha, 255) << p;
-  struct Outside {
+  struct COutside {
     int x, y;
     const char* where;
   } outside[] = {{18, 55, "left"}, {121, 55, "right"}, {70, 81, "above"}, {70, 28, "below"}};
-  for (const Outside& o : outside) EXPECT_EQ(At(o.x, o.y).alpha, 0) << o.where << " of the box: " << At(o.x, o.y);
+  for (const COutside& o : outside) EXPECT_EQ(At(o.x, o.y).alpha, 0) << o.where << " of the box: " << At(o.x, o.y);
 }
 
 // TriangleUp with side edges of one fifth the height maps the rectangle's

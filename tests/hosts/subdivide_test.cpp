@@ -26,11 +26,11 @@ CPoint Bezier(const CPoint p[4], double t) {
 }
 
 TEST(SubdividePath, LinesSplitIntoEqualPiecesEndingExactlyOnTheirEnds) {
-  struct Case {
+  struct CCase {
     double length, limit;
     size_t pieces;
   } cases[] = {{10, 3, 4}, {10, 5, 2}, {10, 10, 1}, {10, 20, 1}, {0.3, 0.1, 3}};
-  for (const Case& c : cases) {
+  for (const CCase& c : cases) {
     const std::vector<HOSTPATH> out =
         SubdividePath({MakeElement('m', 1, 2), MakeElement('l', 1 + c.length, 2)}, c.limit);
     SCOPED_TRACE("length " + std::to_string(c.length) + " limit " + std::to_string(c.limit));
@@ -88,6 +88,42 @@ TEST(SubdividePath, MovesUnknownLettersAndShortPathsPassUnchanged) {
   EXPECT_EQ(out[1].x, 6);
   EXPECT_EQ(out[2].x, 90);
   EXPECT_EQ(out[5].y, 30);
+}
+
+TEST(SubdividePath, CurvesMissingAControlPointKeepTheOnesTheDistortionUses) {
+  // A limit longer than every segment splits nothing, so the output is the
+  // path with each curve's control points written out as the distortion
+  // resolves them: the pen for a missing first one, the end for a missing
+  // second one, the latest ones for a curve end without its own.
+  struct SRow {
+    const char* szCase;
+    std::vector<HOSTPATH> in;
+    std::vector<HOSTPATH> out;
+  };
+  const SRow aRows[] = {
+      {"no second control point",
+       {MakeElement('m', 0, 0), MakeElement('1', 10, 10), MakeElement('c', 20, 0)},
+       {MakeElement('m', 0, 0), MakeElement('1', 10, 10), MakeElement('2', 20, 0), MakeElement('c', 20, 0)}},
+      {"no first control point",
+       {MakeElement('m', 0, 0), MakeElement('2', 10, 10), MakeElement('c', 20, 0)},
+       {MakeElement('m', 0, 0), MakeElement('1', 0, 0), MakeElement('2', 10, 10), MakeElement('c', 20, 0)}},
+      {"a curve end reusing the curve before",
+       {MakeElement('m', 0, 0), MakeElement('1', 1, 2), MakeElement('2', 3, 4), MakeElement('c', 5, 6),
+        MakeElement('c', 7, 8)},
+       {MakeElement('m', 0, 0), MakeElement('1', 1, 2), MakeElement('2', 3, 4), MakeElement('c', 5, 6),
+        MakeElement('1', 1, 2), MakeElement('2', 3, 4), MakeElement('c', 7, 8)}},
+      {"a line before any move starts where it ends",
+       {MakeElement('l', 30, 40), MakeElement('1', 10, 10), MakeElement('c', 20, 0)},
+       {MakeElement('l', 30, 40), MakeElement('1', 10, 10), MakeElement('2', 20, 0), MakeElement('c', 20, 0)}},
+  };
+  for (const SRow& row : aRows) {
+    const std::vector<HOSTPATH> out = SubdividePath(row.in, 1000);
+    ASSERT_EQ(Letters(out), Letters(row.out)) << row.szCase;
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].x, row.out[i].x) << row.szCase << ", element " << i;
+      EXPECT_EQ(out[i].y, row.out[i].y) << row.szCase << ", element " << i;
+    }
+  }
 }
 
 TEST(SubdividePath, TinyLimitsStopAtTheMostPiecesPerSegment) {

@@ -1,11 +1,97 @@
 #include <gtest/gtest.h>
 
+#include <pango/pangocairo.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "hosts/text_path.h"
 
 namespace {
+
+size_t Contours(const std::vector<HOSTPATH>& path) {
+  return size_t(std::count_if(path.begin(), path.end(), [](const HOSTPATH& e) { return e.cmd == 'm'; }));
+}
+
+struct CExtent {
+  double left, top, right, bottom;
+};
+
+CExtent Extent(const std::vector<HOSTPATH>& path) {
+  CExtent r{1e300, -1e300, -1e300, 1e300};
+  for (const HOSTPATH& e : path) {
+    r.left = std::min(r.left, e.x);
+    r.right = std::max(r.right, e.x);
+    r.top = std::max(r.top, e.y);
+    r.bottom = std::min(r.bottom, e.y);
+  }
+  return r;
+}
+
+std::string Repeated(const std::string& word, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += word;
+  return s;
+}
+
+// How many characters of the text no installed font has a glyph for.
+int UnknownGlyphs(const std::string& text, const std::string& font) {
+  PangoFontMap* map = pango_cairo_font_map_get_default();
+  PangoContext* context = pango_font_map_create_context(map);
+  PangoLayout* layout = pango_layout_new(context);
+  PangoFontDescription* description = pango_font_description_from_string(font.c_str());
+  pango_layout_set_font_description(layout, description);
+  pango_font_description_free(description);
+  pango_layout_set_text(layout, text.c_str(), int(text.size()));
+  const int n = pango_layout_get_unknown_glyphs_count(layout);
+  g_object_unref(layout);
+  g_object_unref(context);
+  return n;
+}
+
+// Words of several scripts, each followed by a space so that shaping never
+// joins one copy to the next: a run of copies has exactly as many contours
+// as one copy times the count, and reaches as far to the right.
+TEST(TextPath, LongTextInEveryScriptKeepsEveryGlyph) {
+  const struct {
+    const char* script;
+    const char* word;
+    int copies;
+  } cases[] = {
+      {"Latin", "Envelope ", 230},  // over 2,000 characters
+      {"Latin with accents", "Café naïve Ünïcödé ", 40},
+      {"Greek", "Καλημέρα ", 60},
+      {"Cyrillic", "Привет ", 60},
+      {"Arabic", "مرحبا ", 60},
+      {"Hebrew", "שלום ", 60},
+      {"CJK", "你好世界 ", 60},
+      {"Devanagari", "नमस्ते ", 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ASSERT_EQ(UnknownGlyphs(c.word, "Sans 20"), 0) << "no installed font draws " << c.script << " (see setup.sh)";
+    const std::vector<HOSTPATH> one = TextPath(c.word, "Sans 20", 0, 0);
+    const std::vector<HOSTPATH> many = TextPath(Repeated(c.word, c.copies), "Sans 20", 0, 0);
+    ASSERT_GT(Contours(one), 0u);
+    EXPECT_EQ(Contours(many), Contours(one) * size_t(c.copies)) << "glyphs were dropped";
+    const CExtent a = Extent(one), b = Extent(many);
+    const double width = a.right - a.left;
+    EXPECT_GT(b.right - b.left, (c.copies - 1) * width) << "the copies do not run on to the right";
+  }
+}
+
+TEST(TextPath, EachNewlineStartsALineBelowTheLast) {
+  const std::vector<HOSTPATH> line = TextPath("Envelope", "Sans Bold 30", 10, 500);
+  const std::vector<HOSTPATH> three = TextPath("Envelope\nEnvelope\nEnvelope", "Sans Bold 30", 10, 500);
+  EXPECT_EQ(Contours(three), 3 * Contours(line));
+  const CExtent a = Extent(line), b = Extent(three);
+  EXPECT_DOUBLE_EQ(b.top, a.top) << "the first line stays where it was";
+  EXPECT_NEAR(b.left, a.left, 1e-9) << "every line starts at the left edge";
+  EXPECT_NEAR(b.right, a.right, 1e-9) << "the lines lie under one another, not side by side";
+  const double lineHeight = a.top - a.bottom;
+  EXPECT_GT(b.top - b.bottom, 2.5 * lineHeight) << "three lines take three lines' height";
+}
 
 TEST(TextPath, OutlinesHangBelowTheGivenPointAsClosedSubpaths) {
   const std::vector<HOSTPATH> path = TextPath("Hi", "Sans Bold 40", 100, 300);

@@ -48,7 +48,7 @@ std::string EffectRead(const CEffect* pEffect) {
   return "";
 }
 
-struct ParamCase {
+struct CParamCase {
   const char* text;
   bool accepted;
   const char* effect;  // class and flag, "none" when no effect was made
@@ -63,7 +63,7 @@ struct ParamCase {
 
 // What a reading stores before it fails stays stored, so the rejected rows
 // show how far the reading got.
-const ParamCase aParamCases[] = {
+const CParamCase aParamCases[] = {
     {"200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5", true, "SlantUp", 200, 100, "0.5",
      true, "0 0 0", 2, "1 0 0|1 1 0|0 0 1", 2},
     {"120 40;;(0.2 0.4 0.8;);FadeUp;0.3", true, "FadeUp", 120, 40, "0.3",
@@ -129,7 +129,7 @@ TEST_F(ParamsTest, DefaultsBeforeReading) {
 }
 
 TEST_F(ParamsTest, ReadsEveryItemOfTheString) {
-  for (const ParamCase& c : aParamCases) {
+  for (const CParamCase& c : aParamCases) {
     SCOPED_TRACE(std::string("\"") + c.text + '"');
     host.PushOperand(c.text);
     CTokenParamStream rowStream(pHOST);
@@ -156,11 +156,25 @@ TEST_F(ParamsTest, ManyColoursGrowTheList) {
   for (unsigned int i = 0; i < 7; ++i) EXPECT_EQ(params.m_Colors[i].red, i) << "colour " << i;
 }
 
-TEST_F(ParamsTest, NaNSizeIsAccepted) {
-  ASSERT_TRUE(Read("nan 5;;();"));
-  ASSERT_NE(params.m_pEffect, nullptr);
-  EXPECT_TRUE(std::isnan(params.m_pEffect->Width()));
-  EXPECT_EQ(params.m_pEffect->Height(), 5);
+TEST_F(ParamsTest, NaNInAnyItemRejectsTheString) {
+  const char* const strings[] = {
+      "nan 5;;();",
+      "5 NAN;;();",
+      "5 5;nan 0 0;1;();",
+      "5 5;0 0 0;-nan;();",
+      "5 5;;(0 nan(123) 0;);",
+      "5 5;;(0 0 0;1 1 -NaN(abc);)h;",
+      "5 5;;();SlantUp;nan",
+      "5 5;;();Stop;0.5 nan",
+  };
+  for (const char* text : strings) {
+    CRecordingHost fresh;
+    CTokenParamStream freshStream(fresh.Record());
+    CFontFXParams freshParams;
+    fresh.PushOperand(text);
+    ASSERT_EQ(freshStream.Create(), 0);
+    EXPECT_FALSE(freshParams.ReadFrom(freshStream)) << '"' << text << '"';
+  }
 }
 
 TEST_F(ParamsTest, LongestEffectTokenIsAccepted) {

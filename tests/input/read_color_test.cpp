@@ -41,13 +41,16 @@ TEST(ReadColor, ReadsAllThreeBeforeTesting) {
   }
 }
 
-TEST(ReadColor, AcceptsNaN) {
-  char text[] = "nan 0 1";
-  char* cursor = text;
-  CColor color;
-  EXPECT_TRUE(ReadColor(&cursor, color));
-  EXPECT_TRUE(std::isnan(color.red));
-  EXPECT_EQ(color.blue, 1);
+TEST(ReadColor, RejectsNaNInAnyChannelAfterReadingAll) {
+  const char* const texts[] = {"nan 0 1", "0 NAN 1", "0 1 -nan(0x7)", "0 1 NaN(x)"};
+  for (const char* text : texts) {
+    char copy[32];
+    std::strcpy(copy, text);
+    char* cursor = copy;
+    CColor color;
+    EXPECT_FALSE(ReadColor(&cursor, color)) << '"' << text << '"';
+    EXPECT_STREQ(cursor, "") << '"' << text << "\": not every channel was read";
+  }
 }
 
 }  // namespace

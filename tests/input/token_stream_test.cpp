@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,27 @@ TEST_F(TokenStreamTest, ShorterLengthCutsTheCopyAndTerminatesIt) {
   CTokenParamStream stream(&record);
   ASSERT_EQ(stream.Create(), 0);
   EXPECT_STREQ(stream.m_pBuffer, "abc");
+}
+
+// GetOperand reports success and writes nothing.
+int GiveNoHandle(int index, HOSTHANDLE*) {
+  CRecordingHost::Current().Log("GetOperand", {double(index)});
+  return 0;
+}
+
+TEST_F(TokenStreamTest, HandleNotWrittenByTheHostIsZero) {
+  HOST record = *pHOST;
+  record.GetOperand = GiveNoHandle;
+  host.PushOperand("text");
+  // Made over storage full of stale bytes, as on a used stack.
+  alignas(CTokenParamStream) unsigned char storage[sizeof(CTokenParamStream)];
+  std::memset(storage, 0xA5, sizeof storage);
+  CTokenParamStream* pStream = new (storage) CTokenParamStream(&record);
+  EXPECT_EQ(pStream->Create(), 0);
+  EXPECT_EQ(host.CallTexts(), (std::vector<std::string>{"OperandCount()", "GetOperand(0)",
+                                                        "StringLength(0)", "GetString(0, 0)",
+                                                        "PopOperands(1)"}));
+  pStream->~CTokenParamStream();
 }
 
 TEST_F(TokenStreamTest, TokensKeepInnerAndTrailingWhiteSpace) {
@@ -207,13 +229,15 @@ TEST_F(TokenStreamDeathTest, SecondCreateStops) {
   Open(stream, "x");
   host.PushOperand("y");
   EXPECT_DEATH(stream.Create(),
-               "input/param.cpp:70: .*Assertion `m_pHOST && \\(m_pBuffer == 0\\)' failed");
+               "input/param.cpp:[0-9]+: int CTokenParamStream::Create\\(\\): "
+               "Assertion `m_pHOST && \\(m_pBuffer == 0\\)' failed");
 }
 
 TEST_F(TokenStreamDeathTest, CreateWithoutHostStops) {
   CTokenParamStream stream(nullptr);
   EXPECT_DEATH(stream.Create(),
-               "input/param.cpp:70: .*Assertion `m_pHOST && \\(m_pBuffer == 0\\)' failed");
+               "input/param.cpp:[0-9]+: int CTokenParamStream::Create\\(\\): "
+               "Assertion `m_pHOST && \\(m_pBuffer == 0\\)' failed");
 }
 
 TEST_F(TokenStreamDeathTest, ReadingBeforeCreateStops) {
@@ -221,16 +245,20 @@ TEST_F(TokenStreamDeathTest, ReadingBeforeCreateStops) {
   EXPECT_FALSE(stream.IsOK()) << "IsOK only reports";
   char token[nTokenSize];
   char ch = 0;
-  EXPECT_DEATH(stream >> token, "input/param.cpp:113: .*Assertion `m_pBuffer && m_pCurrent' failed");
-  EXPECT_DEATH(stream >> ch, "input/param.cpp:142: .*Assertion `m_pBuffer && m_pCurrent' failed");
-  EXPECT_DEATH(stream.Peek(), "input/param.cpp:158: .*Assertion `m_pBuffer && m_pCurrent' failed");
+  EXPECT_DEATH(stream >> token, "input/param.cpp:[0-9]+: .*::operator>>\\(char \\*\\): "
+               "Assertion `m_pBuffer && m_pCurrent' failed");
+  EXPECT_DEATH(stream >> ch, "input/param.cpp:[0-9]+: .*::operator>>\\(char &\\): "
+               "Assertion `m_pBuffer && m_pCurrent' failed");
+  EXPECT_DEATH(stream.Peek(), "input/param.cpp:[0-9]+: .*::Peek\\(\\): "
+               "Assertion `m_pBuffer && m_pCurrent' failed");
 }
 
 TEST_F(TokenStreamDeathTest, ReadingAfterFailedCreateStops) {
   CTokenParamStream stream(pHOST);
   ASSERT_EQ(stream.Create(), -1);
   char ch = 0;
-  EXPECT_DEATH(stream >> ch, "input/param.cpp:142: .*Assertion `m_pBuffer && m_pCurrent' failed");
+  EXPECT_DEATH(stream >> ch, "input/param.cpp:[0-9]+: .*::operator>>\\(char &\\): "
+               "Assertion `m_pBuffer && m_pCurrent' failed");
 }
 
 }  // namespace

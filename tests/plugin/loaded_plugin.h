@@ -12,9 +12,9 @@
 #include "plugin/exports.h"
 
 struct CPluginExports {
-  int (*pfnVersion)();
-  int (*pfnCount)();
-  int (*pfnNames)(int index, FuncInfo** info, PLUGINENTRY* entry);
+  PFNVERSION pfnVersion;
+  PFNCOUNT pfnCount;
+  PFNNAMES pfnNames;
 };
 
 class CLoadedPlugin {

@@ -8,6 +8,7 @@
 
 #include "tests/plugin/command_fixture.h"
 #include "tests/plugin/lone_run.h"
+#include "tests/plugin/slot_hook.h"
 
 namespace {
 
@@ -61,13 +62,7 @@ TEST_P(ThreadsTest, OverlappingRunsOnEightThreadsEachMakeTheCallsOfALoneRun) {
 }
 
 // The host runs the command again, on another host record with its own path,
-// current point and string, from inside one of its operations.
-struct SNesting {
-  const char* szSlot;
-  void (*pfnInstall)(HOST& record);
-};
-
-HOST recordOuter;  // the recording host's own entries
+// current point and string, from inside one of its operations, once.
 PLUGINENTRY pfnNestedEntry = nullptr;
 bool bNestPending = false;
 std::vector<std::string> nestedCalls;
@@ -82,33 +77,12 @@ void RunNested() {
   nestedCalls = RunCalls(inner, pfnNestedEntry(inner.Record()));
 }
 
-template <class Slot>
-struct SNestIn;
-
-template <class... A>
-struct SNestIn<int (*HOST::*)(A...)> {
-  template <int (*HOST::*pSlot)(A...)>
-  static int Entry(A... args) {
-    const int nResult = (recordOuter.*pSlot)(args...);
-    RunNested();
-    return nResult;
-  }
+const CSlotHook aNestings[] = {
+    PATHTEST_SLOT_HOOK(CurrentPoint), PATHTEST_SLOT_HOOK(PathLength),
+    PATHTEST_SLOT_HOOK(GetPath),      PATHTEST_SLOT_HOOK(NewPath),
+    PATHTEST_SLOT_HOOK(MoveTo),       PATHTEST_SLOT_HOOK(SetRGBColor),
+    PATHTEST_SLOT_HOOK(Fill),         PATHTEST_SLOT_HOOK(Stroke),
 };
-
-#define PATHTEST_NESTING(slot)                                                          \
-  SNesting {                                                                            \
-    #slot, [](HOST& record) {                                                           \
-      record.slot = &SNestIn<decltype(&HOST::slot)>::template Entry<&HOST::slot>;       \
-    }                                                                                   \
-  }
-
-const SNesting aNestings[] = {
-    PATHTEST_NESTING(CurrentPoint), PATHTEST_NESTING(PathLength), PATHTEST_NESTING(GetPath),
-    PATHTEST_NESTING(NewPath),      PATHTEST_NESTING(MoveTo),     PATHTEST_NESTING(SetRGBColor),
-    PATHTEST_NESTING(Fill),         PATHTEST_NESTING(Stroke),
-};
-
-#undef PATHTEST_NESTING
 
 TEST_P(ThreadsTest, ARunNestedInAHostOperationLeavesTheOuterRunAsALoneOne) {
   const CLoneRun outerRun{aThreadParams[1], 10, 200, 30};
@@ -116,11 +90,9 @@ TEST_P(ThreadsTest, ARunNestedInAHostOperationLeavesTheOuterRunAsALoneOne) {
   const std::vector<std::string> expectedNested = nestedRun.Calls(m_pfnEntry);
   pfnNestedEntry = m_pfnEntry;
 
-  for (const SNesting& nesting : aNestings) {
+  for (const CSlotHook& nesting : aNestings) {
     outerRun.Prepare(host);
-    recordOuter = *host.Record();
-    HOST record = recordOuter;
-    nesting.pfnInstall(record);
+    HOST record = nesting.Hooked(*host.Record(), RunNested);
     bNestPending = true;
     nestedCalls.clear();
 

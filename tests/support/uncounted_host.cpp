@@ -32,7 +32,7 @@ CUncountedHost::CUncountedHost(HOST* pHost) {
   pTarget = pHost;
   // The unused slots stay the target's own, so misuse still shows there.
   m_Host = *pHost;
-#define PATHTEST_FORWARD(name) Forward<&HOST::name>(m_Host);
+#define PATHTEST_FORWARD(name, slot, parameters) Forward<&HOST::name>(m_Host);
   PATHTEST_HOST_OPERATIONS(PATHTEST_FORWARD)
 #undef PATHTEST_FORWARD
 }

@@ -111,7 +111,7 @@ const std::string szWorked = "200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5"
 std::string Fake(const char* name) { return std::string(FAKE_DIR) + "/libfake_" + name + ".so"; }
 
 TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
-  struct Case {
+  struct CCase {
     std::vector<std::string> args;
     int status;
     std::string message;
@@ -134,7 +134,7 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
       {{"-o", "no/such/dir/x.png", szWorked}, 4, "cannot write 'no/such/dir/x.png': No such file or directory"},
       {{"--trace", "no/such/dir/t.txt", "-o", "x.png", szWorked}, 4, "cannot write the trace"},
   };
-  for (const Case& c : cases) {
+  for (const CCase& c : cases) {
     std::string line;
     for (const std::string& a : c.args) line += " '" + a + "'";
     const CRun run = Preview(c.args);
@@ -144,17 +144,69 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
   }
 }
 
-TEST_F(PreviewTest, RejectedStringSaysWhyShowsTheGrammarAndWritesNothing) {
+TEST_F(PreviewTest, RejectedStringSaysWhereAndWritesNothing) {
   const CRun run = Preview({"-o", "x.png", "100;;();"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("the command rejected the parameter string (result -120)"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("A parameter string is ';'-separated"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the command rejected the parameter string (result -120)\n"
+                         "pathtest-preview: item 1 (size) \"100\": expected two numbers: width and height; "
+                         "the item has one number\n"
+                         "  100;;();\n"
+                         "     ^\n"
+                         "A parameter string reads: "),
+            std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
   EXPECT_FALSE(Exists(In("x.png")));
 }
 
+// The caret stands under the character, however many bytes the characters
+// before it take, and a long string is shown around it.
+TEST_F(PreviewTest, CaretStandsUnderThePlaceInTheString) {
+  std::string list = "100 50;;(";
+  for (int i = 0; i < 30; ++i) list += "1 0 0;";
+  struct CCase {
+    std::string params;
+    std::string lines;
+  } cases[] = {
+      {"100 50;;(1 0 0;\xc3\xa9 0 0;);", "  100 50;;(1 0 0;\xc3\xa9 0 0;);\n                 ^\n"},
+      {"100 50;;(\t1 0;);", "  100 50;;( 1 0;);\n               ^\n"},
+      {list + ");SlantUp;q", "  ..." + list.substr(list.size() - 38) + ");SlantUp;q\n  " +
+                                         std::string(3 + 38 + 10, ' ') + "^\n"},
+  };
+  for (const CCase& c : cases) {
+    const CRun run = Preview({"-o", "x.png", c.params});
+    EXPECT_EQ(run.status, 1) << c.params;
+    EXPECT_NE(run.err.find(c.lines), std::string::npos) << "wanted:\n" << c.lines << "got:\n" << run.err;
+  }
+}
+
+TEST_F(PreviewTest, HelpShowsTheGrammar) {
+  const CRun run = Preview({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("A parameter string is ';'-separated"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Stop takes one and an optional second"), std::string::npos) << run.out;
+}
+
+TEST_F(PreviewTest, WarnsOfAnUnknownEffectNameAndDrawsThePlainEffect) {
+  struct CCase {
+    std::string name;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"slantup", "pathtest-preview: warning: 'slantup' is not an effect name; did you mean 'SlantUp'? Drawing the "
+                  "plain effect.\n"},
+      {"", ""},
+      {"SlantUp", ""},
+  };
+  for (const CCase& c : cases) {
+    const CRun run = Preview({"-o", "x.png", "300 100;;(1 0 0;);" + c.name + ";0.5"});
+    EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err, c.warning) << c.name;
+    EXPECT_TRUE(Exists(In("x.png"))) << c.name;
+  }
+}
+
 TEST_F(PreviewTest, NonZeroResultsAreReportedWithTheirMeaning) {
-  struct Case {
+  struct CCase {
     const char* result;
     const char* meaning;
   } cases[] = {
@@ -162,7 +214,7 @@ TEST_F(PreviewTest, NonZeroResultsAreReportedWithTheirMeaning) {
       {"-122", "an exception escaped it (result -122)"},
       {"7", "the host could not hand over the operand: its own error code (result 7)"},
   };
-  for (const Case& c : cases) {
+  for (const CCase& c : cases) {
     const CRun run = Preview({"--plugin", Fake("echo"), "-o", "x.png", c.result});
     EXPECT_EQ(run.status, 1) << c.result;
     EXPECT_NE(run.err.find(c.meaning), std::string::npos) << c.result << ": " << run.err;
@@ -178,11 +230,11 @@ TEST_F(PreviewTest, MisuseOfTheHostIsReported) {
 }
 
 TEST_F(PreviewTest, WritesTheFormatTheExtensionNames) {
-  struct Case {
+  struct CCase {
     const char* file;
     std::string magic;
   } cases[] = {{"x.png", "\x89PNG"}, {"x.svg", "<?xml"}, {"x.pdf", "%PDF-"}};
-  for (const Case& c : cases) {
+  for (const CCase& c : cases) {
     const CRun run = Preview({"--page", "300x150", "--background", "none", "-o", c.file, szWorked});
     ASSERT_EQ(run.status, 0) << c.file << ": " << run.err;
     const std::string bytes = ReadFile(In(c.file));
@@ -212,11 +264,11 @@ TEST_F(PreviewTest, HelpAndVersionExitZero) {
 // in: the trace lists the same calls, handles aside (each host names its
 // operands its own way).
 TEST_F(PreviewTest, TraceMatchesTheRecordingHostCallForCall) {
-  struct Case {
+  struct CCase {
     const char* trace;
     double subdivide;
   } cases[] = {{"trace.txt", 0}, {"-", 0}, {"trace.txt", 6}};
-  for (const Case& c : cases) {
+  for (const CCase& c : cases) {
     std::vector<std::string> args = {"--text", "Hi", "--font", "Sans Bold 40", "--at", "20,200",
                                      "--trace", c.trace, "-o", "x.png", szWorked};
     if (c.subdivide > 0) args.insert(args.begin(), {"--subdivide", std::to_string(c.subdivide)});

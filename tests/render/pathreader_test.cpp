@@ -1,0 +1,109 @@
+#include "render/pathreader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts/host_record.h"
+
+namespace {
+
+std::string Text(CPathPoint p) {
+  std::ostringstream out;
+  out << p.x << "," << p.y;
+  return out.str();
+}
+
+// "L 0,0>10,0" for a line from (0, 0) to (10, 0); a curve lists its control
+// points between.
+std::string Text(const CPathSegment& s) {
+  switch (s.kind) {
+    case EPathSegment::Move: return "M " + Text(s.to);
+    case EPathSegment::Line: return "L " + Text(s.from) + ">" + Text(s.to);
+    case EPathSegment::Curve:
+      return "C " + Text(s.from) + ">" + Text(s.c1) + ">" + Text(s.c2) + ">" + Text(s.to);
+    case EPathSegment::Close: return "H " + Text(s.from) + ">" + Text(s.to);
+    case EPathSegment::Unknown: return std::string("? ") + s.pElement->cmd + " " + Text(s.to);
+  }
+  return "";
+}
+
+template <class Map = CElementPoint>
+std::vector<std::string> Read(const std::vector<HOSTPATH>& path, Map map = Map()) {
+  std::vector<std::string> texts;
+  CPathReader<Map> reader(path.data(), int(path.size()), map);
+  for (CPathSegment s; reader.Next(s);) texts.push_back(Text(s));
+  return texts;
+}
+
+HOSTPATH E(char cmd, double x = 0, double y = 0) { return MakeElement(cmd, x, y); }
+
+}  // namespace
+
+TEST(PathReader, HandsOutWholeSegmentsByTheirRules) {
+  struct SRow {
+    const char* szCase;
+    std::vector<HOSTPATH> path;
+    std::vector<std::string> aSegments;
+  };
+  const SRow aRows[] = {
+      {"a closed triangle",
+       {E('m', 0, 0), E('l', 10, 0), E('l', 10, 5), E('h', 0, 0)},
+       {"M 0,0", "L 0,0>10,0", "L 10,0>10,5", "H 10,5>0,0"}},
+      {"a curve with both control points",
+       {E('m', 0, 0), E('1', 1, 2), E('2', 3, 4), E('c', 5, 6)},
+       {"M 0,0", "C 0,0>1,2>3,4>5,6"}},
+      {"a curve without its second control point arrives straight",
+       {E('m', 0, 0), E('1', 10, 10), E('c', 20, 0)},
+       {"M 0,0", "C 0,0>10,10>20,0>20,0"}},
+      {"a curve without its first control point leaves straight",
+       {E('m', 0, 0), E('2', 10, 10), E('c', 20, 0)},
+       {"M 0,0", "C 0,0>0,0>10,10>20,0"}},
+      {"a later curve reuses the control points it has not",
+       {E('m', 0, 0), E('1', 1, 1), E('2', 2, 2), E('c', 3, 3), E('2', 4, 4), E('c', 5, 5), E('c', 6, 6)},
+       {"M 0,0", "C 0,0>1,1>2,2>3,3", "C 3,3>1,1>4,4>5,5", "C 5,5>1,1>4,4>6,6"}},
+      {"a close returns the pen to the subpath's start, not to its own point",
+       {E('m', 1, 1), E('l', 5, 1), E('h', 99, 99), E('l', 7, 7), E('h', 42, 42)},
+       {"M 1,1", "L 1,1>5,1", "H 5,1>1,1", "L 1,1>7,7", "H 7,7>1,1"}},
+      {"a close before any move closes to the pen and leaves it there",
+       {E('l', 3, 3), E('h', 9, 9), E('c', 5, 5)},
+       {"L 3,3>3,3", "H 3,3>3,3", "C 3,3>3,3>5,5>5,5"}},
+      {"before the pen was anywhere a segment starts at its own end",
+       {E('c', 5, -5), E('m', 0, -10), E('l', 10, 0)},
+       {"C 5,-5>5,-5>5,-5>5,-5", "M 0,-10", "L 0,-10>10,0"}},
+      {"a close before anything leaves the pen nowhere",
+       {E('h', 4, 4), E('c', 5, 5)},
+       {"H 4,4>4,4", "C 5,5>5,5>5,5>5,5"}},
+      {"unknown letters draw nothing and move nothing",
+       {E('m', 0, 0), E('x', 50, 50), E('M', 1, 1), E('l', 2, 2)},
+       {"M 0,0", "? x 50,50", "? M 1,1", "L 0,0>2,2"}},
+      {"control points at the end give no segment",
+       {E('m', 0, 0), E('1', 1, 1), E('2', 2, 2)},
+       {"M 0,0"}},
+      {"nothing", {}, {}},
+  };
+  for (const SRow& row : aRows) EXPECT_EQ(Read(row.path), row.aSegments) << row.szCase;
+}
+
+TEST(PathReader, MapsEveryElementOnceInOrderAsItIsRead) {
+  const std::vector<HOSTPATH> path = {E('m', 1, 0), E('1', 2, 0), E('2', 3, 0), E('c', 4, 0),
+                                      E('h', 5, 0), E('?', 6, 0), E('l', 7, 0)};
+  std::vector<double> seen;
+  const std::vector<std::string> segments = Read(path, [&seen](const HOSTPATH& e) {
+    seen.push_back(e.x);
+    return CPathPoint{e.x * 10, -e.y};
+  });
+  EXPECT_EQ(seen, (std::vector<double>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(segments, (std::vector<std::string>{"M 10,-0", "C 10,-0>20,-0>30,-0>40,-0", "H 40,-0>10,-0",
+                                                "? ? 60,-0", "L 10,-0>70,-0"}))
+      << "every point handed out is a mapped one";
+}
+
+TEST(PathReader, NegativeCountsReadNothing) {
+  const HOSTPATH element = E('m', 1, 1);
+  CPathReader<> reader(&element, -3);
+  CPathSegment s;
+  EXPECT_FALSE(reader.Next(s));
+}

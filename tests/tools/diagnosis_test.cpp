@@ -1,0 +1,165 @@
+// The diagnosis of a rejected parameter string: where it stopped and why,
+// always in agreement with the command's own verdict.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/recording_host.h"
+#include "plugin/command.h"
+#include "plugin/exports.h"
+#include "tools/diagnosis.h"
+
+namespace {
+
+int RunCommand(const std::string& params) {
+  CRecordingHost host;
+  host.PushOperand(params);
+  return pathtest(host.Record());
+}
+
+const std::string szLongColour = std::string(1500, '1');
+
+struct CRejection {
+  std::string params;
+  int item;
+  size_t at;
+  std::string expected;  // a part of sExpected
+  std::string problem;   // a part of sMessage
+};
+
+const CRejection aRejections[] = {
+    {"", 1, 0, "two numbers: width and height", "has no numbers"},
+    {"100;;();", 1, 3, "two numbers: width and height", "has one number"},
+    {"100 x;;();", 1, 4, "width and height", "'x' is not a number"},
+    {"1e309 5;;();", 1, 0, "width and height", "'1e309' is out of range"},
+    {"100 -1e309;;();", 1, 4, "width and height", "'-1e309' is out of range"},
+    {"100 50;1 0;2;();", 2, 10, "red green blue", "has two numbers"},
+    {"100 50;(1 0 0;);Stop;0.5", 2, 7, "or nothing for no outline", "'(1' is not a number; with no outline"},
+    {"100 50;1 0 0;(1 0 0;);Stop;0.5", 3, 13, "line width", "an outline colour is followed by its line width"},
+    {"100 50;1 0 0;;();", 3, 13, "line width", "has no numbers"},
+    {"100 50;;x();", 4, 8, "'(' opening the fill colours", "found 'x();'"},
+    {"100 50;;", 4, 8, "'('", "the string ends first"},
+    {"100 50;;(1 0;);", 5, 12, "red green blue", "has two numbers"},
+    {"100 50;;(1 0 0;  0 zero 0;);", 5, 19, "or ')' closing the list", "'zero' is not a number"},
+    {"100 50;;(1 0 0);h;SlantUp;0.5", 5, 16, "red green blue", "'h' is not a number"},
+    {"100 50;;(1 0 0;0 0 1", 6, 20, "')' closing the fill colours", "the string ends first"},
+    {"100 50;;(1 0 0);", 6, 16, "')'", "a ')' counts only at the start of an item"},
+    {"100 50;;(1 0 0;0 0 1;)", 6, 22, "more after the ')': the direction", "the string ends right after it"},
+    {"100 50;;()", 6, 10, "')'", "ends right after it"},
+    {"100 50;;()x;", 7, 10, "h, v or nothing", "found 'x'"},
+    {"100 50;;()H;SlantUp;.5", 7, 10, "h, v or nothing", "lower case"},
+    {"100 50;;();SlantUp;", 9, 19, "what SlantUp reads: one number", "has no numbers"},
+    {"100 50;;();ChevronUp;0.5", 9, 24, "what ChevronUp reads: two numbers", "has one number"},
+    {"100 50;;();Stop;0.5 -1e309", 9, 20, "what Stop reads: p", "'-1e309' is out of range"},
+    {"100 50;;();FadeLeft; abc", 9, 21, "what FadeLeft reads: one number", "'abc' is not a number"},
+    {"100 50;;(" + szLongColour + ";);", 5, 9 + 1023, "at most 1023 characters", "1500 characters long"},
+    {"100 50;;();" + std::string(1024, 'x') + ";", 8, 11 + 1023, "at most 1023", "1024 characters long"},
+    {"100 50;;();;" + std::string(1024, 'x'), 9, 12 + 1023, "at most 1023", "1024 characters long"},
+    {"100 50" + std::string(1024, ' ') + ";;();", 1, 1023, "at most 1023", "1030 characters long"},
+};
+
+TEST(DiagnosisTest, SaysWhichItemWhatWasExpectedAndWhere) {
+  for (const CRejection& c : aRejections) {
+    const std::string shown = c.params.size() > 60 ? c.params.substr(0, 60) + "..." : c.params;
+    const std::optional<CDiagnosis> d = DiagnoseParameters(c.params);
+    ASSERT_TRUE(d.has_value()) << "\"" << shown << "\" was not diagnosed as rejected";
+    EXPECT_EQ(d->nItem, c.item) << shown << "\n" << d->sMessage;
+    EXPECT_EQ(d->nAt, c.at) << shown << "\n" << d->sMessage;
+    EXPECT_NE(d->sExpected.find(c.expected), std::string::npos)
+        << shown << "\nexpected: " << d->sExpected << "\nwanted in it: " << c.expected;
+    EXPECT_NE(d->sMessage.find(c.problem), std::string::npos)
+        << shown << "\nmessage: " << d->sMessage << "\nwanted in it: " << c.problem;
+    EXPECT_EQ(d->sMessage.find('\n'), std::string::npos) << "one line: " << d->sMessage;
+  }
+}
+
+TEST(DiagnosisTest, NamesTheItemAndQuotesItsText) {
+  const std::optional<CDiagnosis> d = DiagnoseParameters("200 100;0 0 0;2;(1 0 0;1 x 0;)v;SlantUp;0.5");
+  ASSERT_TRUE(d.has_value());
+  EXPECT_EQ(d->sItemName, "fill colours");
+  EXPECT_EQ(d->sItemText, "1 x 0");
+  EXPECT_EQ(d->sMessage,
+            "item 5 (fill colours) \"1 x 0\": expected a colour of three numbers, red green blue, or ')' "
+            "closing the list; 'x' is not a number");
+}
+
+// Every effect's parameters are explained in its own terms, not with the
+// fallback for names the tool does not know.
+TEST(DiagnosisTest, EveryEffectSaysWhatItReads) {
+  for (const char* name : {"SlantUp", "SlantDown", "CascadeUp", "CascadeDown", "ChevronUp", "ChevronDown",
+                           "TriangleUp", "TriangleDown", "Stop", "FadeUp", "FadeDown", "FadeRight", "FadeLeft"}) {
+    const std::optional<CDiagnosis> d = DiagnoseParameters(std::string("10 10;;();") + name + ";x");
+    ASSERT_TRUE(d.has_value()) << name;
+    EXPECT_EQ(d->nItem, 9) << name;
+    EXPECT_EQ(d->sExpected.rfind(std::string("what ") + name + " reads: ", 0), 0u) << d->sExpected;
+    EXPECT_EQ(d->nAt, std::string("10 10;;();").size() + std::string(name).size() + 1) << name;
+  }
+}
+
+// Diagnosed exactly when the command answers -120: the rejections above, and
+// strings at the edges of what it accepts.
+TEST(DiagnosisTest, AgreesWithTheCommand) {
+  std::vector<std::string> strings = {
+      "100 50;;();",
+      "200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5",
+      "100 50;;(1 0 0;);h;SlantUp;0.5",
+      "100 50;;();Stop;0.5",
+      "100 50;;();Stop;0.5 1e309",
+      "100 50;;();slantup;x",
+      "100 50;;( );",
+      "100 50;;(;1 0 0;;0 0 1;)horizontal;",
+      "1e308 -1e308;;();",
+      "nan 5;;();",
+      "5 NAN;;();",
+      "100 50;1 nan 0;2;();",
+      "100 50;1 0 0;nan;();",
+      "100 50;;(nan 0 0;);",
+      "100 50;;();SlantUp;nan",
+      "100 50;;();Stop;0.5 nan",
+      "100 50;;();;" + std::string(1023, 'x'),
+      "100 50" + std::string(1017, ' ') + ";;();",
+      std::string("100 50;;();\0junk", 16),
+      "100 50;;();)",
+      "\t 100 50 ;\n;\r();",
+  };
+  for (const CRejection& c : aRejections) strings.push_back(c.params);
+  for (const std::string& s : strings) {
+    const std::string shown = s.size() > 60 ? s.substr(0, 60) + "..." : s;
+    const int result = RunCommand(s);
+    ASSERT_TRUE(result == 0 || result == nResultBadParameters) << shown << ": result " << result;
+    const std::optional<CDiagnosis> d = DiagnoseParameters(s);
+    EXPECT_EQ(d.has_value(), result == nResultBadParameters)
+        << "\"" << shown << "\": the command returned " << result << ", the diagnosis "
+        << (d ? d->sMessage : std::string("accepts it"));
+    if (d) EXPECT_LE(d->nAt, s.size()) << shown;
+  }
+}
+
+TEST(DiagnosisTest, WarnsOfNamesThatAreNotEffects) {
+  struct CCase {
+    std::string params;
+    std::optional<std::string> warning;
+  } cases[] = {
+      {"100 50;;();slantup;0.5", "'slantup' is not an effect name; did you mean 'SlantUp'? Drawing the plain effect."},
+      {"100 50;;();SlantUp ;0.5",
+       "'SlantUp ' is not an effect name; did you mean 'SlantUp'? Drawing the plain effect."},
+      {"100 50;;();Chevronup;0.5 0.5",
+       "'Chevronup' is not an effect name; did you mean 'ChevronUp'? Drawing the plain effect."},
+      {"100 50;;();FadeLetf;0.5", "'FadeLetf' is not an effect name; did you mean 'FadeLeft'? Drawing the plain effect."},
+      {"100 50;;(1 0 0;0 0 1;);h;SlantUp;0.5",
+       "'h' is not an effect name; did you mean ')h;SlantUp'? A direction goes right after the ')'. Drawing the plain "
+       "effect."},
+      {"100 50;;();Wobble;", "'Wobble' is not an effect name (the names are SlantUp, SlantDown, CascadeUp, "
+                             "CascadeDown, ChevronUp, ChevronDown, TriangleUp, TriangleDown, Stop, FadeUp, "
+                             "FadeDown, FadeRight, FadeLeft). Drawing the plain effect."},
+      {"100 50;;();;", std::nullopt},                 // the plain effect, asked for by name
+      {"100 50;;();SlantUp;0.5", std::nullopt},
+      {"100 50;;();Stop;0.5", std::nullopt},
+      {"100 50;;()x;slantup;0.5", std::nullopt},  // rejected: nothing is drawn
+  };
+  for (const CCase& c : cases) EXPECT_EQ(EffectNameWarning(c.params), c.warning) << c.params;
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+#include "tools/diagnosis.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "base/numbers.h"
+#include "effects/factory.h"
+#include "input/param.h"
+
+namespace {
+
+// The reader takes its text from a host that holds nothing but the one
+// operand; it calls no other operation. The operand is the calling thread's,
+// so that servers may diagnose on several threads at once.
+thread_local const std::string* pOperand = nullptr;
+
+int OperandCount(int* count) {
+  *count = 1;
+  return 0;
+}
+
+int GetOperand(int, HOSTHANDLE* handle) {
+  *handle = 1;
+  return 0;
+}
+
+int StringLength(HOSTHANDLE, int* length) {
+  *length = int(pOperand->size());
+  return 0;
+}
+
+int GetString(HOSTHANDLE, char* buffer, int length, int* written) {
+  const size_t n = std::min(pOperand->size(), size_t(length));
+  std::memcpy(buffer, pOperand->data(), n);
+  *written = int(n);
+  return 0;
+}
+
+int PopOperands(int) { return 0; }
+
+HOST OperandHost() {
+  HOST record{};
+  record.OperandCount = OperandCount;
+  record.GetOperand = GetOperand;
+  record.StringLength = StringLength;
+  record.GetString = GetString;
+  record.PopOperands = PopOperands;
+  return record;
+}
+
+// What the system's reader made of a string.
+struct CReading {
+  bool bAccepted = false;
+  bool bCut = false;  // it stopped at an item too long to read whole
+  int nItem = nItemNone;
+  unsigned int anItemAt[nParamItems] = {};
+};
+
+CReading Read(const std::string& text) {
+  static HOST record = OperandHost();
+  pOperand = &text;
+  CTokenParamStream stream(&record);
+  stream.Create();
+  CFontFXParams params;
+  CReading reading;
+  reading.bAccepted = params.ReadFrom(stream);
+  reading.bCut = stream.Overflowed();
+  reading.nItem = params.m_nItem;
+  std::copy(params.m_anItemAt, params.m_anItemAt + nParamItems, reading.anItemAt);
+  pOperand = nullptr;
+  return reading;
+}
+
+bool IsWhite(char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }
+
+// The item that begins at offset at: up to the next ';' or the end.
+std::string ItemAt(const std::string& text, size_t at) {
+  at = std::min(at, text.size());
+  return text.substr(at, text.find(';', at) - at);
+}
+
+std::string Lower(std::string text) {
+  for (char& ch : text) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// Text fit for a one-line message: control characters as blanks, at most
+// nShown characters of it.
+std::string Shown(const std::string& text, size_t nShown = 40) {
+  std::string shown = text.substr(0, nShown);
+  for (char& ch : shown)
+    if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
+  if (text.size() > nShown) shown += "… (" + std::to_string(text.size()) + " characters)";
+  return shown;
+}
+
+// The word at the start of text, for saying what stands where a number should.
+std::string WordAt(const char* text) {
+  size_t n = 0;
+  while (text[n] != '\0' && !IsWhite(text[n])) ++n;
+  return Shown(std::string(text, n), 20);
+}
+
+const char* CountWord(int n) {
+  static const char* const aWords[] = {"no", "one", "two", "three"};
+  return n < 4 ? aWords[n] : "more";
+}
+
+// Reads the first count numbers of item as the reader does and finds the
+// first one the reader cannot take: its offset in the item, with what is
+// wrong with it in problem; npos when all of them read well.
+size_t BadNumber(const std::string& item, int count, std::string& problem) {
+  std::vector<char> copy(item.begin(), item.end());
+  copy.push_back('\0');
+  char* const start = copy.data();
+  char* cursor = start;
+  for (int i = 0; i < count; ++i) {
+    while (IsWhite(*cursor)) ++cursor;
+    char* const at = cursor;
+    const double value = StrToD(&cursor);
+    if (IsValid(value)) continue;
+    if (cursor == at && *at == '\0')
+      problem = std::string("the item has ") + CountWord(i) + (i == 1 ? " number" : " numbers");
+    else if (cursor == at || std::isnan(value))
+      problem = "'" + WordAt(at) + "' is not a number";
+    else
+      problem = "'" + WordAt(at) + "' is out of range";
+    return size_t(at - start);
+  }
+  return std::string::npos;
+}
+
+// The grammar's items, by their number.
+struct CItemForm {
+  const char* szName;
+  const char* szExpected;
+  int nNumbers;  // how many numbers it holds when it is made of numbers
+};
+
+const CItemForm aItemForms[nParamItems] = {
+    {"parameter string", "a parameter string", 0},
+    {"size", "two numbers: width and height", 2},
+    {"outline colour", "three numbers, red green blue, or nothing for no outline", 3},
+    {"line width", "one number: the outline's line width", 1},
+    {"(", "'(' opening the fill colours", 0},
+    {"fill colours", "a colour of three numbers, red green blue, or ')' closing the list", 3},
+    {")", "')' closing the fill colours, at the start of an item", 0},
+    {"direction", "h, v or nothing, right after the ')'", 0},
+    {"effect name", "an effect name", 0},
+    {"effect parameters", "what the effect reads", 0},
+};
+
+// What each effect reads from its parameters.
+struct CEffectForm {
+  const char* szName;
+  int nNumbers;
+  const char* szExpected;
+};
+
+const CEffectForm aEffectForms[] = {
+    {"SlantUp", 1, "one number: p, the part of the height every column keeps"},
+    {"SlantDown", 1, "one number: p, the part of the height every column keeps"},
+    {"CascadeUp", 2, "two numbers: left and right, the parts of the height kept at the edges"},
+    {"CascadeDown", 2, "two numbers: left and right, the parts of the height kept at the edges"},
+    {"ChevronUp", 2, "two numbers: p, the part kept, and turn, where the shape turns"},
+    {"ChevronDown", 2, "two numbers: p, the part kept, and turn, where the shape turns"},
+    {"TriangleUp", 2, "two numbers: p, the part kept at the sides, and apex, where the peak stands"},
+    {"TriangleDown", 2, "two numbers: p, the part kept at the sides, and apex, where the point stands"},
+    {"Stop", 2, "p, the part kept at the sides, and if wanted ramp, the part of the width it grows over"},
+    {"FadeUp", 1, "one number: p, the part of the width the top keeps"},
+    {"FadeDown", 1, "one number: p, the part of the width the bottom keeps"},
+    {"FadeRight", 1, "one number: p, the part of the height the right side keeps"},
+    {"FadeLeft", 1, "one number: p, the part of the height the left side keeps"},
+};
+
+const CEffectForm* EffectForm(const std::string& name) {
+  for (const CEffectForm& form : aEffectForms)
+    if (name == form.szName) return &form;
+  return nullptr;
+}
+
+// Finds the place and the problem inside the item the reader stopped at.
+void Explain(const std::string& text, const CReading& reading, CDiagnosis& d, std::string& problem) {
+  const size_t at = std::min<size_t>(reading.anItemAt[d.nItem], text.size());
+  d.nAt = at;
+  if (reading.bCut) {
+    d.sItemText = ItemAt(text, at);
+    d.sExpected = "an item of at most " + std::to_string(nTokenSize - 1) + " characters";
+    d.nAt = at + nTokenSize - 1;
+    problem = "the item is " + std::to_string(d.sItemText.size()) + " characters long";
+    return;
+  }
+  int nNumbers = aItemForms[d.nItem].nNumbers;
+  switch (d.nItem) {
+    case nItemOpen:
+    case nItemClose:
+      d.sItemText = text.substr(at, 1);
+      if (d.nItem == nItemClose && at < text.size()) {
+        d.nAt = at + 1;
+        d.sExpected = "more after the ')': the direction or a ';', then the effect name";
+        problem = "the string ends right after it";
+      } else if (at == text.size()) {
+        problem = "the string ends first";
+        if (d.nItem == nItemClose && text.find(')', reading.anItemAt[nItemOpen]) != std::string::npos)
+          problem += "; a ')' counts only at the start of an item";
+      } else {
+        problem = "found '" + WordAt(text.c_str() + at) + "'";
+      }
+      return;
+    case nItemDirection:
+      d.sItemText = ItemAt(text, at);
+      problem = std::string("found '") + text[at] + "'";
+      if (text[at] == 'H' || text[at] == 'V') problem += "; the letters are lower case";
+      return;
+    case nItemEffectParameters: {
+      const std::string name = ItemAt(text, reading.anItemAt[nItemEffectName]);
+      const CEffectForm* form = EffectForm(name);
+      if (form) {
+        d.sExpected = "what " + name + " reads: " + form->szExpected;
+        nNumbers = form->nNumbers;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  d.sItemText = ItemAt(text, at);
+  const size_t bad = BadNumber(d.sItemText, nNumbers, problem);
+  if (bad != std::string::npos) d.nAt = at + bad;
+  if (d.nItem == nItemOutlineColor && !d.sItemText.empty() && d.sItemText[0] == '(')
+    problem += "; with no outline the item stays empty, as in ';;('";
+  if (d.nItem == nItemLineWidth && !d.sItemText.empty() && d.sItemText[0] == '(')
+    problem += "; an outline colour is followed by its line width";
+}
+
+}  // namespace
+
+std::optional<CDiagnosis> DiagnoseParameters(const std::string& sParams) {
+  // The command sees the text up to its first NUL.
+  const std::string text(sParams.c_str());
+  const CReading reading = Read(text);
+  if (reading.bAccepted) return std::nullopt;
+  CDiagnosis d;
+  d.nItem = reading.nItem;
+  d.sItemName = aItemForms[d.nItem].szName;
+  d.sExpected = aItemForms[d.nItem].szExpected;
+  std::string problem;
+  Explain(text, reading, d, problem);
+  const bool bBracket = d.nItem == nItemOpen || d.nItem == nItemClose;
+  d.sMessage = "item " + std::to_string(d.nItem) + " (" + (bBracket ? "'" + d.sItemName + "'" : d.sItemName) +
+               ") \"" + Shown(d.sItemText) + "\": expected " + d.sExpected + (problem.empty() ? "" : "; " + problem);
+  return d;
+}
+
+namespace {
+
+size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string Trimmed(const std::string& text) {
+  size_t first = 0, last = text.size();
+  while (first < last && IsWhite(text[first])) ++first;
+  while (last > first && IsWhite(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+// The effect name that name most likely meant: the same letters in another
+// case or with blanks around them, or one a slip or two away; empty when none
+// is near.
+std::string NearestName(const CEffectFactory& factory, const std::string& name) {
+  const std::string wanted = Lower(Trimmed(name));
+  std::string best;
+  size_t nBest = 3;
+  for (const auto& row : factory.m_aEffects) {
+    const std::string candidate = row.m_Key;
+    const size_t n = Distance(Lower(candidate), wanted);
+    if (n < nBest && n < candidate.size() / 2) {
+      best = candidate;
+      nBest = n;
+    }
+  }
+  return best;
+}
+
+bool IsEffectName(const CEffectFactory& factory, const std::string& name) {
+  for (const auto& row : factory.m_aEffects)
+    if (name == row.m_Key) return true;
+  return false;
+}
+
+}  // namespace
+
+// The empty name asks for the plain effect on purpose (the gallery shows it
+// so), so it draws no warning.
+std::optional<std::string> EffectNameWarning(const std::string& sParams) {
+  const std::string text(sParams.c_str());
+  const CReading reading = Read(text);
+  if (!reading.bAccepted) return std::nullopt;
+  const std::string name = ItemAt(text, reading.anItemAt[nItemEffectName]);
+  const CEffectFactory factory;
+  if (name.empty() || IsEffectName(factory, name)) return std::nullopt;
+  const std::string lead = "'" + Shown(name) + "' is not an effect name";
+  const std::string parameters = Trimmed(ItemAt(text, reading.anItemAt[nItemEffectParameters]));
+  if ((name[0] == 'h' || name[0] == 'v') && IsEffectName(factory, parameters))
+    return lead + "; did you mean ')" + name[0] + ";" + parameters +
+           "'? A direction goes right after the ')'. Drawing the plain effect.";
+  const std::string nearest = NearestName(factory, name);
+  if (!nearest.empty()) return lead + "; did you mean '" + nearest + "'? Drawing the plain effect.";
+  std::string names;
+  for (const auto& row : factory.m_aEffects) names += std::string(names.empty() ? "" : ", ") + row.m_Key;
+  return lead + " (the names are " + names + "). Drawing the plain effect.";
+}
