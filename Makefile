@@ -4,12 +4,13 @@
 #   make memcheck  the unit and end-to-end tests under valgrind (i386)
 #   make bench     benchmarks beside their floors (native)
 #   make fuzz      each fuzzer for FUZZ_SECONDS (default 300), keeping new corpus entries
+#   make studio    build the native tree and start pathtest-studio on 127.0.0.1:8080
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 TREES := i386 native
 
-.PHONY: all setup configure build test demo memcheck bench fuzz clean
+.PHONY: all setup configure build test demo memcheck bench fuzz studio clean
 
 all: build
 
@@ -37,6 +38,10 @@ bench: build
 
 fuzz: build
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
+
+studio: configure
+	@cmake --build --preset native -j $(JOBS) --target pathtest-studio
+	@build/native/pathtest-studio $(STUDIO_ARGS)
 
 clean:
 	rm -rf build out

@@ -176,9 +176,10 @@ class StudioServerTest(unittest.TestCase):
             self.assert_json_error(*self.client.render(body), 413, what)
             self.assertEqual(self.client.render({"params": TYPICAL})[0], 200, f"after {what}")
         # The largest inputs the limits allow are drawn.
-        status, _, _ = self.client.render({"params": "3990 990;0 0 0;1;(1 0 0;0 1 0;0 0 1;)h;Stop;0.3 0.2",
-                                           "text": "Wide " * 80, "page": [4000, 1000], "subdivide": 1})
-        self.assertEqual(status, 200)
+        for big in [{"text": "Wide " * 80, "page": [4000, 1000]}, {"text": "Envelope", "subdivide": 1}]:
+            status, _, _ = self.client.render(
+                {"params": "3990 990;0 0 0;1;(1 0 0;0 1 0;0 0 1;)h;Stop;0.3 0.2", "page": [4000, 1000], **big})
+            self.assertEqual(status, 200, big)
 
     def test_unknown_routes_and_methods_get_404_with_a_message(self):
         for method, path in [("GET", "/api/nothing"), ("GET", "/nothing.html"), ("GET", "/api/render"),

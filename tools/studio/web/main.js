@@ -16,6 +16,7 @@ const design = {
     colors: ["#e8412c", "#f5c400", "#2f5bd3"], direction: "h", effect: "ChevronUp", values: [0.6, 0.5] },
 };
 let paramsText = "";  // the string shown; while it is being edited it may not parse
+let typed = false;    // the string was typed rather than made from the controls
 window.studio = { frames: 0, shown: "" };  // for the browser test
 
 function font() {
@@ -28,8 +29,8 @@ function request(params, page) {
   return body;
 }
 
-function mainPage() {
-  const { width, height } = design.state;
+function mainPage(state = design.state) {
+  const { width, height } = state;
   return [Math.min(4000, Math.max(1, Math.ceil(width) + 2 * margin)),
     Math.min(4000, Math.max(1, Math.ceil(height) + 2 * margin))];
 }
@@ -47,7 +48,7 @@ const picture = new CoalescingRenderer((body, result) => {
     $("params").removeAttribute("aria-invalid");
     diagnosis.className = result.warning ? "note" : "";
     diagnosis.textContent = result.warning;
-    if (body.params === paramsText && $("params") === document.activeElement) adoptString(body.params);
+    if (typed && body.params === paramsText) adoptString(body.params);
     return;
   }
   if (result.status === 422) {
@@ -91,6 +92,7 @@ function adoptString(params) {
 }
 
 function update() {
+  typed = false;
   paramsText = toParams(design.state);
   $("params").value = paramsText;
   showControls();
@@ -99,11 +101,15 @@ function update() {
   remember();
 }
 
+// A typed string that reads sets the page's size at once, so that its
+// first picture already has the size its controls will give.
 function drawPicture() {
-  picture.request(request(paramsText, mainPage()));
+  const state = typed ? fromParams(paramsText, effects) : null;
+  picture.request(request(paramsText, mainPage(state ?? design.state)));
 }
 
 $("params").addEventListener("input", () => {
+  typed = true;
   paramsText = $("params").value;
   drawPicture();
   remember();
