@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/cairo_host.h"
+#include "pathtest/version.h"
 #include "hosts/text_path.h"
 #include "plugin/command.h"
 #include "tools/diagnosis.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     return nExitOK;
   }
   if (options.bVersion) {
-    std::cout << szProgram << " " << PATHTEST_VERSION << "\n";
+    std::cout << szProgram << " " << PATHTEST_PROJECT_VERSION << "\n";
     return nExitOK;
   }
   EFormat format;

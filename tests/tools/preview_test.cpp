@@ -18,6 +18,7 @@
 #include "hosts/recording_host.h"
 #include "hosts/subdivide.h"
 #include "hosts/text_path.h"
+#include "pathtest/version.h"
 #include "plugin/exports.h"
 
 extern char** environ;
@@ -257,7 +258,7 @@ TEST_F(PreviewTest, HelpAndVersionExitZero) {
   EXPECT_NE(help.out.find("Exit status: 0 done"), std::string::npos) << help.out;
   const CRun version = Preview({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("pathtest-preview ", 0), 0u) << version.out;
+  EXPECT_EQ(version.out, "pathtest-preview " PATHTEST_PROJECT_VERSION "\n");
 }
 
 // The same text, point and string in the recording host, the command linked

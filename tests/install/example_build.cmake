@@ -1,0 +1,24 @@
+# cmake -DSOURCE=<examples> -DBINARY=<dir> -DPREFIX=<install> -DLIBDIR=<lib/<arch>>
+#       -DARCH=<arch> -DROUTE=cmake|pkgconfig -DFLAGS=<flags> -DC_COMPILER=<cc>
+#       -P example_build.cmake
+#
+# Configures and builds the example host as a project outside this tree,
+# finding the installed package by the route given, with warnings as errors.
+# A 32-bit build names its architecture, as one does on a 64-bit system.
+file(REMOVE_RECURSE "${BINARY}")
+set(route_options "-DCMAKE_PREFIX_PATH=${PREFIX}")
+if(ROUTE STREQUAL "pkgconfig")
+  set(route_options -DUSE_PKG_CONFIG=ON)
+  set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
+  set(ENV{PKG_CONFIG_LIBDIR} "${PREFIX}/${LIBDIR}/pkgconfig")
+endif()
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} of the example host by ${ROUTE} failed (${rc}):\n${out}")
+  endif()
+endfunction()
+run(configuring ${CMAKE_COMMAND} -S "${SOURCE}" -B "${BINARY}" ${route_options}
+  -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_LIBRARY_ARCHITECTURE=${ARCH} "-DCMAKE_C_FLAGS=${FLAGS} -Wall -Wextra -pedantic -Werror"
+  "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
+run(building ${CMAKE_COMMAND} --build "${BINARY}")
