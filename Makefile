@@ -5,12 +5,13 @@
 #   make bench     benchmarks beside their floors (native)
 #   make fuzz      each fuzzer for FUZZ_SECONDS (default 300), keeping new corpus entries
 #   make studio    build the native tree and start pathtest-studio on 127.0.0.1:8080
+#   make package   Debian packages of both trees in build/<tree>/packages
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 TREES := i386 native
 
-.PHONY: all setup configure build test demo memcheck bench fuzz studio clean
+.PHONY: all setup configure build test demo memcheck bench fuzz package studio clean
 
 all: build
 
@@ -38,6 +39,9 @@ bench: build
 
 fuzz: build
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
+
+package: build
+	@for t in $(TREES); do cmake --build --preset $$t --target package || exit 1; done
 
 studio: configure
 	@cmake --build --preset native -j $(JOBS) --target pathtest-studio

@@ -11,9 +11,9 @@
 #include "bench/null_host.h"
 #include "bench/replay.h"
 #include "effects/factory.h"
-#include "fuzz/glyph_path.h"
 #include "hosts/recording_host.h"
 #include "render/twist.h"
+#include "tests/support/glyph_path.h"
 
 namespace {
 

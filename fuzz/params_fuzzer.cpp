@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "fuzz/command_check.h"
-#include "fuzz/glyph_path.h"
 #include "render/gradient.h"
+#include "tests/support/glyph_path.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 # checked instead.
 #
 # This valgrind cannot read the DWARF 5 that clang writes by default, so the
-# programs are built again, with DWARF 4, in build/memcheck-<tree>. Leaks that
-# the font and drawing libraries of the preview host keep for the life of the
-# process are not the system's and are suppressed. Death tests re-run the
-# program for each death, outside valgrind, so only the surviving runs are
-# checked.
+# programs are built again, with DWARF 4, in build/memcheck-<tree> (the
+# presets memcheck and memcheck-native). Leaks that the font and drawing
+# libraries of the preview host keep for the life of the process are not the
+# system's and are suppressed. Death tests re-run the program for each death,
+# outside valgrind, so only the surviving runs are checked.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,10 +52,9 @@ else
   tree=native
 fi
 
-build=${PATHTEST_MEMCHECK_BUILD:-$root/build/memcheck-$tree}
-cmake --preset "$tree" -B "$build" \
-  -DCMAKE_C_FLAGS="$([ "$tree" = i386 ] && echo -m32 -msse2 -mfpmath=sse) -gdwarf-4" \
-  -DCMAKE_CXX_FLAGS="$([ "$tree" = i386 ] && echo -m32 -msse2 -mfpmath=sse) -gdwarf-4" >/dev/null
+preset=$([ "$tree" = i386 ] && echo memcheck || echo memcheck-native)
+build=$root/build/memcheck-$tree
+(cd "$root" && cmake --preset "$preset" >/dev/null)
 mapfile -t targets < <(cmake --build "$build" --target help | grep -o '[a-z_]*_test$')
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" pathtest >/dev/null
 

@@ -6,12 +6,12 @@ set -euo pipefail
 
 packages=(
   make cmake clang libclang-rt-14-dev g++-multilib
-  googletest libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev pkg-config fonts-dejavu-core
   fonts-wqy-microhei fonts-lohit-deva
   librsvg2-bin poppler-utils chromium
   libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
-  binutils file
+  binutils file dpkg-dev
   locales
 )
 # valgrind runs 32-bit programs only with the symbols of the 32-bit loader,

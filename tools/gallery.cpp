@@ -15,9 +15,16 @@ constexpr double dLabelGap = 8;
 // Cells are counted along the rows, from the top-left one.
 int Rows() { return (int(GalleryParameters().size()) + nColumns - 1) / nColumns; }
 
+// Dark labels on light backgrounds and on none (viewers mostly show a
+// transparent page on white), light ones on dark backgrounds.
+double LabelGrey(const CBackground& background) {
+  const double luminance = 0.2126 * background.red + 0.7152 * background.green + 0.0722 * background.blue;
+  return background.bPaint && luminance < 0.5 ? 0.85 : 0.2;
+}
+
 // The label in device space, where y grows downward: the host's flip is set
 // aside for it.
-void DrawLabel(cairo_t* cr, const std::string& text, double x, double y) {
+void DrawLabel(cairo_t* cr, const std::string& text, double x, double y, double grey) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* font = pango_font_description_from_string("Monospace 8");
   pango_layout_set_font_description(layout, font);
@@ -26,7 +33,7 @@ void DrawLabel(cairo_t* cr, const std::string& text, double x, double y) {
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_new_path(cr);
-  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+  cairo_set_source_rgb(cr, grey, grey, grey);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);
   cairo_restore(cr);
@@ -59,7 +66,7 @@ double GalleryWidth() { return nColumns * dCellWidth; }
 double GalleryHeight() { return Rows() * dCellHeight; }
 
 std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry,
-                             const std::vector<HOSTPATH>& outlines, double subdivide) {
+                             const std::vector<HOSTPATH>& outlines, double subdivide, const CBackground& background) {
   std::vector<int> results;
   const std::vector<std::string>& cells = GalleryParameters();
   for (size_t i = 0; i < cells.size(); ++i) {
@@ -67,7 +74,8 @@ std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry,
     const double top = double(i / nColumns) * dCellHeight;  // down from the page's top
     results.push_back(
         RunOnOutlines(host, entry, outlines, subdivide, left + dBoxLeft, page.Height() - top - dBoxTop, cells[i]));
-    DrawLabel(page.Context(), cells[i], left + dBoxLeft, top + dBoxTop + dBoxHeight + dLabelGap);
+    DrawLabel(page.Context(), cells[i], left + dBoxLeft, top + dBoxTop + dBoxHeight + dLabelGap,
+              LabelGrey(background));
   }
   return results;
 }

@@ -18,9 +18,10 @@ double GalleryWidth();
 double GalleryHeight();
 
 // Runs the command once per cell on the host, which draws on the page, and
-// labels every cell with its parameter string. Returns the command's result
+// labels every cell with its parameter string, in a colour that stands out
+// from the background. Returns the command's result
 // for each cell, in the order of GalleryParameters().
 std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry,
-                             const std::vector<HOSTPATH>& outlines, double subdivide);
+                             const std::vector<HOSTPATH>& outlines, double subdivide, const CBackground& background);
 
 #endif

@@ -14,6 +14,8 @@
 #include "plugin/command.h"
 #include "tools/diagnosis.h"
 #include "tools/exit_codes.h"
+#include "tools/file_output.h"
+#include "tools/font_warning.h"
 #include "tools/gallery.h"
 #include "tools/messages.h"
 #include "tools/options.h"
@@ -31,16 +33,16 @@ int Fail(int status, const std::string& message) {
 }
 
 bool WriteTrace(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
-  const bool bStdout = path == "-";
-  FILE* file = bStdout ? stdout : std::fopen(path.c_str(), "w");
-  if (!file) {
-    error = "cannot write the trace '" + path + "'";
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  if (path == "-") {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+    error = "cannot write the trace to standard output";
     return false;
   }
-  for (const std::string& line : lines) std::fprintf(file, "%s\n", line.c_str());
-  const bool bOK = !std::ferror(file) && (bStdout ? std::fflush(file) == 0 : std::fclose(file) == 0);
-  if (!bOK) error = "cannot write the trace '" + path + "'";
-  return bOK;
+  if (WriteWholeFile(path, text, error)) return true;
+  error = "cannot write the trace '" + path + "': " + error;
+  return false;
 }
 
 }  // namespace
@@ -53,15 +55,16 @@ int main(int argc, char** argv) {
     return nExitUsage;
   }
   if (options.bHelp) {
-    std::cout << HelpText() << "\n" << GrammarText();
+    std::cout << HelpText();
     return nExitOK;
   }
   if (options.bVersion) {
     std::cout << szProgram << " " << PATHTEST_PROJECT_VERSION << "\n";
     return nExitOK;
   }
-  EFormat format;
-  if (!FormatOf(options.output, format))
+  // Without a picture to write the page is drawn all the same, for the trace.
+  EFormat format = EFormat::png;
+  if (!options.bNoOutput && !FormatOf(options.output, format))
     return Fail(nExitOutput, "cannot tell the format of '" + options.output + "': name it .png, .svg or .pdf");
 
   CPlugin plugin;
@@ -75,6 +78,8 @@ int main(int argc, char** argv) {
   // A host program holds the selected text's outlines where the text stands.
   const std::vector<HOSTPATH> outlines = TextPath(options.text, options.font, x, y);
 
+  if (const std::optional<std::string> warning = FontWarning(options.font))
+    std::cerr << szProgram << ": warning: " << *warning << "\n";
   if (!options.bGallery)
     if (const std::optional<std::string> warning = EffectNameWarning(options.parameters))
       std::cerr << szProgram << ": warning: " << *warning << "\n";
@@ -89,7 +94,7 @@ int main(int argc, char** argv) {
     host.SetTracing(!options.trace.empty());
     if (options.bGallery) {
       runs = GalleryParameters();
-      results = DrawGallery(page, host, plugin.Entry(), outlines, options.subdivide);
+      results = DrawGallery(page, host, plugin.Entry(), outlines, options.subdivide, options.background);
     } else {
       runs = {options.parameters};
       results = {RunOnOutlines(host, plugin.Entry(), outlines, options.subdivide, x, y, options.parameters)};
@@ -116,13 +121,13 @@ int main(int argc, char** argv) {
   }
   if (bFailed) {
     if (bRejected) std::cerr << ShapeLine();
-    std::cerr << szProgram << ": nothing written\n";
+    std::cerr << szProgram << ": no picture written\n";
     return nExitCommandFailed;
   }
   if (bNonFinite)
     std::cerr << szProgram << ": warning: the command gave paths with coordinates that are not finite "
                  "(is the text empty?); they were not painted\n";
-  if (!page.WriteTo(options.output, error)) return Fail(nExitOutput, error);
+  if (!options.bNoOutput && !page.WriteTo(options.output, error)) return Fail(nExitOutput, error);
   for (const std::string& p : problems) std::cerr << szProgram << ": the command misused the host: " << p << "\n";
   return problems.empty() ? nExitOK : nExitHostMisuse;
 }

@@ -22,7 +22,7 @@ std::string GrammarText() {
          "SlantUp, SlantDown, FadeUp, FadeDown, FadeRight, FadeLeft take one number; CascadeUp, "
          "CascadeDown, ChevronUp, ChevronDown, TriangleUp and TriangleDown take two; Stop takes one "
          "and an optional second, the ramp; the empty name keeps the shape, and so does any other "
-         "name, with a warning. Example: \"200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5\".\n";
+         "name, with a warning.\n";
 }
 
 std::string ShapeLine() {

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+#include <sstream>
+
+#include "tools/messages.h"
 
 namespace {
 
@@ -21,11 +23,171 @@ bool Pair(const std::string& text, char sep, double& a, double& b) {
   return at != std::string::npos && Number(text.substr(0, at), a) && Number(text.substr(at + 1), b);
 }
 
+std::string NumberText(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// The largest page side, in units.
+constexpr double dMaxPage = 20000;
+
+bool Reject(std::string& error, const std::string& why) {
+  error = why;
+  return false;
+}
+
+// One option: its names, the name of its value (none for a flag), what it
+// does, what it is when not given (in double quotes where it is a value the
+// option takes), and how its value goes into the options.
+struct COption {
+  const char* szShort;  // "-o", or null
+  const char* szLong;
+  const char* szValue;  // "FILE", or null for a flag
+  const char* szHelp;
+  std::string (*Default)();  // null: no default to tell
+  bool (*Apply)(CPreviewOptions& options, const std::string& value, std::string& error);
+};
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+const COption aOptions[] = {
+    {"-o", "--output", "FILE",
+     "picture to write, .png, .svg or .pdf by its extension, or /dev/null for none",
+     [] { return Quoted(szDefaultOutput) + "; " + Quoted(szGalleryOutput) + " with --gallery"; },
+     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       if (v.empty()) return Reject(e, "-o '': name a .png, .svg or .pdf file, or " + std::string(szNoOutput));
+       o.output = v;
+       o.bNoOutput = v == szNoOutput;
+       return true;
+     }},
+    {nullptr, "--no-output", nullptr, "write no picture, as -o /dev/null does", nullptr,
+     [](CPreviewOptions& o, const std::string&, std::string&) {
+       o.output = szNoOutput;
+       o.bNoOutput = true;
+       return true;
+     }},
+    {nullptr, "--text", "TEXT", "UTF-8 text whose outlines are the path; a newline starts a line",
+     [] { return Quoted(CPreviewOptions().text); },
+     [](CPreviewOptions& o, const std::string& v, std::string&) {
+       o.text = v;
+       return true;
+     }},
+    {nullptr, "--font", "FONT", "Pango font description: family, style and size",
+     [] { return Quoted(szDefaultFont) + "; " + Quoted(szGalleryFont) + " with --gallery"; },
+     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       if (v.find_first_not_of(" \t") == std::string::npos)
+         return Reject(e, "--font '" + v + "' names no font; give one such as \"" + szDefaultFont + "\"");
+       o.font = v;
+       return true;
+     }},
+    {nullptr, "--at", "X,Y", "the current point, the box's top-left corner; y grows upward",
+     [] {
+       const CPreviewOptions o;
+       return Quoted(NumberText(dPageMargin) + "," + NumberText(o.pageHeight - dPageMargin)) + ", " +
+              NumberText(dPageMargin) + " units in from the top-left corner of any page";
+     },
+     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       if (!Pair(v, ',', o.atX, o.atY)) return Reject(e, "--at wants X,Y, not '" + v + "'");
+       o.bAt = true;
+       return true;
+     }},
+    {nullptr, "--page", "WxH", "page size in units of 1/72 inch, one pixel each in PNG",
+     [] {
+       const CPreviewOptions o;
+       return Quoted(NumberText(o.pageWidth) + "x" + NumberText(o.pageHeight));
+     },
+     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       if (!Pair(v, 'x', o.pageWidth, o.pageHeight) || o.pageWidth < 1 || o.pageHeight < 1 ||
+           o.pageWidth > dMaxPage || o.pageHeight > dMaxPage)
+         return Reject(e, "--page wants WxH from 1x1 to " + NumberText(dMaxPage) + "x" + NumberText(dMaxPage) +
+                              ", not '" + v + "'");
+       o.bPage = true;
+       return true;
+     }},
+    {nullptr, "--background", "COLOUR", "white, black, none, #rrggbb or R,G,B with channels from 0 to 1",
+     [] { return Quoted("white"); },
+     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       if (!ReadBackground(v, o.background))
+         return Reject(e, "--background wants white, black, none, #rrggbb or R,G,B, not '" + v + "'");
+       return true;
+     }},
+    {nullptr, "--subdivide", "LEN",
+     "split the path's segments into pieces at most LEN long first, so that straight edges bend with the "
+     "effect",
+     [] { return std::string("none: the path as it is"); },
+     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       if (!Number(v, o.subdivide) || o.subdivide <= 0)
+         return Reject(e, "--subdivide wants a length above 0, not '" + v + "'");
+       return true;
+     }},
+    {nullptr, "--trace", "FILE", "write every host call the command made, one per line ('-' for standard output)",
+     [] { return std::string("none"); },
+     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       if (v.empty()) return Reject(e, "--trace '': name a file, or '-' for standard output");
+       o.trace = v;
+       return true;
+     }},
+    {nullptr, "--plugin", "FILE", "plug-in to load",
+     [] { return std::string("libpathtest.so beside this program, or the installed one"); },
+     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       if (v.empty()) return Reject(e, "--plugin '': name the plug-in's file");
+       o.plugin = v;
+       return true;
+     }},
+    {nullptr, "--gallery", nullptr, "every effect on the same text, labelled, on a page of its own", nullptr,
+     [](CPreviewOptions& o, const std::string&, std::string&) {
+       o.bGallery = true;
+       return true;
+     }},
+    {"-h", "--help", nullptr, "this text and the grammar of the parameter string", nullptr,
+     [](CPreviewOptions& o, const std::string&, std::string&) {
+       o.bHelp = true;
+       return true;
+     }},
+    {nullptr, "--version", nullptr, "the program's version", nullptr,
+     [](CPreviewOptions& o, const std::string&, std::string&) {
+       o.bVersion = true;
+       return true;
+     }},
+};
+
+const COption* FindOption(const std::string& name) {
+  for (const COption& option : aOptions)
+    if ((option.szShort && name == option.szShort) || name == option.szLong) return &option;
+  return nullptr;
+}
+
+// Words of text after a first line of room first, the rest indented by indent,
+// no line past nWidth columns.
+std::string Wrapped(const std::string& text, size_t first, size_t indent) {
+  constexpr size_t nWidth = 79;
+  std::istringstream words(text);
+  std::string out, word;
+  size_t column = first;
+  bool bLineStart = true;
+  while (words >> word) {
+    if (!bLineStart && column + 1 + word.size() > nWidth) {
+      out += "\n" + std::string(indent, ' ');
+      column = indent;
+      bLineStart = true;
+    }
+    if (!bLineStart) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    bLineStart = false;
+  }
+  return out + "\n";
 }
 
 }  // namespace
@@ -66,48 +228,43 @@ std::string UsageLine() {
 }
 
 std::string HelpText() {
-  return UsageLine() + "\n"
-         "\n"
-         "Runs the plug-in command \"pathtest\" on text outlines, as a host program\n"
-         "does, and writes what it paints as PNG, SVG or PDF (by the extension of -o).\n"
-         "\n"
-         "  PARAMETERS            the command's parameter string, for example\n"
-         "                        \"200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5\"\n"
-         "  -o, --output FILE     picture to write (default preview.png, gallery.png)\n"
-         "  --text TEXT           UTF-8 text whose outlines are the path (default Envelope)\n"
-         "  --font FONT           Pango font description (default \"Sans Bold 72\";\n"
-         "                        \"Sans Bold 48\" in the gallery)\n"
-         "  --at X,Y              current point, the box's top-left corner; y grows upward\n"
-         "                        (default 20 units in from the page's top-left corner)\n"
-         "  --page WxH            page size in units of 1/72 inch, one pixel each in PNG\n"
-         "                        (default 400x240)\n"
-         "  --background COLOUR   white (default), black, none, #rrggbb or R,G,B (0 to 1)\n"
-         "  --subdivide LEN       split the path's segments into pieces at most LEN long\n"
-         "                        first, so that straight edges bend with the effect\n"
-         "  --trace FILE          write every host call the command made, one per line\n"
-         "                        ('-' for standard output)\n"
-         "  --plugin FILE         plug-in to load (default: the one beside this program)\n"
-         "  --gallery             every effect on the same text, labelled, in one picture\n"
-         "  --help, --version\n"
+  constexpr size_t nNameColumn = 24;
+  std::string text = UsageLine() +
+                     "\n\n"
+                     "Runs the plug-in command \"pathtest\" on text outlines, as a host program\n"
+                     "does, and writes what it paints as PNG, SVG or PDF (by the extension of -o).\n"
+                     "\n"
+                     "  PARAMETERS            the command's parameter string (one argument; it may\n"
+                     "                        start with a negative number), for example\n"
+                     "                        \"200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5\"\n";
+  for (const COption& option : aOptions) {
+    std::string names = std::string("  ") + (option.szShort ? std::string(option.szShort) + ", " : "") + option.szLong;
+    if (option.szValue) names += std::string(" ") + option.szValue;
+    names += names.size() + 2 > nNameColumn ? "\n" + std::string(nNameColumn, ' ')
+                                              : std::string(nNameColumn - names.size(), ' ');
+    std::string help = option.szHelp;
+    if (option.Default) help += " (default " + option.Default() + ")";
+    text += names + Wrapped(help, nNameColumn, nNameColumn);
+  }
+  return text +
          "\n"
          "Exit status: 0 done; 1 the command returned a non-zero result; 2 bad usage;\n"
          "3 the plug-in could not be loaded or has no command \"pathtest\"; 4 the picture\n"
-         "or trace could not be written; 5 the command misused the host.\n";
+         "or trace could not be written; 5 the command misused the host.\n"
+         "\n" +
+         Wrapped(GrammarText(), 0, 0);
 }
 
 bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& error) {
   bool bHaveParameters = false;
   bool bOptionsEnd = false;
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+    const std::string arg = argv[i];
     // A parameter string may begin with a negative width: "-" and a digit
     // or a point is never an option.
     const bool bNumber = arg.size() > 1 && arg[0] == '-' && (std::isdigit((unsigned char)arg[1]) || arg[1] == '.');
     if (bOptionsEnd || arg.empty() || arg[0] != '-' || arg == "-" || bNumber) {
-      if (bHaveParameters) {
-        error = "more than one parameter string: '" + arg + "'";
-        return false;
-      }
+      if (bHaveParameters) return Reject(error, "more than one parameter string: '" + arg + "'");
       options.parameters = arg;
       bHaveParameters = true;
       continue;
@@ -116,90 +273,32 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
       bOptionsEnd = true;
       continue;
     }
-    if (arg == "--help" || arg == "-h") {
-      options.bHelp = true;
-      continue;
-    }
-    if (arg == "--version") {
-      options.bVersion = true;
-      continue;
-    }
-    if (arg == "--gallery") {
-      options.bGallery = true;
-      continue;
-    }
-    // The rest take a value, as "--name VALUE" or "--name=VALUE".
-    std::string name = arg, value;
-    const size_t equals = arg.find('=');
-    if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-      name = arg.substr(0, equals);
+    // "--name=VALUE" or "--name VALUE"; a flag takes none.
+    const size_t equals = arg.compare(0, 2, "--") == 0 ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, equals);
+    const COption* option = FindOption(name);
+    if (!option) return Reject(error, "unknown option '" + name + "'");
+    std::string value;
+    if (!option->szValue) {
+      if (equals != std::string::npos) return Reject(error, "option '" + name + "' takes no value");
+    } else if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
-    } else {
-      static const char* const aTakesValue[] = {"-o", "--output", "--text", "--font", "--at", "--page",
-                                                "--background", "--subdivide", "--trace", "--plugin"};
-      bool bKnown = false;
-      for (const char* known : aTakesValue) bKnown = bKnown || name == known;
-      if (!bKnown) {
-        error = "unknown option '" + arg + "'";
-        return false;
-      }
-      if (i + 1 >= argc) {
-        error = "option '" + arg + "' needs a value";
-        return false;
-      }
+    } else if (i + 1 < argc) {
       value = argv[++i];
-    }
-    if (name == "-o" || name == "--output") {
-      options.output = value;
-    } else if (name == "--text") {
-      options.text = value;
-    } else if (name == "--font") {
-      options.font = value;
-    } else if (name == "--at") {
-      if (!Pair(value, ',', options.atX, options.atY)) {
-        error = "--at wants X,Y, not '" + value + "'";
-        return false;
-      }
-      options.bAt = true;
-    } else if (name == "--page") {
-      if (!Pair(value, 'x', options.pageWidth, options.pageHeight) || options.pageWidth < 1 ||
-          options.pageHeight < 1 || options.pageWidth > 20000 || options.pageHeight > 20000) {
-        error = "--page wants WxH from 1x1 to 20000x20000, not '" + value + "'";
-        return false;
-      }
-    } else if (name == "--background") {
-      if (!ReadBackground(value, options.background)) {
-        error = "--background wants white, black, none, #rrggbb or R,G,B, not '" + value + "'";
-        return false;
-      }
-    } else if (name == "--subdivide") {
-      if (!Number(value, options.subdivide) || options.subdivide <= 0) {
-        error = "--subdivide wants a length above 0, not '" + value + "'";
-        return false;
-      }
-    } else if (name == "--trace") {
-      options.trace = value;
-    } else if (name == "--plugin") {
-      options.plugin = value;
     } else {
-      error = "unknown option '" + name + "'";
-      return false;
+      return Reject(error, "option '" + name + "' needs a value");
     }
-    if (value.empty() && name != "--text") {
-      error = "option '" + name + "' needs a value";
-      return false;
-    }
+    if (!option->Apply(options, value, error)) return false;
   }
   if (options.bHelp || options.bVersion) return true;
-  if (options.bGallery && bHaveParameters) {
-    error = "--gallery takes no parameter string";
-    return false;
+  if (options.bGallery) {
+    if (bHaveParameters) return Reject(error, "--gallery takes no parameter string");
+    if (options.bPage) return Reject(error, "--page does not apply to --gallery, which sizes its page to its cells");
+    if (options.bAt) return Reject(error, "--at does not apply to --gallery, where every cell has its own point");
+  } else if (!bHaveParameters) {
+    return Reject(error, "no parameter string");
   }
-  if (!options.bGallery && !bHaveParameters) {
-    error = "no parameter string";
-    return false;
-  }
-  if (options.output.empty()) options.output = options.bGallery ? "gallery.png" : "preview.png";
-  if (options.font.empty()) options.font = options.bGallery ? "Sans Bold 40" : szDefaultFont;
+  if (options.output.empty()) options.output = options.bGallery ? szGalleryOutput : szDefaultOutput;
+  if (options.font.empty()) options.font = options.bGallery ? szGalleryFont : szDefaultFont;
   return true;
 }

@@ -1,7 +1,8 @@
 #ifndef PATHTEST_TOOLS_OPTIONS_H
 #define PATHTEST_TOOLS_OPTIONS_H
 
-// The command line of pathtest-preview.
+// The command line of pathtest-preview: one table of options, each with its
+// default, from which both the parsing and the help text come.
 
 #include <string>
 
@@ -14,14 +15,27 @@ struct CBackground {
 // false for anything else.
 bool ReadBackground(const std::string& text, CBackground& background);
 
+// What a picture gets when the command line does not say.
+constexpr const char* szDefaultOutput = "preview.png";
+constexpr const char* szGalleryOutput = "gallery.png";
+constexpr const char* szDefaultFont = "Sans Bold 72";
+constexpr const char* szGalleryFont = "Sans Bold 40";
+// The output that asks for no picture at all.
+constexpr const char* szNoOutput = "/dev/null";
+
+// The margin of the default current point from the page's top-left corner.
+constexpr double dPageMargin = 20;
+
 struct CPreviewOptions {
   std::string parameters;  // the one positional argument
   std::string plugin;      // empty: the plug-in built or installed beside the program
   std::string text = "Envelope";
-  std::string font;        // empty: szDefaultFont, or the gallery's font
-  bool bAt = false;        // false: the page's top-left margin
+  std::string font;        // empty: szDefaultFont, or szGalleryFont with the gallery
+  bool bAt = false;        // false: dPageMargin in from the page's top-left corner
   double atX = 0, atY = 0;
-  std::string output;      // empty: preview.png, or gallery.png with --gallery
+  std::string output;      // empty: szDefaultOutput, or szGalleryOutput with the gallery
+  bool bNoOutput = false;  // draw, but write no picture (the trace only)
+  bool bPage = false;      // the page size was given
   double pageWidth = 400, pageHeight = 240;
   CBackground background;
   std::string trace;       // empty: none; "-": standard output
@@ -31,13 +45,8 @@ struct CPreviewOptions {
   bool bVersion = false;
 };
 
-// The font of a single picture when none is given.
-constexpr const char* szDefaultFont = "Sans Bold 72";
-
-// The margin of the default current point from the page's top-left corner.
-constexpr double dPageMargin = 20;
-
-// Reads argv into options; false with a one-line reason in error.
+// Reads argv into options and fills in the defaults; false with a one-line
+// reason in error.
 bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& error);
 
 std::string UsageLine();

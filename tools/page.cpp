@@ -3,11 +3,11 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <strings.h>
+
+#include <cmath>
+
+#include "tools/file_output.h"
 
 namespace {
 
@@ -76,16 +76,7 @@ bool CPage::Finish(std::string& error) {
 
 bool CPage::WriteTo(const std::string& path, std::string& error) {
   if (!Finish(error)) return false;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  const bool bWritten = std::fwrite(m_Bytes.data(), 1, m_Bytes.size(), file) == m_Bytes.size();
-  const int nWriteError = errno;
-  if (std::fclose(file) != 0 || !bWritten) {
-    error = "cannot write '" + path + "': " + std::strerror(bWritten ? errno : nWriteError);
-    return false;
-  }
-  return true;
+  if (WriteWholeFile(path, m_Bytes, error)) return true;
+  error = "cannot write '" + path + "': " + error;
+  return false;
 }

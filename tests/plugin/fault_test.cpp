@@ -12,11 +12,11 @@
 #include <tuple>
 #include <vector>
 
-#include "fuzz/glyph_path.h"
 #include "hosts/recording_host.h"
 #include "plugin/command.h"
 #include "tests/plugin/loaded_plugin.h"
 #include "tests/support/allocation_count.h"
+#include "tests/support/glyph_path.h"
 #include "tests/support/uncounted_host.h"
 
 namespace {

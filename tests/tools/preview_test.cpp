@@ -3,17 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <cairo.h>
 
 #include "hosts/recording_host.h"
 #include "hosts/subdivide.h"
@@ -65,19 +70,41 @@ protected:
     dir = mkdtemp(pattern);
   }
   ~PreviewTest() override {
-    std::vector<std::string> files = {"out", "err"};
-    for (const char* name : {"x.png", "x.svg", "x.pdf", "trace.txt", "gallery.png"}) files.push_back(name);
-    for (const std::string& f : files) unlink((dir + "/" + f).c_str());
+    for (const std::string& name : Files()) unlink(In(name).c_str());
     rmdir(dir.c_str());
   }
 
   std::string In(const std::string& name) const { return dir + "/" + name; }
 
+  // The names in the test's directory, hidden ones too.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+      while (const dirent* entry = readdir(d))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+          names.push_back(entry->d_name);
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   // Runs the tool in the test's directory.
-  CRun Preview(const std::vector<std::string>& args) {
+  CRun Preview(const std::vector<std::string>& args) { return Spawn(PREVIEW, args); }
+
+  // Runs the tool where a file may grow to at most one block of 1024 bytes,
+  // as on a disk that is full, with the signal for a larger write ignored
+  // so that the write fails instead.
+  CRun PreviewOnFullDisk(const std::vector<std::string>& args) {
+    std::vector<std::string> shell = {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", PREVIEW};
+    shell.insert(shell.end(), args.begin(), args.end());
+    return Spawn("/bin/sh", shell);
+  }
+
+  CRun Spawn(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    std::string program = PREVIEW;
-    argv.push_back(&program[0]);
+    std::string name = program;
+    argv.push_back(&name[0]);
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(&a[0]);
     argv.push_back(nullptr);
@@ -90,11 +117,11 @@ protected:
     pid_t pid;
     char* here = getcwd(nullptr, 0);
     EXPECT_EQ(chdir(cwd.c_str()), 0);
-    const int spawned = posix_spawn(&pid, PREVIEW, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     EXPECT_EQ(chdir(here), 0);
     free(here);
     posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << "cannot start " << PREVIEW;
+    EXPECT_EQ(spawned, 0) << "cannot start " << program;
     if (spawned != 0) return run;
     int status = 0;
     waitpid(pid, &status, 0);
@@ -126,6 +153,14 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
       {{"--at", "1;2", szWorked}, 2, "--at wants X,Y"},
       {{"--background", "#12345g", szWorked}, 2, "--background wants"},
       {{"-o"}, 2, "option '-o' needs a value"},
+      {{"-o", "", szWorked}, 2, "-o '': name a .png, .svg or .pdf file, or /dev/null"},
+      {{"--font", "", szWorked}, 2, "--font '' names no font; give one such as \"Sans Bold 72\""},
+      {{"--font=", szWorked}, 2, "--font '' names no font"},
+      {{"--trace", "", szWorked}, 2, "--trace '': name a file, or '-' for standard output"},
+      {{"--plugin", "", szWorked}, 2, "--plugin '': name the plug-in's file"},
+      {{"--gallery=yes"}, 2, "option '--gallery' takes no value"},
+      {{"--gallery", "--page", "300x200"}, 2, "--page does not apply to --gallery"},
+      {{"--gallery", "--at", "1,2"}, 2, "--at does not apply to --gallery"},
       {{"--plugin", "/nonexistent/libpathtest.so", szWorked}, 3, "no plug-in at '/nonexistent/libpathtest.so'"},
       {{"--plugin", Fake("no_names"), szWorked}, 3, "is not a plug-in: it exports no 'Names'"},
       {{"--plugin", Fake("other_command"), szWorked}, 3, "has no command \"pathtest\" among its 1 command"},
@@ -133,7 +168,9 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
       {{"-o", "x.bmp", szWorked}, 4, "cannot tell the format of 'x.bmp': name it .png, .svg or .pdf"},
       {{"-o", "x", szWorked}, 4, "cannot tell the format of 'x'"},
       {{"-o", "no/such/dir/x.png", szWorked}, 4, "cannot write 'no/such/dir/x.png': No such file or directory"},
-      {{"--trace", "no/such/dir/t.txt", "-o", "x.png", szWorked}, 4, "cannot write the trace"},
+      {{"--trace", "no/such/dir/t.txt", "-o", "x.png", szWorked}, 4,
+       "cannot write the trace 'no/such/dir/t.txt': No such file or directory"},
+      {{"--trace", "/dev/full", "-o", "x.png", szWorked}, 4, "cannot write the trace '/dev/full': No space left"},
   };
   for (const CCase& c : cases) {
     std::string line;
@@ -156,7 +193,7 @@ TEST_F(PreviewTest, RejectedStringSaysWhereAndWritesNothing) {
                          "A parameter string reads: "),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("no picture written"), std::string::npos) << run.err;
   EXPECT_FALSE(Exists(In("x.png")));
 }
 
@@ -185,7 +222,9 @@ TEST_F(PreviewTest, HelpShowsTheGrammar) {
   const CRun run = Preview({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("A parameter string is ';'-separated"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Stop takes one and an optional second"), std::string::npos) << run.out;
+  std::string text = run.out;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_NE(text.find("Stop takes one and an optional second"), std::string::npos) << run.out;
 }
 
 TEST_F(PreviewTest, WarnsOfAnUnknownEffectNameAndDrawsThePlainEffect) {
@@ -302,6 +341,148 @@ TEST_F(PreviewTest, GalleryRunsEveryCellOnOnePage) {
   size_t runs = 0;
   for (const std::string& line : Lines(ReadFile(In("trace.txt")))) runs += line == "OperandCount()";
   EXPECT_EQ(runs, 14u) << "thirteen effects and the identity";
+}
+
+TEST_F(PreviewTest, WarnsWhenTheFontAskedForIsReplaced) {
+  struct CCase {
+    std::string font;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"NoSuchFamilyAtAll Bold 40",
+       "pathtest-preview: warning: the font family 'NoSuchFamilyAtAll' is not installed; the text is drawn in '"},
+      {"NoSuchFamilyAtAll,Serif 40", "the font family 'NoSuchFamilyAtAll' is not installed"},
+      {"Sans Bold 40", ""},
+      {"Monospace 30", ""},
+      {"DejaVu Serif Italic 40", ""},
+      {"dejavu serif 40", ""},
+      {"40", ""},
+  };
+  for (const CCase& c : cases) {
+    const CRun run = Preview({"--font", c.font, "-o", "x.png", szWorked});
+    EXPECT_EQ(run.status, 0) << c.font << ": " << run.err;
+    if (c.warning.empty())
+      EXPECT_EQ(run.err, "") << c.font;
+    else
+      EXPECT_NE(run.err.find(c.warning), std::string::npos) << c.font << "\nwanted: " << c.warning << "\ngot: " << run.err;
+  }
+}
+
+// A write that fails leaves the file that was there as it was, and no file
+// beside it.
+TEST_F(PreviewTest, FailedWriteKeepsTheOldFileAndLeavesNoOther) {
+  struct CCase {
+    std::vector<std::string> args;
+    std::string target, message;
+  } cases[] = {
+      {{"-o", "x.png", szWorked}, "x.png", "cannot write 'x.png': File too large"},
+      {{"-o", "x.svg", szWorked}, "x.svg", "cannot write 'x.svg': File too large"},
+      {{"--trace", "trace.txt", "-o", "/dev/null", szWorked}, "trace.txt",
+       "cannot write the trace 'trace.txt': File too large"},
+  };
+  for (const CCase& c : cases) {
+    { std::ofstream(In(c.target)) << "the old picture"; }
+    const CRun run = PreviewOnFullDisk(c.args);
+    EXPECT_EQ(run.status, 4) << c.target << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << "wanted: " << c.message << "\ngot: " << run.err;
+    EXPECT_EQ(ReadFile(In(c.target)), "the old picture") << c.target;
+    const std::vector<std::string> expected = {"err", "out", c.target};
+    EXPECT_EQ(Files(), expected) << c.target;
+    unlink(In(c.target).c_str());
+  }
+}
+
+TEST_F(PreviewTest, WrittenFilesReplaceTheOldOnesWhole) {
+  { std::ofstream(In("x.png")) << "the old picture"; }
+  chmod(In("x.png").c_str(), 0640);
+  const CRun run = Preview({"--trace", "trace.txt", "-o", "x.png", szWorked});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(In("x.png")).compare(0, 4, "\x89PNG"), 0);
+  struct stat st;
+  ASSERT_EQ(stat(In("x.png").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
+  const std::vector<std::string> expected = {"err", "out", "trace.txt", "x.png"};
+  EXPECT_EQ(Files(), expected);
+}
+
+TEST_F(PreviewTest, TraceOnlyRunsWriteNoPicture) {
+  for (const std::vector<std::string>& output : {std::vector<std::string>{"-o", "/dev/null"},
+                                                  std::vector<std::string>{"--no-output"}}) {
+    std::vector<std::string> args = {"--trace", "trace.txt", szWorked};
+    args.insert(args.begin(), output.begin(), output.end());
+    const CRun run = Preview(args);
+    ASSERT_EQ(run.status, 0) << output[0] << ": " << run.err;
+    EXPECT_GT(Lines(ReadFile(In("trace.txt"))).size(), 100u) << output[0];
+    const std::vector<std::string> expected = {"err", "out", "trace.txt"};
+    EXPECT_EQ(Files(), expected) << output[0];
+  }
+}
+
+// Each default that --help tells is the one the program uses: the picture
+// drawn with the option left out is the one drawn with the told default.
+TEST_F(PreviewTest, HelpTellsTheDefaultsInUse) {
+  const std::string help = Preview({"--help"}).out;
+  // The quoted values in the "(default ...)" of an option's entry.
+  auto defaults = [&](const std::string& option) {
+    std::vector<std::string> values;
+    const size_t entry = help.find("\n  " + option);
+    const size_t next = help.find("\n  -", entry + 1);
+    std::string text = help.substr(entry, next - entry);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    size_t at = text.find("(default ");
+    while (at != std::string::npos && (at = text.find('"', at)) != std::string::npos) {
+      const size_t end = text.find('"', at + 1);
+      values.push_back(text.substr(at + 1, end - at - 1));
+      at = end + 1;
+    }
+    return values;
+  };
+  for (const char* option : {"--text", "--font", "--at", "--page", "--background"}) {
+    const std::vector<std::string> told = defaults(option);
+    ASSERT_FALSE(told.empty()) << option << " tells no default in:\n" << help;
+    ASSERT_EQ(Preview({"-o", "x.png", szWorked}).status, 0);
+    const std::string left = ReadFile(In("x.png"));
+    ASSERT_EQ(Preview({"-o", "x.png", option, told[0], szWorked}).status, 0) << option << " " << told[0];
+    EXPECT_EQ(ReadFile(In("x.png")), left) << option << " " << told[0] << " is not the default";
+  }
+  const std::vector<std::string> fonts = defaults("--font");
+  ASSERT_EQ(fonts.size(), 2u) << "one font for a picture, one for the gallery";
+  ASSERT_EQ(Preview({"--gallery", "-o", "x.png"}).status, 0);
+  const std::string gallery = ReadFile(In("x.png"));
+  ASSERT_EQ(Preview({"--gallery", "-o", "x.png", "--font", fonts[1]}).status, 0);
+  EXPECT_EQ(ReadFile(In("x.png")), gallery) << fonts[1] << " is not the gallery's font";
+
+  const std::vector<std::string> outputs = defaults("-o, --output");
+  ASSERT_EQ(outputs.size(), 2u);
+  ASSERT_EQ(Preview({szWorked}).status, 0);
+  EXPECT_TRUE(Exists(In(outputs[0]))) << outputs[0];
+  ASSERT_EQ(Preview({"--gallery"}).status, 0);
+  EXPECT_TRUE(Exists(In(outputs[1]))) << outputs[1];
+}
+
+// The labels under the gallery's cells are seen on a dark background as on
+// a light one: counted in the band below the first cell's box.
+TEST_F(PreviewTest, GalleryLabelsStandOutFromTheBackground) {
+  struct CCase {
+    const char* background;
+    bool bLightLabel;
+  } cases[] = {{"black", true}, {"#202040", true}, {"white", false}, {"none", false}};
+  for (const CCase& c : cases) {
+    const CRun run = Preview({"--gallery", "--background", c.background, "-o", "x.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    cairo_surface_t* image = cairo_image_surface_create_from_png(In("x.png").c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    int standing = 0;
+    for (int y = 114; y < 126; ++y)
+      for (int x = 25; x < 300; ++x) {
+        const unsigned char* pixel = data + y * stride + x * 4;  // premultiplied B, G, R, A
+        const int alpha = pixel[3], grey = pixel[1];
+        standing += c.bLightLabel ? grey > 160 : alpha > 100 && grey < alpha / 2;
+      }
+    cairo_surface_destroy(image);
+    EXPECT_GT(standing, 100) << c.background << ": too few label pixels stand out";
+  }
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ void Read(const json& body, CRenderRequest& request) {
     if (request.dSubdivide < 0) throw CRefusal{400, "\"subdivide\" must be 0 (off) or a positive length"};
   }
 
+  FormatOf(szDefaultOutput, request.Format);
   if (Field(body, "format") && !FormatNamed(String(body, "format", "", nMaxTextBytes), request.Format))
     throw CRefusal{400, "\"format\" must be \"svg\", \"png\" or \"pdf\""};
 }

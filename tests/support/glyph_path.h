@@ -1,5 +1,5 @@
-#ifndef PATHTEST_FUZZ_GLYPH_PATH_H
-#define PATHTEST_FUZZ_GLYPH_PATH_H
+#ifndef PATHTEST_TESTS_SUPPORT_GLYPH_PATH_H
+#define PATHTEST_TESTS_SUPPORT_GLYPH_PATH_H
 
 // A path shaped like set text, for the fuzzers, the fault-injection test and
 // the benchmarks: a row of "o"-like glyphs, each an outer and an inner closed

@@ -1,4 +1,4 @@
-#include "fuzz/glyph_path.h"
+#include "tests/support/glyph_path.h"
 
 #include "hosts/recording_host.h"
 

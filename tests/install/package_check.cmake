@@ -1,0 +1,36 @@
+# cmake -DBUILD=<tree> -DWORK=<dir> -DEXAMPLES=<examples> -DARCH=<arch>
+#       -DARCH_LIBDIR=<lib/<arch>> -DFLAGS=<flags> -DC_COMPILER=<cc> -P package_check.cmake
+#
+# Makes the tree's Debian packages, unpacks the plug-in and header packages
+# into one root as dpkg would install them under /, builds the example host
+# against that root through the packaged CMake package, and runs it on the
+# packaged plug-in it names.
+file(REMOVE_RECURSE "${WORK}")
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
+  endif()
+endfunction()
+run("cpack" ${CMAKE_CPACK_COMMAND} --config "${BUILD}/CPackConfig.cmake" -B "${WORK}/debs")
+foreach(package pathtest-plugin pathtest-dev)
+  file(GLOB deb "${WORK}/debs/${package}_*.deb")
+  if(NOT deb)
+    message(FATAL_ERROR "cpack made no ${package} package in ${WORK}/debs")
+  endif()
+  run("unpacking ${deb}" dpkg-deb -x "${deb}" "${WORK}/root")
+endforeach()
+run("building the example against the packages" ${CMAKE_COMMAND} -DSOURCE=${EXAMPLES} -DBINARY=${WORK}/example
+  -DPREFIX=${WORK}/root/usr -DLIBDIR=${ARCH_LIBDIR} -DARCH=${ARCH} -DROUTE=cmake -DFLAGS=${FLAGS}
+  -DC_COMPILER=${C_COMPILER} -P ${CMAKE_CURRENT_LIST_DIR}/example_build.cmake)
+# Quoted, the parameter string stays one argument, semicolons and all.
+set(parameters "50 20;;(1 0 0;);")
+execute_process(COMMAND "${WORK}/example/pathtest-svg" --rect 0,0,40,20 "${parameters}" -o "${WORK}/drawn.svg"
+  RESULT_VARIABLE rc ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the example on the packaged plug-in failed (${rc}):\n${out}")
+endif()
+file(READ "${WORK}/drawn.svg" drawn)
+if(NOT drawn MATCHES "fill=\"#ff0000\"")
+  message(FATAL_ERROR "the packaged plug-in drew no red fill:\n${drawn}")
+endif()

@@ -1,0 +1,59 @@
+#include "tools/font_warning.h"
+
+#include <pango/pangocairo.h>
+#include <strings.h>
+
+namespace {
+
+// Names that fontconfig maps to whatever the system prefers: asking for one
+// is not asking for a particular family.
+const char* const aGenericFamilies[] = {"sans", "sans-serif", "serif", "monospace", "mono",
+                                        "system-ui", "cursive", "fantasy", "emoji", "math"};
+
+bool IsInstalled(PangoFontMap* map, const std::string& family) {
+  for (const char* generic : aGenericFamilies)
+    if (strcasecmp(family.c_str(), generic) == 0) return true;
+  PangoFontFamily** families = nullptr;
+  int n = 0;
+  pango_font_map_list_families(map, &families, &n);
+  bool bFound = false;
+  for (int i = 0; i < n && !bFound; ++i) bFound = strcasecmp(pango_font_family_get_name(families[i]), family.c_str()) == 0;
+  g_free(families);
+  return bFound;
+}
+
+// The family the font map draws the description with.
+std::string DrawnFamily(PangoFontMap* map, const PangoFontDescription* description) {
+  PangoContext* context = pango_font_map_create_context(map);
+  PangoFont* font = pango_font_map_load_font(map, context, description);
+  std::string family;
+  if (font) {
+    PangoFontDescription* drawn = pango_font_describe(font);
+    if (const char* name = pango_font_description_get_family(drawn)) family = name;
+    pango_font_description_free(drawn);
+    g_object_unref(font);
+  }
+  g_object_unref(context);
+  return family;
+}
+
+}  // namespace
+
+std::optional<std::string> FontWarning(const std::string& description) {
+  PangoFontDescription* font = pango_font_description_from_string(description.c_str());
+  const char* families = pango_font_description_get_family(font);
+  std::optional<std::string> warning;
+  if (families) {
+    // Of a list of families the first is the one asked for.
+    std::string asked = families;
+    asked = asked.substr(0, asked.find(','));
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    if (!asked.empty() && !IsInstalled(map, asked)) {
+      const std::string drawn = DrawnFamily(map, font);
+      warning = "the font family '" + asked + "' is not installed; the text is drawn in '" +
+                (drawn.empty() ? "an unknown family" : drawn) + "' instead";
+    }
+  }
+  pango_font_description_free(font);
+  return warning;
+}

@@ -1,0 +1,15 @@
+#ifndef PATHTEST_TOOLS_FONT_WARNING_H
+#define PATHTEST_TOOLS_FONT_WARNING_H
+
+// Whether the text is drawn in the font that was asked for.
+
+#include <optional>
+#include <string>
+
+// A warning when the family of a Pango font description is not installed,
+// so that the font map draws the text in another, naming that one; empty
+// when the family is installed, is a generic one ("Sans", "Serif",
+// "Monospace", ...) or is not given.
+std::optional<std::string> FontWarning(const std::string& description);
+
+#endif
