@@ -16,7 +16,7 @@ struct CRenderRequest {
   double dPageWidth = 0, dPageHeight = 0;
   CBackground Background;
   double dSubdivide = 0;  // 0: the outlines as they are
-  EFormat Format = EFormat::png;  // the preview's default output's
+  EFormat Format = EFormat::png;  // unless asked, the format of the preview's default output
 };
 
 // Reads a JSON body into request; false with an HTTP status (400 for a
