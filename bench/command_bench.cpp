@@ -1,8 +1,10 @@
 // One whole run of the command on the outlines of a line of real text, a few
-// thousand elements, and the reading of typical parameter strings on their
-// own.
+// thousand elements, the reading of typical parameter strings on their own,
+// and of long colour lists.
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "bench/null_host.h"
 #include "hosts/text_path.h"
@@ -56,7 +58,26 @@ void ParamsRead(benchmark::State& state) {
   state.SetLabel(aStrings[state.range(0)]);
 }
 
+// A list of n colours, the longest a string can bring: reading it must cost
+// the same per colour at any length.
+void ColoursRead(benchmark::State& state) {
+  const long nColours = state.range(0);
+  std::string text = "100 50;;(";
+  for (long i = 0; i < nColours; ++i) text += "0.25 0.5 0.75;";
+  text += ")h;";
+  CNullHost host;
+  host.SetOperand(text);
+  for (auto _ : state) {
+    CTokenParamStream stream(host.Record());
+    stream.Create();
+    CFontFXParams params;
+    benchmark::DoNotOptimize(params.ReadFrom(stream));
+  }
+  state.counters["items"] = double(nColours);
+}
+
 }  // namespace
 
 BENCHMARK(CommandRun)->Name("Command")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParamsRead)->Name("Params")->DenseRange(0, 3);
+BENCHMARK(ColoursRead)->Name("Colours")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 
 #include "hosts/call_format.h"
 #include "hosts/host_record.h"
+#include "hosts/strip_paint.h"
 #include "render/pathreader.h"
 
 namespace {
@@ -15,39 +16,6 @@ namespace {
 thread_local CCairoHost* pCurrentHost = nullptr;
 
 CCairoHost& Host() { return CCairoHost::Current(); }
-
-// One closed subpath of four axis-parallel edges, as a gradient strip is
-// drawn: a move, three or four lines (the fourth back to the start) and an
-// optional close.
-bool IsAxisAlignedRectangle(const std::vector<HOSTPATH>& path) {
-  CPathReader<> reader(path.data(), int(path.size()));
-  CPathSegment segment;
-  CPathPoint corners[5];
-  size_t n = 0;
-  bool bClosed = false;
-  while (reader.Next(segment)) {
-    if (bClosed) return false;
-    if (segment.kind == EPathSegment::Close && n > 0) {
-      bClosed = true;
-      continue;
-    }
-    const EPathSegment expected = n == 0 ? EPathSegment::Move : EPathSegment::Line;
-    if (segment.kind != expected || n == 5) return false;
-    corners[n++] = segment.to;
-  }
-  if (n < 4) return false;
-  if (n == 5 && (corners[4].x != corners[0].x || corners[4].y != corners[0].y)) return false;
-  for (size_t i = 0; i < 4; ++i) {
-    const CPathPoint& a = corners[i];
-    const CPathPoint& b = corners[(i + 1) % 4];
-    const CPathPoint& c = corners[(i + 2) % 4];
-    // Each edge runs along one axis and the next one along the other.
-    const bool bVertical = a.x == b.x && b.y == c.y;
-    const bool bHorizontal = a.y == b.y && b.x == c.x;
-    if (!bVertical && !bHorizontal) return false;
-  }
-  return true;
-}
 
 // The operations behind the record's entries. Each entry traces its call
 // first, with the arguments the recording host logs, so that traces of both
@@ -173,6 +141,7 @@ CCairoHost::CCairoHost(cairo_t* cr, double pageHeight) : m_pPrevious(pCurrentHos
 }
 
 CCairoHost::~CCairoHost() {
+  EndStripRun();
   for (size_t i = 0; i < m_Saved.size(); ++i) cairo_restore(m_pContext);
   cairo_restore(m_pContext);
   pCurrentHost = m_pPrevious;
@@ -256,19 +225,30 @@ bool CCairoHost::Replay() {
   return true;
 }
 
-// Painting consumes the path, as in a page-description host.
+void CCairoHost::EndStripRun() {
+  if (m_Run.Empty()) return;
+  PaintStripRun(m_pContext, m_Run);
+  m_Run.Clear();
+}
+
+// Painting consumes the path, as in a page-description host. A strip under a
+// clip joins the run; anything else ends it first, so that what is painted
+// keeps its order.
 void CCairoHost::Fill() {
-  if (Replay()) {
-    const cairo_antialias_t before = cairo_get_antialias(m_pContext);
-    if (m_State.bClipped && IsAxisAlignedRectangle(m_State.path))
-      cairo_set_antialias(m_pContext, CAIRO_ANTIALIAS_NONE);
-    cairo_fill(m_pContext);
-    cairo_set_antialias(m_pContext, before);
+  CStrip strip;
+  if (m_State.bClipped && AsStrip(m_State.path, strip)) {
+    double alpha;
+    cairo_pattern_get_rgba(cairo_get_source(m_pContext), &strip.red, &strip.green, &strip.blue, &alpha);
+    m_Run.Add(strip);
+  } else {
+    EndStripRun();
+    if (Replay()) cairo_fill(m_pContext);
   }
   NewPath();
 }
 
 void CCairoHost::Stroke() {
+  EndStripRun();
   if (Replay()) cairo_stroke(m_pContext);
   NewPath();
 }
@@ -276,17 +256,20 @@ void CCairoHost::Stroke() {
 // Narrows the clip; the current path stays. A path that cannot be placed
 // clips everything away.
 void CCairoHost::Clip() {
+  EndStripRun();
   Replay();
   cairo_clip(m_pContext);
   m_State.bClipped = true;
 }
 
 void CCairoHost::GSave() {
+  EndStripRun();
   cairo_save(m_pContext);
   m_Saved.push_back(m_State);
 }
 
 int CCairoHost::GRestore() {
+  EndStripRun();
   if (m_Saved.empty()) {
     Problem("GRestore without GSave");
     return 1;

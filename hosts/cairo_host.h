@@ -7,10 +7,12 @@
 // that GSave and GRestore can bring it back (cairo's own save and restore
 // keep the clip, colour and line width but not the path).
 //
-// Axis-aligned rectangles filled under an active clip are filled without
-// antialiasing: those are gradient strips, and abutting antialiased strips
-// would each blend their shared edge pixels, leaving a light seam. The clip
-// itself stays antialiased, so the edges of the clipped shape stay smooth.
+// Axis-aligned rectangles filled under an active clip are gradient strips.
+// The host holds a run of them back until the next call that paints, clips,
+// saves or restores, and paints the run whole (hosts/strip_paint.h): on an
+// image as seam-free strips through the clip worked out once, in SVG and PDF
+// as one gradient fill under the clip given once. The calls the host
+// receives, and its trace, are the same either way.
 //
 // The record's entries are plain functions that reach the host through one
 // current-host pointer, so one cairo host is current at a time on each
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "hosts/operand_stack.h"
+#include "hosts/strip_run.h"
 #include "plugin/host.h"
 
 class CCairoHost {
@@ -94,6 +97,8 @@ private:
   // Hands the current path to cairo as its path; false, with cairo's path
   // left empty, when a coordinate is not finite.
   bool Replay();
+  // Paints the strips held back, if any.
+  void EndStripRun();
 
   HOST m_Host;
   CCairoHost* m_pPrevious;
@@ -105,6 +110,7 @@ private:
   std::vector<std::string> m_Trace;
   std::vector<std::string> m_Problems;
   bool m_bNonFinite = false;
+  CStripRun m_Run;
 };
 
 #endif

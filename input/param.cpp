@@ -236,6 +236,9 @@ bool CFontFXParams::ReadFrom(CTokenParamStream& stream) {
     CColor color;
     cursor = token;
     if (!ReadColor(&cursor, color)) return false;
+    // Doubling the storage whenever it is full keeps the copying of a long
+    // list in proportion to its length.
+    if (m_Colors.GetCount() == m_Colors.m_nMaxSize) m_Colors.Resize(2 * m_Colors.GetCount(), 0);
     m_Colors.Add(color);
   }
   // The ')', or NUL when the text ended inside the list; either way the

@@ -32,12 +32,12 @@ void FillGradient(HOST* pHOST, const CFontFXParams& params, const CRealRect& rcP
     if (params.m_nDirection == nDirectionHorizontal) {
       rcBand.left = rcPaint.left + (dWidth * double(i)) / n;
       rcBand.right = rcBand.left + dWidth / n;
-      CHorzGradientRect strips(rcBand, +1);
+      CHorzGradientRect strips(rcBand, +1, StripShare(i, nBands, dWidth));
       GradientFill(pHOST, strips, from, to);
     } else {
       rcBand.top = rcPaint.top - (dHeight * double(i)) / n;
       rcBand.bottom = rcBand.top - dHeight / n;
-      CVertGradientRect strips(rcBand, -1);
+      CVertGradientRect strips(rcBand, -1, StripShare(i, nBands, dHeight));
       GradientFill(pHOST, strips, from, to);
     }
   }

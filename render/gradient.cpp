@@ -6,17 +6,26 @@ namespace {
 
 // More strips than the cap allows would be needed at this step. False for a
 // NaN, zero or negative extent, which get no strip at all.
-bool NeedsWidening(double extent, double step) {
-  return extent / std::fabs(step) > nMaxStrips;
+bool NeedsWidening(double extent, double step, int nStrips) {
+  return extent / std::fabs(step) > nStrips;
 }
 
-// The step that sweeps the extent in exactly nMaxStrips strips, in the
+// The step that sweeps the extent in exactly nStrips strips, in the
 // direction the caller's step points.
-double WidenedStep(double extent, double step) {
-  return std::copysign(extent / nMaxStrips, step);
+double WidenedStep(double extent, double step, int nStrips) {
+  return std::copysign(extent / nStrips, step);
 }
 
 }  // namespace
+
+int StripShare(unsigned int band, unsigned int nBands, double dExtent) {
+  if (!(dExtent > nMaxStrips)) return nMaxStrips;
+  // Band i ends where i + 1 bands' worth of the cap ends, so the shares add
+  // up to the cap exactly.
+  const unsigned long long nCap = nMaxStrips;
+  const unsigned long long nShare = (band + 1ULL) * nCap / nBands - band * nCap / nBands;
+  return nShare > 0 ? int(nShare) : 1;
+}
 
 void DrawRect(HOST* pHOST, const CRealRect& rect) {
   pHOST->MoveTo(rect.left, rect.top);
@@ -26,10 +35,10 @@ void DrawRect(HOST* pHOST, const CRealRect& rect) {
   pHOST->LineTo(rect.left, rect.top);
 }
 
-CHorzGradientRect::CHorzGradientRect(const CRealRect& area, double step)
-    : m_rcArea(area), m_dPos(0), m_dStep(step), m_nStrip(0),
-      m_bWidened(NeedsWidening(area.Width(), step)) {
-  if (m_bWidened) m_dStep = WidenedStep(area.Width(), step);
+CHorzGradientRect::CHorzGradientRect(const CRealRect& area, double step, int nStrips)
+    : m_rcArea(area), m_dPos(0), m_dStep(step), m_nStrip(0), m_nMaxStrips(nStrips),
+      m_bWidened(NeedsWidening(area.Width(), step, nStrips)) {
+  if (m_bWidened) m_dStep = WidenedStep(area.Width(), step, nStrips);
 }
 
 void CHorzGradientRect::Reset() {
@@ -38,7 +47,7 @@ void CHorzGradientRect::Reset() {
 }
 
 bool CHorzGradientRect::More() const {
-  return m_nStrip < nMaxStrips && m_dPos < m_rcArea.right;
+  return m_nStrip < m_nMaxStrips && m_dPos < m_rcArea.right;
 }
 
 double CHorzGradientRect::GetPos() const {
@@ -47,17 +56,17 @@ double CHorzGradientRect::GetPos() const {
 
 CRealRect CHorzGradientRect::Next() {
   ++m_nStrip;
-  const bool bLast = m_bWidened && m_nStrip == nMaxStrips;
+  const bool bLast = m_bWidened && m_nStrip == m_nMaxStrips;
   const double dEnd = bLast ? m_rcArea.right : m_dPos + m_dStep;
   const CRealRect strip(m_dPos, m_rcArea.top, dEnd, m_rcArea.bottom);
   m_dPos = dEnd;
   return strip;
 }
 
-CVertGradientRect::CVertGradientRect(const CRealRect& area, double step)
-    : m_rcArea(area), m_dPos(0), m_dStep(step), m_nStrip(0),
-      m_bWidened(NeedsWidening(area.Height(), step)) {
-  if (m_bWidened) m_dStep = WidenedStep(area.Height(), step);
+CVertGradientRect::CVertGradientRect(const CRealRect& area, double step, int nStrips)
+    : m_rcArea(area), m_dPos(0), m_dStep(step), m_nStrip(0), m_nMaxStrips(nStrips),
+      m_bWidened(NeedsWidening(area.Height(), step, nStrips)) {
+  if (m_bWidened) m_dStep = WidenedStep(area.Height(), step, nStrips);
 }
 
 void CVertGradientRect::Reset() {
@@ -66,7 +75,7 @@ void CVertGradientRect::Reset() {
 }
 
 bool CVertGradientRect::More() const {
-  return m_nStrip < nMaxStrips && m_dPos > m_rcArea.bottom;
+  return m_nStrip < m_nMaxStrips && m_dPos > m_rcArea.bottom;
 }
 
 double CVertGradientRect::GetPos() const {
@@ -75,7 +84,7 @@ double CVertGradientRect::GetPos() const {
 
 CRealRect CVertGradientRect::Next() {
   ++m_nStrip;
-  const bool bLast = m_bWidened && m_nStrip == nMaxStrips;
+  const bool bLast = m_bWidened && m_nStrip == m_nMaxStrips;
   const double dEnd = bLast ? m_rcArea.bottom : m_dPos + m_dStep;
   const CRealRect strip(m_rcArea.left, m_dPos, m_rcArea.right, dEnd);
   m_dPos = dEnd;

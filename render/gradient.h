@@ -9,10 +9,16 @@
 #include "plugin/host.h"
 #include "render/gsave.h"
 
-// A band of any extent is painted in at most this many strips: up to it the
-// strips are one unit wide, beyond it they widen to cover the band edge to
-// edge in exactly this many.
+// A whole gradient is painted in at most this many strips (or one per band,
+// when it has more bands): up to it the strips are one unit wide, beyond it
+// they widen to cover each band edge to edge in exactly its share.
 constexpr int nMaxStrips = 10000;
+
+// The most strips band `band` of nBands may take in a gradient of the given
+// total extent: nMaxStrips while the whole gradient takes no more than
+// nMaxStrips one-unit strips; beyond, the nMaxStrips shared out over the
+// bands as evenly as whole strips allow, and at least one for every band.
+int StripShare(unsigned int band, unsigned int nBands, double dExtent);
 
 // Appends the rectangle to the current path, from its top-left corner down,
 // across and back up; neither starts nor closes the path.
@@ -21,7 +27,8 @@ void DrawRect(HOST* pHOST, const CRealRect& rect);
 // Vertical strips from left to right; step is positive.
 class CHorzGradientRect {
 public:
-  CHorzGradientRect(const CRealRect& area, double step);
+  // At most nStrips strips, each one step wide unless that would take more.
+  CHorzGradientRect(const CRealRect& area, double step, int nStrips = nMaxStrips);
   void Reset();
   bool More() const;
   double GetPos() const;
@@ -31,15 +38,17 @@ public:
   double m_dPos;
   double m_dStep;
   int m_nStrip;
-  // The step was widened to fit nMaxStrips strips: the last one ends on the
-  // far edge.
+  int m_nMaxStrips;
+  // The step was widened to fit m_nMaxStrips strips: the last one ends on
+  // the far edge.
   bool m_bWidened;
 };
 
 // Horizontal strips from the top downwards; step is negative.
 class CVertGradientRect {
 public:
-  CVertGradientRect(const CRealRect& area, double step);
+  // At most nStrips strips, each one step wide unless that would take more.
+  CVertGradientRect(const CRealRect& area, double step, int nStrips = nMaxStrips);
   void Reset();
   bool More() const;
   double GetPos() const;
@@ -49,8 +58,9 @@ public:
   double m_dPos;
   double m_dStep;
   int m_nStrip;
-  // The step was widened to fit nMaxStrips strips: the last one ends on the
-  // far edge.
+  int m_nMaxStrips;
+  // The step was widened to fit m_nMaxStrips strips: the last one ends on
+  // the far edge.
   bool m_bWidened;
 };
 

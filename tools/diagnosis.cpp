@@ -90,6 +90,8 @@ std::string Lower(std::string text) {
 // Text fit for a one-line message: control characters as blanks, at most
 // nShown characters of it.
 std::string Shown(const std::string& text, size_t nShown = 40) {
+  // Cut at the start of a character, never inside one.
+  while (nShown < text.size() && nShown > 0 && (static_cast<unsigned char>(text[nShown]) & 0xC0) == 0x80) --nShown;
   std::string shown = text.substr(0, nShown);
   for (char& ch : shown)
     if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';

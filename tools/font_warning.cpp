@@ -17,7 +17,8 @@ bool IsInstalled(PangoFontMap* map, const std::string& family) {
   int n = 0;
   pango_font_map_list_families(map, &families, &n);
   bool bFound = false;
-  for (int i = 0; i < n && !bFound; ++i) bFound = strcasecmp(pango_font_family_get_name(families[i]), family.c_str()) == 0;
+  for (int i = 0; i < n && !bFound; ++i)
+    bFound = strcasecmp(pango_font_family_get_name(families[i]), family.c_str()) == 0;
   g_free(families);
   return bFound;
 }

@@ -46,13 +46,14 @@ bool Reject(std::string& error, const std::string& why) {
 
 // One option: its names, the name of its value (none for a flag), what it
 // does, what it is when not given (in double quotes where it is a value the
-// option takes), and how its value goes into the options.
+// option takes), and the flag it sets or how its value goes into the options.
 struct COption {
   const char* szShort;  // "-o", or null
   const char* szLong;
   const char* szValue;  // "FILE", or null for a flag
   const char* szHelp;
   std::string (*Default)();  // null: no default to tell
+  bool CPreviewOptions::*pFlag;
   bool (*Apply)(CPreviewOptions& options, const std::string& value, std::string& error);
 };
 
@@ -62,27 +63,23 @@ const COption aOptions[] = {
     {"-o", "--output", "FILE",
      "picture to write, .png, .svg or .pdf by its extension, or /dev/null for none",
      [] { return Quoted(szDefaultOutput) + "; " + Quoted(szGalleryOutput) + " with --gallery"; },
-     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+     nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (v.empty()) return Reject(e, "-o '': name a .png, .svg or .pdf file, or " + std::string(szNoOutput));
        o.output = v;
-       o.bNoOutput = v == szNoOutput;
+       if (v == szNoOutput) o.bNoOutput = true;
        return true;
      }},
     {nullptr, "--no-output", nullptr, "write no picture, as -o /dev/null does", nullptr,
-     [](CPreviewOptions& o, const std::string&, std::string&) {
-       o.output = szNoOutput;
-       o.bNoOutput = true;
-       return true;
-     }},
+     &CPreviewOptions::bNoOutput, nullptr},
     {nullptr, "--text", "TEXT", "UTF-8 text whose outlines are the path; a newline starts a line",
      [] { return Quoted(CPreviewOptions().text); },
-     [](CPreviewOptions& o, const std::string& v, std::string&) {
+     nullptr, [](CPreviewOptions& o, const std::string& v, std::string&) {
        o.text = v;
        return true;
      }},
     {nullptr, "--font", "FONT", "Pango font description: family, style and size",
      [] { return Quoted(szDefaultFont) + "; " + Quoted(szGalleryFont) + " with --gallery"; },
-     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+     nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (v.find_first_not_of(" \t") == std::string::npos)
          return Reject(e, "--font '" + v + "' names no font; give one such as \"" + szDefaultFont + "\"");
        o.font = v;
@@ -94,7 +91,7 @@ const COption aOptions[] = {
        return Quoted(NumberText(dPageMargin) + "," + NumberText(o.pageHeight - dPageMargin)) + ", " +
               NumberText(dPageMargin) + " units in from the top-left corner of any page";
      },
-     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+     nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (!Pair(v, ',', o.atX, o.atY)) return Reject(e, "--at wants X,Y, not '" + v + "'");
        o.bAt = true;
        return true;
@@ -104,7 +101,7 @@ const COption aOptions[] = {
        const CPreviewOptions o;
        return Quoted(NumberText(o.pageWidth) + "x" + NumberText(o.pageHeight));
      },
-     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+     nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (!Pair(v, 'x', o.pageWidth, o.pageHeight) || o.pageWidth < 1 || o.pageHeight < 1 ||
            o.pageWidth > dMaxPage || o.pageHeight > dMaxPage)
          return Reject(e, "--page wants WxH from 1x1 to " + NumberText(dMaxPage) + "x" + NumberText(dMaxPage) +
@@ -114,7 +111,7 @@ const COption aOptions[] = {
      }},
     {nullptr, "--background", "COLOUR", "white, black, none, #rrggbb or R,G,B with channels from 0 to 1",
      [] { return Quoted("white"); },
-     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+     nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (!ReadBackground(v, o.background))
          return Reject(e, "--background wants white, black, none, #rrggbb or R,G,B, not '" + v + "'");
        return true;
@@ -123,40 +120,30 @@ const COption aOptions[] = {
      "split the path's segments into pieces at most LEN long first, so that straight edges bend with the "
      "effect",
      [] { return std::string("none: the path as it is"); },
-     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+     nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (!Number(v, o.subdivide) || o.subdivide <= 0)
          return Reject(e, "--subdivide wants a length above 0, not '" + v + "'");
        return true;
      }},
     {nullptr, "--trace", "FILE", "write every host call the command made, one per line ('-' for standard output)",
      [] { return std::string("none"); },
-     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+     nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (v.empty()) return Reject(e, "--trace '': name a file, or '-' for standard output");
        o.trace = v;
        return true;
      }},
     {nullptr, "--plugin", "FILE", "plug-in to load",
      [] { return std::string("libpathtest.so beside this program, or the installed one"); },
-     [](CPreviewOptions& o, const std::string& v, std::string& e) {
+     nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (v.empty()) return Reject(e, "--plugin '': name the plug-in's file");
        o.plugin = v;
        return true;
      }},
     {nullptr, "--gallery", nullptr, "every effect on the same text, labelled, on a page of its own", nullptr,
-     [](CPreviewOptions& o, const std::string&, std::string&) {
-       o.bGallery = true;
-       return true;
-     }},
+     &CPreviewOptions::bGallery, nullptr},
     {"-h", "--help", nullptr, "this text and the grammar of the parameter string", nullptr,
-     [](CPreviewOptions& o, const std::string&, std::string&) {
-       o.bHelp = true;
-       return true;
-     }},
-    {nullptr, "--version", nullptr, "the program's version", nullptr,
-     [](CPreviewOptions& o, const std::string&, std::string&) {
-       o.bVersion = true;
-       return true;
-     }},
+     &CPreviewOptions::bHelp, nullptr},
+    {nullptr, "--version", nullptr, "the program's version", nullptr, &CPreviewOptions::bVersion, nullptr},
 };
 
 const COption* FindOption(const std::string& name) {
@@ -278,10 +265,13 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
     const std::string name = arg.substr(0, equals);
     const COption* option = FindOption(name);
     if (!option) return Reject(error, "unknown option '" + name + "'");
-    std::string value;
     if (!option->szValue) {
       if (equals != std::string::npos) return Reject(error, "option '" + name + "' takes no value");
-    } else if (equals != std::string::npos) {
+      options.*option->pFlag = true;
+      continue;
+    }
+    std::string value;
+    if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
     } else if (i + 1 < argc) {
       value = argv[++i];

@@ -202,6 +202,77 @@ TEST_F(CairoHostTest, StripsUnderAClipLeaveNoSeamsWhileEdgesStaySmooth) {
   EXPECT_LT(At(10, 7).alpha, 192) << "outside a clip rectangles stay antialiased";
 }
 
+// The strips of a run are painted all at once through the clip, and the
+// picture is the one that filling each strip without antialiasing through
+// the clip paints, as a page takes them one by one: here a curved clip
+// inside a frame, strips both ways at fractional positions, and a strip
+// that no run continues.
+TEST_F(CairoHostTest, StripRunsPaintWhatStripsFilledOneByOnePaint) {
+  cairo_surface_t* reference = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, nWidth, nHeight);
+  cairo_t* rc = cairo_create(reference);
+  cairo_translate(rc, 0, nHeight);
+  cairo_scale(rc, 1, -1);
+  auto both = [&](auto hostCall, auto cairoCall) {
+    hostCall();
+    cairoCall();
+  };
+  auto ramp = [](double t) { return std::vector<double>{t, 0.3 + 0.5 * t, 1 - t}; };
+
+  both([&] { Rectangle(5, 95, 195, 5); h->GSave(); h->Clip(); },
+       [&] { cairo_save(rc); cairo_rectangle(rc, 5, 5, 190, 90); cairo_clip(rc); });
+  both([&] { h->NewPath(); h->MoveTo(100, 90.3); h->CurveTo(180, 90, 190, 10, 100, 10.6);
+             h->CurveTo(10, 10, 20, 90, 100, 90.3); h->ClosePath(); h->GSave(); h->Clip(); },
+       [&] { cairo_save(rc); cairo_move_to(rc, 100, 90.3); cairo_curve_to(rc, 180, 90, 190, 10, 100, 10.6);
+             cairo_curve_to(rc, 10, 10, 20, 90, 100, 90.3); cairo_close_path(rc); cairo_clip(rc); });
+  cairo_set_antialias(rc, CAIRO_ANTIALIAS_NONE);
+  for (int k = 0; k < 120; ++k) {
+    const double x = 30.4 + k, t = k / 120.0;
+    const std::vector<double> c = ramp(t);
+    both([&] { h->NewPath(); Rectangle(x, 85.2, x + 1, 40.7); h->SetRGBColor(c[0], c[1], c[2]); h->Fill(); },
+         [&] { cairo_rectangle(rc, x, 40.7, 1, 44.5); cairo_set_source_rgb(rc, c[0], c[1], c[2]); cairo_fill(rc); });
+  }
+  both([&] { h->GRestore(); h->GSave(); h->Clip(); }, [&] {});  // the same clip again, a new run
+  for (int k = 0; k < 30; ++k) {
+    const double y = 40.7 - k, t = k / 30.0;
+    const std::vector<double> c = ramp(1 - t);
+    both([&] { h->NewPath(); Rectangle(12.2, y, 187.9, y - 1); h->SetRGBColor(c[0], c[1], c[2]); h->Fill(); },
+         [&] { cairo_rectangle(rc, 12.2, y - 1, 175.7, 1); cairo_set_source_rgb(rc, c[0], c[1], c[2]); cairo_fill(rc); });
+  }
+  both([&] { h->NewPath(); Rectangle(140.5, 80, 180.5, 50); h->SetRGBColor(1, 0, 0); h->Fill(); },
+       [&] { cairo_rectangle(rc, 140.5, 50, 40, 30); cairo_set_source_rgb(rc, 1, 0, 0); cairo_fill(rc); });
+  both([&] { h->GRestore(); h->GRestore(); }, [&] { cairo_restore(rc); cairo_restore(rc); });
+  cairo_destroy(rc);
+  cairo_surface_flush(surface);
+  cairo_surface_flush(reference);
+
+  const unsigned char* a = cairo_image_surface_get_data(surface);
+  const unsigned char* b = cairo_image_surface_get_data(reference);
+  const int stride = cairo_image_surface_get_stride(surface);
+  // Inside the clip every pixel is the same; on its antialiased edge cairo
+  // works the coverage out a little differently for a fill through a clip
+  // than for a paint through it.
+  int worstInside = 0, worstEdge = 0, painted = 0, edge = 0;
+  for (int y = 0; y < nHeight; ++y)
+    for (int x = 0; x < nWidth; ++x) {
+      const unsigned char* p = a + y * stride + 4 * x;
+      const unsigned char* q = b + y * stride + 4 * x;
+      int d = 0;
+      for (int i = 0; i < 4; ++i) d = std::max(d, std::abs(int(p[i]) - int(q[i])));
+      const bool bEdge = q[3] != 0 && q[3] != 255;
+      int& worst = bEdge ? worstEdge : worstInside;
+      if (d > worst) {
+        worst = d;
+        if (d > (bEdge ? 16 : 1)) ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs by " << d;
+      }
+      painted += q[3] == 255;
+      edge += bEdge;
+    }
+  EXPECT_LE(worstInside, 1);
+  EXPECT_LE(worstEdge, 16) << "among " << edge << " pixels on the clip's edge";
+  EXPECT_GT(painted, 5000) << "the strips are missing";
+  cairo_surface_destroy(reference);
+}
+
 TEST_F(CairoHostTest, OperandsGoThroughHandles) {
   host.PushOperand("bottom");
   host.PushOperand("top");

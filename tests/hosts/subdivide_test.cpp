@@ -6,6 +6,7 @@
 
 #include "hosts/recording_host.h"
 #include "hosts/subdivide.h"
+#include "render/pathreader.h"
 
 namespace {
 
@@ -15,11 +16,7 @@ std::string Letters(const std::vector<HOSTPATH>& path) {
   return s;
 }
 
-struct CPoint {
-  double x, y;
-};
-
-CPoint Bezier(const CPoint p[4], double t) {
+CPathPoint Bezier(const CPathPoint p[4], double t) {
   const double s = 1 - t;
   return {s * s * s * p[0].x + 3 * s * s * t * p[1].x + 3 * s * t * t * p[2].x + t * t * t * p[3].x,
           s * s * s * p[0].y + 3 * s * s * t * p[1].y + 3 * s * t * t * p[2].y + t * t * t * p[3].y};
@@ -45,24 +42,24 @@ TEST(SubdividePath, LinesSplitIntoEqualPiecesEndingExactlyOnTheirEnds) {
 }
 
 TEST(SubdividePath, CurvesSplitIntoShortCurvesOnTheSameCurve) {
-  const CPoint p[4] = {{0, 0}, {0, 40}, {60, 40}, {60, 0}};
+  const CPathPoint p[4] = {{0, 0}, {0, 40}, {60, 40}, {60, 0}};
   const std::vector<HOSTPATH> out = SubdividePath(
       {MakeElement('m', 0, 0), MakeElement('1', 0, 40), MakeElement('2', 60, 40), MakeElement('c', 60, 0)}, 10);
   ASSERT_GT(out.size(), 4u);
   ASSERT_EQ((out.size() - 1) % 3, 0u);
-  CPoint start{0, 0};
+  CPathPoint start{0, 0};
   for (size_t i = 1; i < out.size(); i += 3) {
     ASSERT_EQ(Letters({out[i], out[i + 1], out[i + 2]}), "12c");
-    const CPoint q[4] = {start, {out[i].x, out[i].y}, {out[i + 1].x, out[i + 1].y}, {out[i + 2].x, out[i + 2].y}};
+    const CPathPoint q[4] = {start, {out[i].x, out[i].y}, {out[i + 1].x, out[i + 1].y}, {out[i + 2].x, out[i + 2].y}};
     const double polygon = std::hypot(q[1].x - q[0].x, q[1].y - q[0].y) +
                            std::hypot(q[2].x - q[1].x, q[2].y - q[1].y) +
                            std::hypot(q[3].x - q[2].x, q[3].y - q[2].y);
     EXPECT_LE(polygon, 10) << "piece ending at element " << i + 2;
     // Each piece's middle lies on the original curve.
-    const CPoint mid = Bezier(q, 0.5);
+    const CPathPoint mid = Bezier(q, 0.5);
     double best = 1e9;
     for (int k = 0; k <= 2000; ++k) {
-      const CPoint o = Bezier(p, k / 2000.0);
+      const CPathPoint o = Bezier(p, k / 2000.0);
       best = std::fmin(best, std::hypot(o.x - mid.x, o.y - mid.y));
     }
     EXPECT_LT(best, 0.05) << "piece ending at element " << i + 2 << " left the curve";
@@ -95,12 +92,12 @@ TEST(SubdividePath, CurvesMissingAControlPointKeepTheOnesTheDistortionUses) {
   // path with each curve's control points written out as the distortion
   // resolves them: the pen for a missing first one, the end for a missing
   // second one, the latest ones for a curve end without its own.
-  struct SRow {
+  struct CRow {
     const char* szCase;
     std::vector<HOSTPATH> in;
     std::vector<HOSTPATH> out;
   };
-  const SRow aRows[] = {
+  const CRow aRows[] = {
       {"no second control point",
        {MakeElement('m', 0, 0), MakeElement('1', 10, 10), MakeElement('c', 20, 0)},
        {MakeElement('m', 0, 0), MakeElement('1', 10, 10), MakeElement('2', 20, 0), MakeElement('c', 20, 0)}},
@@ -116,7 +113,7 @@ TEST(SubdividePath, CurvesMissingAControlPointKeepTheOnesTheDistortionUses) {
        {MakeElement('l', 30, 40), MakeElement('1', 10, 10), MakeElement('c', 20, 0)},
        {MakeElement('l', 30, 40), MakeElement('1', 10, 10), MakeElement('2', 20, 0), MakeElement('c', 20, 0)}},
   };
-  for (const SRow& row : aRows) {
+  for (const CRow& row : aRows) {
     const std::vector<HOSTPATH> out = SubdividePath(row.in, 1000);
     ASSERT_EQ(Letters(out), Letters(row.out)) << row.szCase;
     for (size_t i = 0; i < out.size(); ++i) {

@@ -156,6 +156,17 @@ TEST_F(ParamsTest, ManyColoursGrowTheList) {
   for (unsigned int i = 0; i < 7; ++i) EXPECT_EQ(params.m_Colors[i].red, i) << "colour " << i;
 }
 
+TEST_F(ParamsTest, HundredThousandColoursAreAllRead) {
+  constexpr unsigned int nColours = 100000;
+  std::string text = "100 50;;(";
+  for (unsigned int i = 0; i < nColours; ++i) text += std::to_string(i % 7) + " 0.5 1;";
+  ASSERT_TRUE(Read(text + ")h;"));
+  ASSERT_EQ(params.m_Colors.GetCount(), nColours);
+  for (unsigned int i : {0u, 1u, 6u, 7u, 4095u, 65536u, nColours - 1})
+    EXPECT_EQ(params.m_Colors[i].red, i % 7) << "colour " << i;
+  EXPECT_EQ(params.m_nDirection, 1);
+}
+
 TEST_F(ParamsTest, NaNInAnyItemRejectsTheString) {
   const char* const strings[] = {
       "nan 5;;();",
@@ -189,6 +200,54 @@ TEST_F(ParamsTest, LongerEffectTokenIsRejected) {
 TEST_F(ParamsTest, LongTokenAnywhereIsRejected) {
   // Cut to its first 1023 characters the size token would still read well.
   EXPECT_FALSE(Read("100 50" + std::string(nTokenSize, ' ') + ";;();"));
+}
+
+}  // namespace
+
+namespace {
+
+// Where the reader stands tells a rejected string's item and place: every
+// item's offset past its leading blanks, and the item it stopped at.
+TEST_F(ParamsTest, NotesWhereEachItemBegins) {
+  ASSERT_TRUE(Read("  100 50 ; 1 0 0;2;( 1 0 0;)v;SlantUp;0.5"));
+  EXPECT_EQ(params.m_nItem, nItemEffectParameters);
+  const unsigned int aExpected[nParamItems] = {0, 2, 11, 17, 19, 21, 27, 28, 30, 38};
+  for (int item = nItemSize; item < nParamItems; ++item)
+    EXPECT_EQ(params.m_anItemAt[item], aExpected[item]) << "item " << item;
+}
+
+TEST_F(ParamsTest, StopsAtTheItemThatFails) {
+  struct CCase {
+    std::string text;
+    int item;
+    unsigned int at;
+  } cases[] = {
+      {"100;;();", nItemSize, 0},
+      {"100 50;1 0;2;();", nItemOutlineColor, 7},
+      {"100 50;1 0 0; x;();", nItemLineWidth, 14},
+      {"100 50;;x();", nItemOpen, 8},
+      {"100 50;;(1 0 0;1 0;);", nItemFillColors, 15},
+      {"100 50;;(1 0 0", nItemClose, 14},
+      {"100 50;;()H;", nItemDirection, 10},
+      {"100 50;;();SlantUp;", nItemEffectParameters, 19},
+      {"100 50;;();" + std::string(nTokenSize, 'x') + ";", nItemEffectName, 11},
+  };
+  for (const CCase& c : cases) {
+    host.PushOperand(c.text);
+    CTokenParamStream caseStream(pHOST);
+    ASSERT_EQ(caseStream.Create(), 0);
+    CFontFXParams caseParams;
+    EXPECT_FALSE(caseParams.ReadFrom(caseStream)) << c.text;
+    EXPECT_EQ(caseParams.m_nItem, c.item) << c.text;
+    EXPECT_EQ(caseParams.m_anItemAt[c.item], c.at) << c.text;
+  }
+}
+
+// A cut token stops the reading at once: a cut name makes no effect.
+TEST_F(ParamsTest, CutTokenStopsTheReadingWhereItStands) {
+  EXPECT_FALSE(Read("100 50;;();" + std::string(nTokenSize, 'x') + ";0.5"));
+  EXPECT_TRUE(stream.Overflowed());
+  EXPECT_EQ(params.m_pEffect, nullptr);
 }
 
 }  // namespace

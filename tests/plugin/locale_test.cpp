@@ -29,16 +29,16 @@ const CLoneRun aRuns[] = {
 };
 
 // The host's locale as it can see it.
-struct SLocaleView {
+struct CLocaleView {
   std::string name;
   std::string decimalPoint;
   std::string thousandsSep;
 
-  static SLocaleView Now() {
+  static CLocaleView Now() {
     const lconv* pConv = localeconv();
     return {setlocale(LC_ALL, nullptr), pConv->decimal_point, pConv->thousands_sep};
   }
-  bool operator==(const SLocaleView& other) const {
+  bool operator==(const CLocaleView& other) const {
     return name == other.name && decimalPoint == other.decimalPoint &&
            thousandsSep == other.thousandsSep;
   }
@@ -77,7 +77,7 @@ TEST_P(LocaleTest, CommaDecimalLocaleGivesTheCallsOfTheCLocaleOnEveryThread) {
 
   ASSERT_NE(setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
       << "the locale made in " << sLocaleDir << " cannot be set";
-  const SLocaleView before = SLocaleView::Now();
+  const CLocaleView before = CLocaleView::Now();
   ASSERT_EQ(before.decimalPoint, ",") << "the locale made has no decimal comma";
 
   constexpr int nThreads = 4;
@@ -104,9 +104,9 @@ TEST_P(LocaleTest, CommaDecimalLocaleGivesTheCallsOfTheCLocaleOnEveryThread) {
     EXPECT_EQ(differences[t], "") << "thread " << t << " differs from the \"C\" locale";
     EXPECT_TRUE(threadLocaleKept[t]) << "thread " << t << " was left in a locale of its own";
   }
-  EXPECT_TRUE(SLocaleView::Now() == before)
-      << "the host's locale became " << SLocaleView::Now().name << " with decimal point \""
-      << SLocaleView::Now().decimalPoint << "\"";
+  EXPECT_TRUE(CLocaleView::Now() == before)
+      << "the host's locale became " << CLocaleView::Now().name << " with decimal point \""
+      << CLocaleView::Now().decimalPoint << "\"";
   setlocale(LC_ALL, "C");
 }
 

@@ -16,10 +16,10 @@ inline thread_local HOST original;
 inline thread_local void (*pfnAction)() = nullptr;
 
 template <class Slot>
-struct SEntry;
+struct CEntry;
 
 template <class... A>
-struct SEntry<int (*HOST::*)(A...)> {
+struct CEntry<int (*HOST::*)(A...)> {
   template <int (*HOST::*pSlot)(A...)>
   static int Call(A... args) {
     const int nResult = (original.*pSlot)(args...);
@@ -47,7 +47,7 @@ struct CSlotHook {
 #define PATHTEST_SLOT_HOOK(slot)                                                            \
   CSlotHook {                                                                               \
     #slot, [](HOST& record) {                                                               \
-      record.slot = &slothook::SEntry<decltype(&HOST::slot)>::template Call<&HOST::slot>; \
+      record.slot = &slothook::CEntry<decltype(&HOST::slot)>::template Call<&HOST::slot>; \
     }                                                                                       \
   }
 

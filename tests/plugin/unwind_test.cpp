@@ -23,7 +23,7 @@ enum class EEnd { Exit, Cancel };
 const char* EndName(EEnd end) { return end == EEnd::Exit ? "pthread_exit" : "pthread_cancel"; }
 
 // What the worker's host looked like when its thread ended.
-struct SOutcome {
+struct COutcome {
   std::vector<std::string> calls;
   bool bReturned = false;
   bool bStateKept = false;
@@ -40,17 +40,17 @@ void Block() {
   for (;;) pause();
 }
 
-struct SWorker {
+struct CWorker {
   const CSlotHook* pHook;
   EEnd end;
   PLUGINENTRY pfnEntry;
-  SOutcome outcome;
+  COutcome outcome;
 };
 
 const CLoneRun run{"200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantDown;0.5", 10, 200, 30};
 
 void* Work(void* pArgument) {
-  SWorker& worker = *static_cast<SWorker*>(pArgument);
+  CWorker& worker = *static_cast<CWorker*>(pArgument);
   CRecordingHost host;
   run.Prepare(host);
   const CHostState before = host.m_State;
@@ -58,7 +58,7 @@ void* Work(void* pArgument) {
   struct CReport {
     CRecordingHost& host;
     const CHostState& before;
-    SOutcome& outcome;
+    COutcome& outcome;
     ~CReport() {
       outcome.calls = host.CallTexts();
       outcome.bStateKept = host.m_State == before;
@@ -96,7 +96,7 @@ TEST_P(UnwindTest, AThreadEndedInsideAHostCallEndsWithEverySaveRestored) {
   for (const CSlotHook& hook : aHooks)
     for (EEnd end : {EEnd::Exit, EEnd::Cancel}) {
       const std::string where = std::string(EndName(end)) + " in " + hook.szSlot;
-      SWorker worker{&hook, end, m_pfnEntry, {}};
+      CWorker worker{&hook, end, m_pfnEntry, {}};
       bBlocked = false;
       pthread_t thread;
       ASSERT_EQ(pthread_create(&thread, nullptr, Work, &worker), 0);

@@ -144,6 +144,50 @@ TEST(GradientStrips, WidenedStripsKeepTheirShareOfTheGradient) {
   EXPECT_LT(swept.back().t, 1);
 }
 
+TEST(GradientStrips, AStripLimitBelowTheCapWidensTheStripsToCoverTheBand) {
+  for (int nStrips : {1, 7, 3333}) {
+    SCOPED_TRACE(nStrips);
+    CHorzGradientRect horz(CRealRect(5, 1, 1e6, 0), 1, nStrips);
+    const std::vector<CStrip> swept = Sweep(horz);
+    ASSERT_EQ(swept.size(), size_t(nStrips));
+    EXPECT_EQ(swept.back().rect.right, 1e6) << "the last strip ends on the far edge";
+    CVertGradientRect vert(CRealRect(0, 7, 1, 7 - 1e6), -1, nStrips);
+    const std::vector<CStrip> down = Sweep(vert);
+    ASSERT_EQ(down.size(), size_t(nStrips));
+    EXPECT_EQ(down.back().rect.bottom, 7 - 1e6) << "the last strip ends on the far edge";
+  }
+  CHorzGradientRect narrow(CRealRect(0, 1, 5, 0), 1, 7);
+  EXPECT_EQ(Sweep(narrow).size(), 5u) << "a band that needs fewer strips keeps one-unit strips";
+}
+
+// The strips of a whole gradient: every band's share, summed.
+long TotalShare(unsigned int nBands, double dExtent) {
+  long n = 0;
+  for (unsigned int i = 0; i < nBands; ++i) n += StripShare(i, nBands, dExtent);
+  return n;
+}
+
+TEST(StripShare, TheCapCoversTheWholeGradientBeyondItsExtent) {
+  const struct {
+    unsigned int nBands;
+    double dExtent;
+    std::vector<int> shares;  // of the first bands
+    long total;
+  } cases[] = {
+      {1, 10000, {10000}, 10000},           {3, 10000, {10000, 10000, 10000}, 30000},
+      {3, nan, {10000, 10000, 10000}, 30000}, {5, -1e300, {10000}, 50000},
+      {1, 10001, {10000}, 10000},           {3, 1e300, {3333, 3333, 3334}, 10000},
+      {679, 1e300, {14, 15, 15}, 10000},    {10000, 20000, {1, 1}, 10000},
+      {30000, 1e300, {1, 1, 1}, 30000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nBands) + " bands over " + FormatNumber(c.dExtent));
+    for (size_t i = 0; i < c.shares.size(); ++i)
+      EXPECT_EQ(StripShare(unsigned(i), c.nBands, c.dExtent), c.shares[i]) << "band " << i;
+    EXPECT_EQ(TotalShare(c.nBands, c.dExtent), c.total);
+  }
+}
+
 TEST(GradientStrips, EverySweepEnds) {
   const struct {
     const char* why;

@@ -43,12 +43,12 @@ HOSTPATH E(char cmd, double x = 0, double y = 0) { return MakeElement(cmd, x, y)
 }  // namespace
 
 TEST(PathReader, HandsOutWholeSegmentsByTheirRules) {
-  struct SRow {
+  struct CRow {
     const char* szCase;
     std::vector<HOSTPATH> path;
     std::vector<std::string> aSegments;
   };
-  const SRow aRows[] = {
+  const CRow aRows[] = {
       {"a closed triangle",
        {E('m', 0, 0), E('l', 10, 0), E('l', 10, 5), E('h', 0, 0)},
        {"M 0,0", "L 0,0>10,0", "L 10,0>10,5", "H 10,5>0,0"}},
@@ -84,7 +84,7 @@ TEST(PathReader, HandsOutWholeSegmentsByTheirRules) {
        {"M 0,0"}},
       {"nothing", {}, {}},
   };
-  for (const SRow& row : aRows) EXPECT_EQ(Read(row.path), row.aSegments) << row.szCase;
+  for (const CRow& row : aRows) EXPECT_EQ(Read(row.path), row.aSegments) << row.szCase;
 }
 
 TEST(PathReader, MapsEveryElementOnceInOrderAsItIsRead) {

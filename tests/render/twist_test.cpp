@@ -180,12 +180,12 @@ TEST_F(TwistPathTest, PathWithoutCountedPointsGoesBackAsItCame) {
 TEST_F(TwistPathTest, CurveWithoutControlPointsRunsStraightFromThePen) {
   // Every path has the top-left corner of its counted points at the current
   // point (0, 0), so the identity effect emits the points as they stand.
-  struct SRow {
+  struct CRow {
     const char* szCase;
     std::vector<HOSTPATH> path;
     std::vector<std::string> aEmitted;
   };
-  const SRow aRows[] = {
+  const CRow aRows[] = {
       {"after a move",
        {MakeElement('m', 0, -10), MakeElement('c', 10, 0), MakeElement('l', 10, 0)},
        {"MoveTo(0, -10)", "CurveTo(0, -10, 10, 0, 10, 0)", "LineTo(10, 0)"}},
@@ -213,7 +213,7 @@ TEST_F(TwistPathTest, CurveWithoutControlPointsRunsStraightFromThePen) {
         MakeElement('c', 5, -5)},
        {"MoveTo(0, -10)", "LineTo(10, 0)", "CurveTo(10, 0, 2, -3, 5, -5)"}},
   };
-  for (const SRow& row : aRows) {
+  for (const CRow& row : aRows) {
     host.ClearLog();
     host.SetPath(row.path);
     host.SetCurrentPoint(0, 0);

@@ -147,7 +147,8 @@ TEST(DiagnosisTest, WarnsOfNamesThatAreNotEffects) {
        "'SlantUp ' is not an effect name; did you mean 'SlantUp'? Drawing the plain effect."},
       {"100 50;;();Chevronup;0.5 0.5",
        "'Chevronup' is not an effect name; did you mean 'ChevronUp'? Drawing the plain effect."},
-      {"100 50;;();FadeLetf;0.5", "'FadeLetf' is not an effect name; did you mean 'FadeLeft'? Drawing the plain effect."},
+      {"100 50;;();FadeLetf;0.5",
+       "'FadeLetf' is not an effect name; did you mean 'FadeLeft'? Drawing the plain effect."},
       {"100 50;;(1 0 0;0 0 1;);h;SlantUp;0.5",
        "'h' is not an effect name; did you mean ')h;SlantUp'? A direction goes right after the ')'. Drawing the plain "
        "effect."},

@@ -363,7 +363,8 @@ TEST_F(PreviewTest, WarnsWhenTheFontAskedForIsReplaced) {
     if (c.warning.empty())
       EXPECT_EQ(run.err, "") << c.font;
     else
-      EXPECT_NE(run.err.find(c.warning), std::string::npos) << c.font << "\nwanted: " << c.warning << "\ngot: " << run.err;
+      EXPECT_NE(run.err.find(c.warning), std::string::npos)
+          << c.font << "\nwanted: " << c.warning << "\ngot: " << run.err;
   }
 }
 
