@@ -26,7 +26,7 @@ def chromium():
     options.binary_location = "/usr/bin/chromium"
     for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--no-proxy-server",
-                 "--window-size=1360,1000", f"--user-data-dir={tempfile.mkdtemp(prefix='studio-chromium-')}"):
+                 "--window-size=1360,1060", f"--user-data-dir={tempfile.mkdtemp(prefix='studio-chromium-')}"):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")

@@ -47,6 +47,10 @@ void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& w
   const std::string fonts = json(FontFamilies()).dump();
 
   server.set_payload_max_length(nMaxBodyBytes);
+  // A picture goes out as its headers and then its body; waiting to join
+  // them with what the client has not yet acknowledged would hold every
+  // frame of a moving slider back by the client's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   server.Get("/api/effects", [effects](const httplib::Request&, httplib::Response& res) {
     res.set_content(effects, "application/json");
   });

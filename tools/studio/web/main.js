@@ -7,6 +7,7 @@ import { CoalescingRenderer, KeyedRenderer, render } from "./renderer.js";
 const $ = (id) => document.getElementById(id);
 const margin = 20;  // the server's default current point, in from the top-left corner
 const thumbBox = [140, 56];
+const thumbFontSize = 24;  // so that the plain effect's text fits its thumbnail
 const styles = ["Bold Italic", "Bold", "Italic"];
 
 let effects = [];
@@ -19,12 +20,13 @@ let paramsText = "";  // the string shown; while it is being edited it may not p
 let typed = false;    // the string was typed rather than made from the controls
 window.studio = { frames: 0, shown: "" };  // for the browser test
 
-function font() {
-  return `${design.family}${design.style === "Regular" ? "" : " " + design.style} 72`;
+// The size matters only to the plain effect, which keeps the text's size.
+function font(size = 72) {
+  return `${design.family}${design.style === "Regular" ? "" : " " + design.style} ${size}`;
 }
 
-function request(params, page) {
-  const body = { params, text: design.text, font: font(), page, format: "png" };
+function request(params, page, size = 72) {
+  const body = { params, text: design.text, font: font(size), page, format: "png" };
   if (design.subdivide) body.subdivide = design.subdivideLength;
   return body;
 }
@@ -43,13 +45,15 @@ const picture = new CoalescingRenderer((body, result) => {
   if (result.ok) {
     if (shownUrl) URL.revokeObjectURL(shownUrl);
     shownUrl = URL.createObjectURL(result.blob);
-    $("picture").dataset.params = body.params;
-    $("picture").src = shownUrl;
+    const img = $("picture");
+    img.dataset.params = body.params;
+    const shown = new Promise((resolve) => { img.onload = img.onerror = resolve; });
+    img.src = shownUrl;
     $("params").removeAttribute("aria-invalid");
     diagnosis.className = result.warning ? "note" : "";
     diagnosis.textContent = result.warning;
     if (typed && body.params === paramsText) adoptString(body.params);
-    return;
+    return shown;
   }
   if (result.status === 422) {
     showDiagnosis(body.params, result.answer);
@@ -139,7 +143,8 @@ function refreshThumbnails() {
     for (const effect of effects) {
       const state = { ...s, width: thumbBox[0], height: thumbBox[1], effect: effect.name,
         lineWidth: Math.min(s.lineWidth, 1), values: effect.parameters.map((p) => p.default) };
-      thumbnails.request(effect.name, request(toParams(state), [thumbBox[0] + 2 * margin, thumbBox[1] + 2 * margin]));
+      thumbnails.request(effect.name,
+        request(toParams(state), [thumbBox[0] + 2 * margin, thumbBox[1] + 2 * margin], thumbFontSize));
     }
   }, 120);
 }

@@ -22,7 +22,9 @@ export async function render(body) {
 }
 
 export class CoalescingRenderer {
-  // deliver(body, result) is called with each answer, in order.
+  // deliver(body, result) is called with each answer, in order; the next
+  // request waits until the promise it returns settles (the picture is on
+  // show).
   constructor(deliver) {
     this.deliver = deliver;
     this.waiting = null;
@@ -45,7 +47,7 @@ export class CoalescingRenderer {
       } catch (error) {
         result = { ok: false, status: 0, answer: { error: `the studio cannot be reached (${error.message})` } };
       }
-      this.deliver(body, result);
+      await this.deliver(body, result);
     }
     this.busy = false;
   }
