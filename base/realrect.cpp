@@ -19,13 +19,6 @@ CRealRect& CRealRect::operator|=(const CRealRect& other) {
   return *this;
 }
 
-void CheckMinMax(CRealRect& rect, double x, double y) {
-  rect.left = rect.left < x ? rect.left : x;
-  rect.right = rect.right > x ? rect.right : x;
-  rect.top = rect.top > y ? rect.top : y;
-  rect.bottom = rect.bottom < y ? rect.bottom : y;
-}
-
 CRealPoint::~CRealPoint() {}
 
 bool CRealPoint::IsInRect(const CRealRect& rect) const {

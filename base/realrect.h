@@ -30,8 +30,16 @@ inline constexpr CRealRect rcEmpty(std::numeric_limits<double>::infinity(),
                                    -std::numeric_limits<double>::infinity(),
                                    std::numeric_limits<double>::infinity());
 
-// Grows rect to take in (x, y).
-void CheckMinMax(CRealRect& rect, double x, double y);
+// Grows rect to take in (x, y). Each edge keeps its own value only when the
+// strict comparison holds, so a NaN on either side gives way to the other
+// value. Inline: the distortion's bounds pass runs it for every counted
+// element.
+inline void CheckMinMax(CRealRect& rect, double x, double y) {
+  rect.left = rect.left < x ? rect.left : x;
+  rect.right = rect.right > x ? rect.right : x;
+  rect.top = rect.top > y ? rect.top : y;
+  rect.bottom = rect.bottom < y ? rect.bottom : y;
+}
 
 class CRealPoint {
 public:

@@ -9,13 +9,19 @@ namespace {
 
 struct CGoal {
   const char* szName;
-  double dMaxRatio;  // system over floor
-  long nAtSize;      // 0: at every size
+  const char* szFloor;  // "floor" or "fair"
+  double dMaxRatio;     // system over that floor, at every size
+  bool bFlat;           // the system's cost per item is flat across the sizes too
 };
 
+// Every distortion measured against the fair floor, which pays for the same
+// fresh array and bounds pass as any distortion must; the gradient against
+// its calls.
 const CGoal aGoals[] = {
-    {"Distortion", 1.5, 100000},
-    {"Gradient", 1.2, 0},
+    {"SlantUp", "fair", 1.1, false},
+    {"ChevronUp", "fair", 1.1, false},
+    {"Plain", "fair", 1.1, false},
+    {"Gradient", "floor", 1.05, true},
 };
 
 // The system's cost per item may differ by this much between the smallest
@@ -60,15 +66,19 @@ bool CFloorTable::Print(std::ostream& out) const {
   bool bMet = true;
   out << "\n";
   char line[200];
-  std::snprintf(line, sizeof line, "%-12s %10s %16s %16s %8s\n", "benchmark", "size", "system ns/item",
-                "floor ns/item", "ratio");
+  std::snprintf(line, sizeof line, "%-12s %10s %12s %12s %12s %8s %8s\n", "benchmark", "size", "system",
+                "floor", "fair floor", "/floor", "/fair");
+  out << line;
+  std::snprintf(line, sizeof line, "%-12s %10s %12s %12s %12s\n", "", "", "ns/item", "ns/item", "ns/item");
   out << line;
   for (const auto& [group, groupSizes] : sizes) {
     for (long size : groupSizes) {
       const double system = PerItem(group + "/system", size);
       const double floor = PerItem(group + "/floor", size);
-      std::snprintf(line, sizeof line, "%-12s %10ld %16.3f %16.3f %8.3f\n", group.c_str(), size, system, floor,
-                    system / floor);
+      const double fair = PerItem(group + "/fair", size);
+      std::snprintf(line, sizeof line, "%-12s %10ld %12.3f %12.3f %12s %8.3f %8s\n", group.c_str(), size, system,
+                    floor, std::isnan(fair) ? "" : Format("%.3f", fair).c_str(), system / floor,
+                    std::isnan(fair) ? "" : Format("%.3f", system / fair).c_str());
       out << line;
     }
   }
@@ -82,17 +92,17 @@ bool CFloorTable::Print(std::ostream& out) const {
     const auto found = sizes.find(goal.szName);
     if (found == sizes.end()) continue;
     for (long size : found->second) {
-      if (goal.nAtSize != 0 && size != goal.nAtSize) continue;
       const double ratio = PerItem(std::string(goal.szName) + "/system", size) /
-                           PerItem(std::string(goal.szName) + "/floor", size);
+                           PerItem(std::string(goal.szName) + "/" + goal.szFloor, size);
       const bool bOK = ratio <= goal.dMaxRatio;
       bMet = bMet && bOK;
-      std::snprintf(line, sizeof line, "  %-10s at %7ld: ratio %.3f, goal %.2f: %s", goal.szName, size, ratio,
-                    goal.dMaxRatio, bOK ? "met" : "missed");
+      std::snprintf(line, sizeof line, "  %-10s at %7ld: ratio to %-5s %.3f, goal %.2f: %s", goal.szName, size,
+                    goal.szFloor, ratio, goal.dMaxRatio, bOK ? "met" : "missed");
       out << line;
       if (!bOK) out << Format(" by %.1f %%", (ratio / goal.dMaxRatio - 1) * 100);
       out << "\n";
     }
+    if (!goal.bFlat) continue;
     const std::string system = std::string(goal.szName) + "/system";
     const double first = PerItem(system, *found->second.begin());
     const double last = PerItem(system, *found->second.rbegin());

@@ -2,9 +2,10 @@
 #define PATHTEST_BENCH_FLOOR_TABLE_H
 
 // A console reporter that also keeps the time per item of every benchmark
-// and, at the end, prints each "Name/system/N" beside its "Name/floor/N" with
-// the ratio, and the goals that follow: the ratio at a given size, and the
-// system's cost per item flat from the smallest size to the largest.
+// and, at the end, prints each "Name/system/N" beside its "Name/floor/N" (and
+// "Name/fair/N" where there is one) with the ratios, and the goals that
+// follow: the ratio to a floor at every size, and for some the system's cost
+// per item flat from the smallest size to the largest.
 //
 // Every benchmark sets the counter "items": the elements, strips or runs of
 // one iteration. Of several repetitions the fastest counts.

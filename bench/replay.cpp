@@ -48,12 +48,12 @@ std::vector<CCallImage> Capture(const CRecordingHost& host) {
   return calls;
 }
 
-void Replay(HOST* pHOST, const std::vector<CCallImage>& calls, HOSTPATH* buffer) {
+void Replay(HOST* pHOST, const CCallImage* first, const CCallImage* last, HOSTPATH* buffer) {
   int count = 0;
   double x = 0, y = 0;
-  for (const CCallImage& c : calls) {
-    const double* a = c.args;
-    switch (c.nSlot) {
+  for (const CCallImage* c = first; c != last; ++c) {
+    const double* a = c->args;
+    switch (c->nSlot) {
       case nMoveTo: pHOST->MoveTo(a[0], a[1]); break;
       case nLineTo: pHOST->LineTo(a[0], a[1]); break;
       case nCurveTo: pHOST->CurveTo(a[0], a[1], a[2], a[3], a[4], a[5]); break;

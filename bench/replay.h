@@ -17,7 +17,8 @@ struct CCallImage {
 
 std::vector<CCallImage> Capture(const CRecordingHost& host);
 
-// Makes the captured calls again; buffer receives what GetPath writes.
-void Replay(HOST* pHOST, const std::vector<CCallImage>& calls, HOSTPATH* buffer);
+// Makes the captured calls from first up to last again; buffer receives
+// what GetPath writes.
+void Replay(HOST* pHOST, const CCallImage* first, const CCallImage* last, HOSTPATH* buffer);
 
 #endif

@@ -13,20 +13,26 @@ bool CCascadeEffect::ReadFrom(char* token) {
   return IsUsable(m_dScaleLeft) && IsUsable(m_dScaleRight);
 }
 
-double CCascadeEffect::GetX(double x, double) { return StretchX(x); }
+double CCascadeEffect::GetX(double x, double y) { return CMapping(*this).X(x, y); }
 
-double CCascadeEffect::GetY(double x, double y) {
-  const double u = ColumnOf(x);
-  const double v = HeightOf(y);
-  const double T = m_rcBase.top;
-  const double H = m_dHeight;
-  const double p1 = m_dScaleLeft;
-  const double p2 = m_dScaleRight;
-  const double s = p1 + (p2 - p1) * u;
-  // The up variant lifts by what the right edge loses, the down variant by
-  // what the left edge loses.
-  if (m_bUp) return T - H + s * H * v + (1 - p2) * H * u;
-  return T - H + (1 - p1) * H + s * H * v - (1 - p1) * H * u;
+double CCascadeEffect::GetY(double x, double y) { return CMapping(*this).Y(x, y); }
+
+CCascadeEffect::CProfile::CProfile(const CCascadeEffect& effect) {
+  const double T = effect.m_rcBase.top;
+  const double H = effect.m_dHeight;
+  const double p1 = effect.m_dScaleLeft;
+  const double p2 = effect.m_dScaleRight;
+  m_dLeft = p1;
+  m_dSpread = p2 - p1;
+  m_dHeight = H;
+  if (effect.m_bUp) {
+    m_dBottom = T - H;
+    m_dLiftPerColumn = (1 - p2) * H;
+  } else {
+    const double dRest = (1 - p1) * H;
+    m_dBottom = T - H + dRest;
+    m_dLiftPerColumn = -dRest;
+  }
 }
 
 CEffect* CreateCascadeUp() { return new CCascadeEffect(true); }

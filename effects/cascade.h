@@ -17,6 +17,23 @@ public:
   bool m_bUp;
   double m_dScaleLeft;
   double m_dScaleRight;
+
+  // The column keeps s = p1 + (p2 - p1) u of the height. The up variant
+  // lifts it by what the right edge loses, the down variant lowers it from
+  // the top by what the left edge loses.
+  class CProfile {
+  public:
+    explicit CProfile(const CCascadeEffect& effect);
+    CSpan At(double u) const { return {(m_dLeft + m_dSpread * u) * m_dHeight, m_dLiftPerColumn * u}; }
+
+    double m_dBottom;
+    double m_dLeft;
+    double m_dSpread;
+    double m_dHeight;
+    double m_dLiftPerColumn;
+  };
+  // GetX and GetY, made once per path.
+  using CMapping = CColumnMapping<CProfile>;
 };
 
 CEffect* CreateCascadeUp();

@@ -2,22 +2,6 @@
 
 #include "base/numbers.h"
 
-namespace {
-
-// The lift above the lowest place of the column u, for the free height D and
-// the turn at p2: rising to D at the turn, then falling back. A turn at the
-// left edge leaves only the falling side and one at the right edge only the
-// rising side, so neither side divides by zero.
-double Lift(double D, double u, double p2) {
-  if (p2 != 0) {
-    const double A = D * u / p2;
-    if (p2 == 1 || !(A > D)) return A;
-  }
-  return D * (1 - u) / (1 - p2);
-}
-
-}  // namespace
-
 CChevronEffect::CChevronEffect(bool bUp) : m_bUp(bUp), m_dScale(0), m_dPeak(0) {}
 
 CChevronEffect::~CChevronEffect() {}
@@ -29,18 +13,19 @@ bool CChevronEffect::ReadFrom(char* token) {
   return IsUsable(m_dScale) && IsUsable(m_dPeak);
 }
 
-double CChevronEffect::GetX(double x, double) { return StretchX(x); }
+double CChevronEffect::GetX(double x, double y) { return CMapping(*this).X(x, y); }
 
-double CChevronEffect::GetY(double x, double y) {
-  const double u = ColumnOf(x);
-  const double v = HeightOf(y);
-  const double T = m_rcBase.top;
-  const double H = m_dHeight;
-  const double p1 = m_dScale;
-  const double D = H - H * p1;
-  const double A = Lift(D, u, m_dPeak);
-  if (m_bUp) return T - H + H * p1 * v + A;
-  return T - H + D + H * p1 * v - A;
+double CChevronEffect::GetY(double x, double y) { return CMapping(*this).Y(x, y); }
+
+CChevronEffect::CProfile::CProfile(const CChevronEffect& effect) {
+  const double T = effect.m_rcBase.top;
+  const double H = effect.m_dHeight;
+  const double p1 = effect.m_dScale;
+  m_dKept = H * p1;
+  m_dFree = H - H * p1;
+  m_dPeak = effect.m_dPeak;
+  m_dBottom = effect.m_bUp ? T - H : T - H + m_dFree;
+  m_dSign = effect.m_bUp ? 1 : -1;
 }
 
 CEffect* CreateChevronUp() { return new CChevronEffect(true); }

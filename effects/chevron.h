@@ -17,6 +17,34 @@ public:
   bool m_bUp;
   double m_dScale;
   double m_dPeak;
+
+  // Every column keeps p1 of the height; of the free height D above it, the
+  // column is lifted by A (up) or lowered from the top by A (down).
+  class CProfile {
+  public:
+    explicit CProfile(const CChevronEffect& effect);
+    CSpan At(double u) const { return {m_dKept, m_dSign * Lift(u)}; }
+
+    double m_dBottom;
+    double m_dKept;
+    double m_dFree;
+    double m_dPeak;
+    double m_dSign;
+
+  private:
+    // Rising to D at the turn, then falling back. A turn at the left edge
+    // leaves only the falling side and one at the right edge only the
+    // rising side, so neither side divides by zero.
+    double Lift(double u) const {
+      if (m_dPeak != 0) {
+        const double A = m_dFree * u / m_dPeak;
+        if (m_dPeak == 1 || !(A > m_dFree)) return A;
+      }
+      return m_dFree * (1 - u) / (1 - m_dPeak);
+    }
+  };
+  // GetX and GetY, made once per path.
+  using CMapping = CColumnMapping<CProfile>;
 };
 
 CEffect* CreateChevronUp();

@@ -43,6 +43,77 @@ public:
   bool ReadFrom(char* token) override;
   double GetX(double x, double y) override;
   double GetY(double x, double y) override;
+
+  // The mapping of every point, made once per path; GetX and GetY use it too.
+  class CMapping {
+  public:
+    explicit CMapping(const CDefaultEffect&) {}
+    double X(double x, double) const { return x; }
+    double Y(double, double y) const { return y; }
+  };
+};
+
+// What the effects' mappings of one path share, worked out once from the base
+// rectangle and the box: a point's column and height fractions (see
+// CEffect::ColumnOf and HeightOf) and the common stretch to the box width.
+class CEffectFrame {
+public:
+  explicit CEffectFrame(const CEffect& effect)
+      : m_dLeft(effect.m_rcBase.left),
+        m_dBottom(effect.m_rcBase.bottom),
+        m_dWidthBase(effect.m_rcBase.Width()),
+        m_dHeightBase(effect.m_rcBase.Height()),
+        m_dWidth(effect.m_dWidth) {}
+
+  // A path whose counted points lie on one vertical or one horizontal line
+  // has a base rectangle without width or height; these give such a path
+  // finite points instead of dividing by zero.
+  double Column(double x) const { return m_dWidthBase == 0 ? 0 : (x - m_dLeft) / m_dWidthBase; }
+  double HeightIn(double y) const { return m_dHeightBase == 0 ? 1 : (y - m_dBottom) / m_dHeightBase; }
+  double Stretch(double x) const {
+    return m_dWidthBase == 0 ? m_dLeft : m_dLeft + (x - m_dLeft) * m_dWidth / m_dWidthBase;
+  }
+
+  double m_dLeft;
+
+private:
+  double m_dBottom;
+  double m_dWidthBase;
+  double m_dHeightBase;
+  double m_dWidth;
+};
+
+// One column (or row) of a bent box: the length it keeps of the box's height
+// (or width), and how far its start is lifted.
+struct CSpan {
+  double dKept;
+  double dLift;
+};
+
+// Where a point a fraction f along its span lands, the span starting at
+// dStart before its lift. Every effect's coordinate has this form, summed in
+// this order; a span without lift has dLift -0, which leaves every sum as it
+// is.
+inline double OnSpan(double dStart, CSpan span, double f) { return dStart + span.dKept * f + span.dLift; }
+
+// The mapping of an effect given as column profiles: x is stretched to the box
+// width, and a point's column, from TProfile::At(u), places its y. TProfile
+// holds the effect's constants for one path and m_dBottom, the box's bottom
+// before any lift.
+template <class TProfile>
+class CColumnMapping {
+public:
+  template <class TEffect>
+  explicit CColumnMapping(const TEffect& effect) : m_Frame(effect), m_Profile(effect) {}
+
+  double X(double x, double) const { return m_Frame.Stretch(x); }
+  double Y(double x, double y) const {
+    return OnSpan(m_Profile.m_dBottom, m_Profile.At(m_Frame.Column(x)), m_Frame.HeightIn(y));
+  }
+
+private:
+  CEffectFrame m_Frame;
+  TProfile m_Profile;
 };
 
 #endif

@@ -18,22 +18,9 @@ CFadeVertEffect::~CFadeVertEffect() {}
 
 bool CFadeVertEffect::ReadFrom(char* token) { return ReadScale(token, m_dScale); }
 
-double CFadeVertEffect::GetX(double x, double y) {
-  const double u = ColumnOf(x);
-  const double v = HeightOf(y);
-  const double L = m_rcBase.left;
-  const double W = m_dWidth;
-  const double p = m_dScale;
-  const double t = m_bUp ? 1 - v : v;
-  const double s = p + (1 - p) * t;
-  const double e = W * (1 - p) * (1 - t) / 2;
-  return L + s * W * u + e;
-}
+double CFadeVertEffect::GetX(double x, double y) { return CMapping(*this).X(x, y); }
 
-double CFadeVertEffect::GetY(double, double y) {
-  const double H = m_dHeight;
-  return m_rcBase.top - H + H * HeightOf(y);
-}
+double CFadeVertEffect::GetY(double x, double y) { return CMapping(*this).Y(x, y); }
 
 CFadeHorzEffect::CFadeHorzEffect(bool bUp) : m_dScale(0), m_bUp(bUp) {}
 
@@ -41,19 +28,9 @@ CFadeHorzEffect::~CFadeHorzEffect() {}
 
 bool CFadeHorzEffect::ReadFrom(char* token) { return ReadScale(token, m_dScale); }
 
-double CFadeHorzEffect::GetX(double x, double) { return StretchX(x); }
+double CFadeHorzEffect::GetX(double x, double y) { return CMapping(*this).X(x, y); }
 
-double CFadeHorzEffect::GetY(double x, double y) {
-  const double u = ColumnOf(x);
-  const double v = HeightOf(y);
-  const double T = m_rcBase.top;
-  const double H = m_dHeight;
-  const double p = m_dScale;
-  const double t = m_bUp ? 1 - u : u;
-  const double s = p + (1 - p) * t;
-  const double e = H * (1 - p) * (1 - t) / 2;
-  return T - H + s * H * v + e;
-}
+double CFadeHorzEffect::GetY(double x, double y) { return CMapping(*this).Y(x, y); }
 
 CEffect* CreateFadeVertUp() { return new CFadeVertEffect(true); }
 

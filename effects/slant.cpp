@@ -12,16 +12,18 @@ bool CSlantEffect::ReadFrom(char* token) {
   return IsUsable(m_dScale);
 }
 
-double CSlantEffect::GetX(double x, double) { return StretchX(x); }
+double CSlantEffect::GetX(double x, double y) { return CMapping(*this).X(x, y); }
 
-double CSlantEffect::GetY(double x, double y) {
-  const double u = ColumnOf(x);
-  const double v = HeightOf(y);
-  const double T = m_rcBase.top;
-  const double H = m_dHeight;
-  const double p = m_dScale;
-  if (m_bUp) return T - H + p * H * v + (1 - p) * H * u;
-  return T - H + (1 - p) * H + p * H * v - (1 - p) * H * u;
+double CSlantEffect::GetY(double x, double y) { return CMapping(*this).Y(x, y); }
+
+CSlantEffect::CProfile::CProfile(const CSlantEffect& effect) {
+  const double T = effect.m_rcBase.top;
+  const double H = effect.m_dHeight;
+  const double p = effect.m_dScale;
+  const double dRest = (1 - p) * H;
+  m_dBottom = effect.m_bUp ? T - H : T - H + dRest;
+  m_dKept = p * H;
+  m_dLiftPerColumn = effect.m_bUp ? dRest : -dRest;
 }
 
 CEffect* CreateSlantUp() { return new CSlantEffect(true); }

@@ -16,6 +16,20 @@ public:
 
   bool m_bUp;
   double m_dScale;
+
+  // Every column keeps p of the height and is lifted in proportion to its
+  // position by the rest: from the bottom (up) or down from the top (down).
+  class CProfile {
+  public:
+    explicit CProfile(const CSlantEffect& effect);
+    CSpan At(double u) const { return {m_dKept, m_dLiftPerColumn * u}; }
+
+    double m_dBottom;
+    double m_dKept;
+    double m_dLiftPerColumn;
+  };
+  // GetX and GetY, made once per path.
+  using CMapping = CColumnMapping<CProfile>;
 };
 
 CEffect* CreateSlantUp();

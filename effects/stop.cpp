@@ -1,7 +1,5 @@
 #include "effects/stop.h"
 
-#include <cmath>
-
 #include "base/numbers.h"
 
 namespace {
@@ -24,23 +22,19 @@ bool CStopEffect::ReadFrom(char* token) {
   return IsUsable(m_dScale) && IsUsable(m_dRamp);
 }
 
-double CStopEffect::GetX(double x, double) { return StretchX(x); }
+double CStopEffect::GetX(double x, double y) { return CMapping(*this).X(x, y); }
 
-double CStopEffect::GetY(double x, double y) {
-  const double u = ColumnOf(x);
-  const double v = HeightOf(y);
-  const double T = m_rcBase.top;
-  const double H = m_dHeight;
-  const double p1 = m_dScale;
-  const double p2 = m_dRamp;
-  double s = 1;
-  double e = 0;
-  if (!(u > p2 && u < 1 - p2)) {
-    // Without ramps every column outside the band keeps the side-edge height.
-    s = p2 == 0 ? p1 : p1 + (1 - p1) * (0.5 - std::fabs(0.5 - u)) / p2;
-    e = 0.5 * H * (1 - s);
-  }
-  return T - H + s * H * v + e;
+double CStopEffect::GetY(double x, double y) { return CMapping(*this).Y(x, y); }
+
+CStopEffect::CProfile::CProfile(const CStopEffect& effect) {
+  const double H = effect.m_dHeight;
+  m_dBottom = effect.m_rcBase.top - H;
+  m_dHeight = H;
+  m_dHalfHeight = 0.5 * H;
+  m_dScale = effect.m_dScale;
+  m_dRest = 1 - effect.m_dScale;
+  m_dRamp = effect.m_dRamp;
+  m_dFar = 1 - effect.m_dRamp;
 }
 
 CEffect* CreateStop() { return new CStopEffect(); }

@@ -1,6 +1,8 @@
 #ifndef PATHTEST_EFFECTS_STOP_H
 #define PATHTEST_EFFECTS_STOP_H
 
+#include <cmath>
+
 #include "effects/effect.h"
 
 // Maps the base rectangle onto an octagon: the columns of two side ramps,
@@ -16,6 +18,31 @@ public:
 
   double m_dScale;
   double m_dRamp;
+
+  // The columns of the middle band keep the whole height; a ramp's column
+  // keeps s and is lifted by half of what it loses, so that it stays
+  // centred.
+  class CProfile {
+  public:
+    explicit CProfile(const CStopEffect& effect);
+    CSpan At(double u) const {
+      if (u > m_dRamp && u < m_dFar) return {1 * m_dHeight, 0};
+      // Without ramps every column outside the band keeps the side-edge
+      // height.
+      const double s = m_dRamp == 0 ? m_dScale : m_dScale + m_dRest * (0.5 - std::fabs(0.5 - u)) / m_dRamp;
+      return {s * m_dHeight, m_dHalfHeight * (1 - s)};
+    }
+
+    double m_dBottom;
+    double m_dHeight;
+    double m_dHalfHeight;
+    double m_dScale;
+    double m_dRest;  // 1 - p1
+    double m_dRamp;
+    double m_dFar;   // 1 - p2, where the far ramp begins
+  };
+  // GetX and GetY, made once per path.
+  using CMapping = CColumnMapping<CProfile>;
 };
 
 CEffect* CreateStop();

@@ -2,21 +2,6 @@
 
 #include "base/numbers.h"
 
-namespace {
-
-// The kept fraction of the column u, p1 at the side edges and 1 at the apex
-// p2. An apex at the left edge leaves only the falling side and one at the
-// right edge only the rising side, so neither side divides by zero.
-double Kept(double p1, double u, double p2) {
-  if (p2 != 0) {
-    const double s = p1 + (1 - p1) * u / p2;
-    if (p2 == 1 || !(s > 1)) return s;
-  }
-  return 1 - (1 - p1) * (u - p2) / (1 - p2);
-}
-
-}  // namespace
-
 CTriangleEffect::CTriangleEffect(bool bUp) : m_bUp(bUp), m_dScale(0), m_dPeak(0) {}
 
 CTriangleEffect::~CTriangleEffect() {}
@@ -28,18 +13,20 @@ bool CTriangleEffect::ReadFrom(char* token) {
   return IsUsable(m_dScale) && IsUsable(m_dPeak);
 }
 
-double CTriangleEffect::GetX(double x, double) { return StretchX(x); }
+double CTriangleEffect::GetX(double x, double y) { return CMapping(*this).X(x, y); }
 
-double CTriangleEffect::GetY(double x, double y) {
-  const double u = ColumnOf(x);
-  const double v = HeightOf(y);
-  const double T = m_rcBase.top;
-  const double H = m_dHeight;
-  const double p1 = m_dScale;
-  const double s = Kept(p1, u, m_dPeak);
-  // Up stands every column on the box's bottom, down hangs it from the top.
-  if (m_bUp) return T - H + s * H * v;
-  return T - H + (1 - p1) * H + s * H * v - (s - p1) * H;
+double CTriangleEffect::GetY(double x, double y) { return CMapping(*this).Y(x, y); }
+
+CTriangleEffect::CProfile::CProfile(const CTriangleEffect& effect) {
+  const double T = effect.m_rcBase.top;
+  const double H = effect.m_dHeight;
+  const double p1 = effect.m_dScale;
+  m_dHeight = H;
+  m_dScale = p1;
+  m_dRest = 1 - p1;
+  m_dPeak = effect.m_dPeak;
+  m_bUp = effect.m_bUp;
+  m_dBottom = m_bUp ? T - H : T - H + (1 - p1) * H;
 }
 
 CEffect* CreateTriangleUp() { return new CTriangleEffect(true); }

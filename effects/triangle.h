@@ -17,6 +17,38 @@ public:
   bool m_bUp;
   double m_dScale;
   double m_dPeak;
+
+  // The column keeps s of the height: up it stands on the box's bottom,
+  // down it hangs from the top.
+  class CProfile {
+  public:
+    explicit CProfile(const CTriangleEffect& effect);
+    CSpan At(double u) const {
+      const double s = Kept(u);
+      return {s * m_dHeight, m_bUp ? -0.0 : -((s - m_dScale) * m_dHeight)};
+    }
+
+    double m_dBottom;
+    double m_dHeight;
+    double m_dScale;
+    double m_dRest;  // 1 - p1
+    double m_dPeak;
+    bool m_bUp;
+
+  private:
+    // p1 at the side edges and 1 at the apex. An apex at the left edge
+    // leaves only the falling side and one at the right edge only the rising
+    // side, so neither side divides by zero.
+    double Kept(double u) const {
+      if (m_dPeak != 0) {
+        const double s = m_dScale + m_dRest * u / m_dPeak;
+        if (m_dPeak == 1 || !(s > 1)) return s;
+      }
+      return 1 - m_dRest * (u - m_dPeak) / (1 - m_dPeak);
+    }
+  };
+  // GetX and GetY, made once per path.
+  using CMapping = CColumnMapping<CProfile>;
 };
 
 CEffect* CreateTriangleUp();

@@ -1,8 +1,12 @@
 #include "render/twist.h"
 
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 #include "effects/effect.h"
+#include "render/mapping.h"
 #include "render/pathreader.h"
 
 const char* szCmd = "ml12";
@@ -20,9 +24,10 @@ public:
     for (const char* p = szCmd; *p != '\0'; ++p) m_abCounts[static_cast<unsigned char>(*p)] = true;
   }
 
-  bool Counts(const HOSTPATH& element) const {
+  // (xcur, ycur): the current point, a move to which does not count.
+  bool Counts(const HOSTPATH& element, double xcur, double ycur) const {
     if (!m_abCounts[static_cast<unsigned char>(element.cmd)]) return false;
-    return !(element.cmd == 'm' && element.x == dXcur && element.y == dYcur);
+    return !(element.cmd == 'm' && element.x == xcur && element.y == ycur);
   }
 
 private:
@@ -33,6 +38,38 @@ bool IsEmpty(const CRealRect& rect) {
   return rect.left == rcEmpty.left && rect.top == rcEmpty.top && rect.right == rcEmpty.right &&
          rect.bottom == rcEmpty.bottom;
 }
+
+// The private copy of the host's path, zeroed so that a host whose GetPath
+// writes fewer elements than it said leaves defined ones. calloc hands out
+// memory fresh from the system already zeroed and does not write it again.
+struct CFreeElements {
+  void operator()(HOSTPATH* elements) const { std::free(elements); }
+};
+using CElements = std::unique_ptr<HOSTPATH[], CFreeElements>;
+
+CElements AllocateElements(int n) {
+  CElements elements(static_cast<HOSTPATH*>(std::calloc(n > 0 ? size_t(n) : 1, sizeof(HOSTPATH))));
+  if (!elements) throw std::bad_alloc();
+  return elements;
+}
+
+// Shifts an element's point by the offset that fits the bounds to the
+// current point, then maps it; X is asked before Y.
+template <class TMapping>
+class CShiftedMapping {
+public:
+  CShiftedMapping(const TMapping& mapping, double dx, double dy) : m_Mapping(mapping), m_dx(dx), m_dy(dy) {}
+  CPathPoint operator()(const HOSTPATH& e) const {
+    const double x = e.x + m_dx;
+    const double y = e.y + m_dy;
+    return {m_Mapping.X(x, y), m_Mapping.Y(x, y)};
+  }
+
+private:
+  TMapping m_Mapping;
+  double m_dx;
+  double m_dy;
+};
 
 // Re-emits the segments of a path, one host call at most per element.
 template <class Map>
@@ -53,9 +90,11 @@ void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map) {
 
 CRealRect GetRect(const HOSTPATH* elements, int count) {
   const CCountedLetters letters;
+  const double xcur = dXcur;
+  const double ycur = dYcur;
   CRealRect rect = rcEmpty;
   for (int i = 0; i < count; ++i)
-    if (letters.Counts(elements[i])) CheckMinMax(rect, elements[i].x, elements[i].y);
+    if (letters.Counts(elements[i], xcur, ycur)) CheckMinMax(rect, elements[i].x, elements[i].y);
   return rect;
 }
 
@@ -63,7 +102,7 @@ void TwistPath(HOST* pHOST, CEffect& effect) {
   int n = 0;
   pHOST->PathLength(&n);
   if (n < 0) n = 0;
-  const std::unique_ptr<HOSTPATH[]> elements(new HOSTPATH[n]());
+  const CElements elements = AllocateElements(n);
 
   double cx = 0;
   double cy = 0;
@@ -88,11 +127,7 @@ void TwistPath(HOST* pHOST, CEffect& effect) {
   bounds.Move(dx, dy);
   effect.SetBaseRect(bounds);
 
-  Emit(pHOST, elements.get(), n, [&effect, dx, dy](const HOSTPATH& e) {
-    const double x = e.x + dx;
-    const double y = e.y + dy;
-    const double X = effect.GetX(x, y);
-    const double Y = effect.GetY(x, y);
-    return CPathPoint{X, Y};
+  CKnownMappings::With(effect, [&](const auto& mapping) {
+    Emit(pHOST, elements.get(), n, CShiftedMapping<std::decay_t<decltype(mapping)>>(mapping, dx, dy));
   });
 }

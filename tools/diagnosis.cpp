@@ -123,7 +123,7 @@ size_t BadNumber(const std::string& item, int count, std::string& problem) {
     while (IsWhite(*cursor)) ++cursor;
     char* const at = cursor;
     const double value = StrToD(&cursor);
-    if (IsValid(value)) continue;
+    if (IsUsable(value)) continue;
     if (cursor == at && *at == '\0')
       problem = std::string("the item has ") + CountWord(i) + (i == 1 ? " number" : " numbers");
     else if (cursor == at || std::isnan(value))

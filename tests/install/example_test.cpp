@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -107,7 +108,11 @@ size_t Count(const std::vector<std::string>& lines, const std::string& line) {
 class ExampleHost : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ExampleHost, TracesTheRecordingHostsCallsAndDrawsEachPaint) {
-  const std::string dir = ::testing::TempDir();
+  // A folder of its own, since other runs of this test may share the
+  // temporary folder.
+  std::string dir = ::testing::TempDir() + "example_host_XXXXXX";
+  ASSERT_NE(mkdtemp(&dir[0]), nullptr) << dir;
+  dir += '/';
   for (const CCase& c : aCases) {
     const std::string pathFile = dir + "example_path.txt", trace = dir + "example_trace.txt",
                       svg = dir + "example.svg";
@@ -140,6 +145,8 @@ TEST_P(ExampleHost, TracesTheRecordingHostsCallsAndDrawsEachPaint) {
     EXPECT_EQ(clips, Count(recorded, "Clip()")) << c.what;
     EXPECT_EQ(drawing.rfind("<svg ", 0), 0u) << c.what;
   }
+  for (const char* name : {"example_path.txt", "example_trace.txt", "example.svg"}) std::remove((dir + name).c_str());
+  rmdir(dir.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRoutes, ExampleHost, ::testing::Values(SVG_HOST_CMAKE, SVG_HOST_PKGCONFIG),

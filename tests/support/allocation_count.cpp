@@ -1,9 +1,15 @@
 #include "tests/support/allocation_count.h"
 
 #include <cassert>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+
+// The C library's own allocator, beneath the calloc and free this program
+// puts in front of it.
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+extern "C" void __libc_free(void* p);
 
 namespace {
 
@@ -39,6 +45,38 @@ void Free(void* p) {
   std::free(header);
 }
 
+// Blocks from calloc carry no header (whoever frees them calls the C
+// library's free), so the counted ones are remembered by address. A run has
+// only a few alive at a time.
+constexpr int nMaxZeroed = 64;
+void* apZeroed[nMaxZeroed] = {};
+int nZeroed = 0;
+
+void* AllocateZeroed(std::size_t count, std::size_t size) {
+  const bool bCounted = nSerial != 0 && nPaused == 0;
+  if (bCounted && ++nMade == nFailAt) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  void* block = __libc_calloc(count, size);
+  if (block && bCounted) {
+    assert(nZeroed < nMaxZeroed && "more zeroed blocks alive than a run makes");
+    apZeroed[nZeroed++] = block;
+    ++nLive;
+  }
+  return block;
+}
+
+void FreeZeroed(void* p) {
+  for (int i = 0; i < nZeroed; ++i)
+    if (apZeroed[i] == p) {
+      apZeroed[i] = apZeroed[--nZeroed];
+      --nLive;
+      break;
+    }
+  __libc_free(p);
+}
+
 void* AllocateOrNull(std::size_t size) noexcept {
   try {
     return Allocate(size);
@@ -57,7 +95,10 @@ CAllocationCount::CAllocationCount(std::size_t nFail) {
   nLive = 0;
 }
 
-CAllocationCount::~CAllocationCount() { nSerial = 0; }
+CAllocationCount::~CAllocationCount() {
+  nSerial = 0;
+  nZeroed = 0;
+}
 
 std::size_t CAllocationCount::Made() const { return nMade; }
 
@@ -67,6 +108,8 @@ CAllocationCount::CPause::CPause() { ++nPaused; }
 
 CAllocationCount::CPause::~CPause() { --nPaused; }
 
+extern "C" void* calloc(std::size_t count, std::size_t size) { return AllocateZeroed(count, size); }
+extern "C" void free(void* p) { FreeZeroed(p); }
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }

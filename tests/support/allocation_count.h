@@ -1,10 +1,11 @@
 #ifndef PATHTEST_TESTS_SUPPORT_ALLOCATION_COUNT_H
 #define PATHTEST_TESTS_SUPPORT_ALLOCATION_COUNT_H
 
-// The fault-injection test replaces the global allocation operators. While a
-// CAllocationCount lives, every allocation is counted, the chosen one throws
-// std::bad_alloc, and the blocks made are tagged so that those still alive
-// can be counted as leaks.
+// The fault-injection test replaces the global allocation operators, and the
+// C library's calloc and free in front of its own. While a CAllocationCount
+// lives, every allocation is counted, the chosen one fails (operator new
+// throws std::bad_alloc, calloc returns null), and the blocks made are kept
+// track of so that those still alive can be counted as leaks.
 
 #include <cstddef>
 
