@@ -3,6 +3,7 @@
 #   make test      build both trees and run every test in both
 #   make memcheck  the unit and end-to-end tests under valgrind (i386)
 #   make bench     benchmarks beside their floors (native)
+#   make tsan      the concurrency tests under ThreadSanitizer (native)
 #   make fuzz      each fuzzer for FUZZ_SECONDS (default 300), keeping new corpus entries
 #   make studio    build the native tree and start pathtest-studio on 127.0.0.1:8080
 #   make package   Debian packages of both trees in build/<tree>/packages
@@ -11,7 +12,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 TREES := i386 native
 
-.PHONY: all setup configure build test demo memcheck bench fuzz package studio clean
+.PHONY: all setup configure build test demo memcheck bench tsan fuzz package studio clean
 
 all: build
 
@@ -36,6 +37,9 @@ memcheck: build
 
 bench: build
 	@scripts/bench.sh
+
+tsan: build
+	@ctest --preset native -L tsan -j $(JOBS)
 
 fuzz: build
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/hostile_host.h"
 #include "plugin/host.h"
 
 struct CCommandInput {
@@ -24,6 +25,10 @@ struct CCommandInput {
   // Keep the host's call log and check the order of the calls as well; only
   // for inputs whose painting stays small.
   bool bLogging = false;
+  // How the host misbehaves; an honest host by default. A run that nests is
+  // made twice, the second time without the nested run, and both must make
+  // the same calls.
+  CHostMisbehaviour host;
 };
 
 // The most host calls one run may make: the operand calls, the path read and

@@ -7,6 +7,7 @@
 
 #include "hosts/call_format.h"
 #include "hosts/host_record.h"
+#include "hosts/page_clip.h"
 #include "hosts/strip_paint.h"
 #include "render/pathreader.h"
 
@@ -16,6 +17,10 @@ namespace {
 thread_local CCairoHost* pCurrentHost = nullptr;
 
 CCairoHost& Host() { return CCairoHost::Current(); }
+
+// How far outside what the clip lets through a filled or clipping path is
+// cut: past the last pixel that antialiasing could touch.
+constexpr double dFillMargin = 2;
 
 // The operations behind the record's entries. Each entry traces its call
 // first, with the arguments the recording host logs, so that traces of both
@@ -204,7 +209,17 @@ void CCairoHost::NewPath() {
   m_State.bStart = false;
 }
 
-bool CCairoHost::Replay() {
+CClipBox CCairoHost::DrawableBox(double margin) const {
+  double left, bottom, right, top;
+  cairo_clip_extents(m_pContext, &left, &bottom, &right, &top);
+  // Within cairo's fixed-point range, however far an unbounded surface
+  // reaches.
+  const double farthest = 1 << 21;
+  return {std::max(std::min(left, right) - margin, -farthest), std::max(std::min(bottom, top) - margin, -farthest),
+          std::min(std::max(left, right) + margin, farthest), std::min(std::max(bottom, top) + margin, farthest)};
+}
+
+bool CCairoHost::Replay(double margin) {
   cairo_t* cr = m_pContext;
   cairo_new_path(cr);
   for (const HOSTPATH& e : m_State.path)
@@ -212,7 +227,12 @@ bool CCairoHost::Replay() {
       m_bNonFinite = true;
       return false;
     }
-  CPathReader<> reader(m_State.path.data(), int(m_State.path.size()));
+  const CClipBox box = DrawableBox(margin);
+  std::vector<HOSTPATH> cut;
+  const bool bWithin = LiesWithin(m_State.path, box);
+  if (!bWithin) cut = ClipToBox(m_State.path, box);
+  const std::vector<HOSTPATH>& path = bWithin ? m_State.path : cut;
+  CPathReader<> reader(path.data(), int(path.size()));
   for (CPathSegment s; reader.Next(s);) {
     switch (s.kind) {
       case EPathSegment::Move: cairo_move_to(cr, s.to.x, s.to.y); break;
@@ -227,8 +247,20 @@ bool CCairoHost::Replay() {
 
 void CCairoHost::EndStripRun() {
   if (m_Run.Empty()) return;
-  PaintStripRun(m_pContext, m_Run);
+  Painted(PaintStripRun(m_pContext, m_Run));
   m_Run.Clear();
+}
+
+void CCairoHost::Painted(bool bOnPage) {
+  ++m_nPaints;
+  m_bReachedPage = m_bReachedPage || bOnPage;
+}
+
+// Whether a box in user space meets what the clip lets through.
+bool CCairoHost::MeetsClip(double x1, double y1, double x2, double y2) const {
+  const CClipBox clip = DrawableBox(0);
+  return std::max(x1, x2) > clip.left && std::min(x1, x2) < clip.right && std::max(y1, y2) > clip.bottom &&
+         std::min(y1, y2) < clip.top && clip.left < clip.right && clip.bottom < clip.top;
 }
 
 // Painting consumes the path, as in a page-description host. A strip under a
@@ -242,14 +274,27 @@ void CCairoHost::Fill() {
     m_Run.Add(strip);
   } else {
     EndStripRun();
-    if (Replay()) cairo_fill(m_pContext);
+    if (Replay(dFillMargin)) {
+      double x1, y1, x2, y2;
+      cairo_fill_extents(m_pContext, &x1, &y1, &x2, &y2);
+      Painted(MeetsClip(x1, y1, x2, y2));
+      cairo_fill(m_pContext);
+    }
   }
   NewPath();
 }
 
 void CCairoHost::Stroke() {
   EndStripRun();
-  if (Replay()) cairo_stroke(m_pContext);
+  // The stroke of the box's edge, where a cut path runs, must not reach the
+  // page: the margin is as wide as a mitred join can reach.
+  const double reach = cairo_get_line_width(m_pContext) / 2 * std::max(1.0, cairo_get_miter_limit(m_pContext));
+  if (Replay(dFillMargin + reach)) {
+    double x1, y1, x2, y2;
+    cairo_stroke_extents(m_pContext, &x1, &y1, &x2, &y2);
+    Painted(MeetsClip(x1, y1, x2, y2));
+    cairo_stroke(m_pContext);
+  }
   NewPath();
 }
 
@@ -257,7 +302,7 @@ void CCairoHost::Stroke() {
 // clips everything away.
 void CCairoHost::Clip() {
   EndStripRun();
-  Replay();
+  Replay(dFillMargin);
   cairo_clip(m_pContext);
   m_State.bClipped = true;
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "hosts/operand_stack.h"
+#include "hosts/page_clip.h"
 #include "hosts/strip_run.h"
 #include "plugin/host.h"
 
@@ -60,6 +61,11 @@ public:
   // Set when a path to paint held a NaN or infinite coordinate; such a path
   // is not painted, since cairo cannot place it.
   bool SawNonFinite() const { return m_bNonFinite; }
+  // Set once a fill, a stroke or a run of strips painted something that the
+  // page (and the clip) shows; with paint calls made and nothing set, all of
+  // the drawing lay outside the page.
+  bool ReachedPage() const { return m_bReachedPage; }
+  int PaintCount() const { return m_nPaints; }
 
   static CCairoHost& Current();
 
@@ -94,9 +100,14 @@ private:
     double startX = 0, startY = 0;
   };
 
-  // Hands the current path to cairo as its path; false, with cairo's path
-  // left empty, when a coordinate is not finite.
-  bool Replay();
+  // Hands the current path to cairo as its path, cut (hosts/page_clip.h) to
+  // what the clip lets through and the margin around it when it reaches
+  // outside; false, with cairo's path left empty, when a coordinate is not
+  // finite.
+  bool Replay(double margin);
+  CClipBox DrawableBox(double margin) const;
+  bool MeetsClip(double x1, double y1, double x2, double y2) const;
+  void Painted(bool bOnPage);
   // Paints the strips held back, if any.
   void EndStripRun();
 
@@ -111,6 +122,8 @@ private:
   std::vector<std::string> m_Problems;
   bool m_bNonFinite = false;
   CStripRun m_Run;
+  int m_nPaints = 0;
+  bool m_bReachedPage = false;
 };
 
 #endif

@@ -76,17 +76,18 @@ void PaintAsGradient(cairo_t* cr, const CStripRun& run) {
 
 }  // namespace
 
-void PaintStripRun(cairo_t* cr, const CStripRun& whole) {
+bool PaintStripRun(cairo_t* cr, const CStripRun& whole) {
   // Only what the clip lets through is cut out of the run, so that strips
   // far larger than the page cost no more than the page.
   double left, bottom, right, top;
   cairo_clip_extents(cr, &left, &bottom, &right, &top);
   const CStrip box{std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top), 0, 0, 0};
   const CStripRun run = whole.Within(box);
-  if (run.Empty()) return;
+  if (run.Empty()) return false;
   cairo_save(cr);
   if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) PaintInRaster(cr, run);
   else if (run.Sweep() != CStripRun::ESweep::none) PaintAsGradient(cr, run);
   else FillOneByOne(cr, run);
   cairo_restore(cr);
+  return true;
 }

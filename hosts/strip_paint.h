@@ -20,6 +20,7 @@
 
 #include "hosts/strip_run.h"
 
-void PaintStripRun(cairo_t* cr, const CStripRun& run);
+// True when any strip lay where the clip lets paint through.
+bool PaintStripRun(cairo_t* cr, const CStripRun& run);
 
 #endif

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> runs;  // the parameter string of every run
   std::vector<int> results;       // and its result
   std::vector<std::string> trace, problems;
-  bool bNonFinite = false;
+  bool bNonFinite = false, bOffPage = false;
   {
     CCairoHost host(page.Context(), height);
     host.SetTracing(!options.trace.empty());
@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     trace = host.Trace();
     problems = host.Problems();
     bNonFinite = host.SawNonFinite();
+    bOffPage = host.PaintCount() > 0 && !host.ReachedPage();
   }
 
   if (!options.trace.empty() && !WriteTrace(options.trace, trace, error)) return Fail(nExitOutput, error);
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
   if (bNonFinite)
     std::cerr << szProgram << ": warning: the command gave paths with coordinates that are not finite "
                  "(is the text empty?); they were not painted\n";
+  if (bOffPage) std::cerr << szProgram << ": warning: nothing of the drawing lies on the page\n";
   if (!options.bNoOutput && !page.WriteTo(options.output, error)) return Fail(nExitOutput, error);
   for (const std::string& p : problems) std::cerr << szProgram << ": the command misused the host: " << p << "\n";
   return problems.empty() ? nExitOK : nExitHostMisuse;

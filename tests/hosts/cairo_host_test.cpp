@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/cairo_host.h"
+#include "hosts/host_record.h"
 #include "plugin/exports.h"
 
 namespace {
@@ -271,6 +272,66 @@ TEST_F(CairoHostTest, StripRunsPaintWhatStripsFilledOneByOnePaint) {
   EXPECT_LE(worstEdge, 16) << "among " << edge << " pixels on the clip's edge";
   EXPECT_GT(painted, 5000) << "the strips are missing";
   cairo_surface_destroy(reference);
+}
+
+// cairo keeps coordinates in fixed point a few million units wide; paths
+// far larger reach it cut to the page, and are drawn where they meet it.
+TEST_F(CairoHostTest, PathsFarLargerThanThePageAreDrawnWhereTheyMeetIt) {
+  const struct {
+    const char* name;
+    std::vector<HOSTPATH> path;
+    int inX, inY, outX, outY;
+  } cases[] = {
+      {"a triangle cut by the diagonal",
+       {MakeElement('m', -1e15, -1e15), MakeElement('l', 1e15, 1e15), MakeElement('l', 1e15, -1e15),
+        MakeElement('h', -1e15, -1e15)},
+       150, 20, 20, 80},
+      {"a curve bulging past the page's right edge",
+       {MakeElement('m', 50, -1e12), MakeElement('1', 1e13, -1e12), MakeElement('2', 1e13, 1e12),
+        MakeElement('c', 50, 1e12), MakeElement('h', 50, -1e12)},
+       150, 50, 30, 50},
+      {"a slanted band, as a bent letter far too large",
+       {MakeElement('m', -1e14, -1e14 + 40), MakeElement('l', 1e14, 1e14 + 40), MakeElement('l', 1e14, 1e14 + 60),
+        MakeElement('l', -1e14, -1e14 + 60), MakeElement('h', -1e14, -1e14 + 40)},
+       10, 60, 100, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    host.SetPath(c.path);
+    h->SetRGBColor(0, 0, 1);
+    h->Fill();
+    EXPECT_EQ(At(c.inX, c.inY).blue, 255) << "inside: " << At(c.inX, c.inY);
+    EXPECT_EQ(At(c.inX, c.inY).alpha, 255) << "inside: " << At(c.inX, c.inY);
+    EXPECT_EQ(At(c.outX, c.outY).alpha, 0) << "outside: " << At(c.outX, c.outY);
+  }
+  EXPECT_TRUE(host.ReachedPage());
+}
+
+TEST_F(CairoHostTest, ReachedPageTellsWhetherAnyPaintShowed) {
+  const std::vector<HOSTPATH> below = {MakeElement('m', 0, -1e15), MakeElement('l', 1e15, -1e15),
+                                       MakeElement('l', 1e15, -1e14), MakeElement('h', 0, -1e15)};
+  host.SetPath(below);
+  h->GSave();
+  h->Fill();
+  h->GRestore();
+  h->Stroke();
+  host.SetPath(below);
+  h->GSave();
+  h->Clip();
+  h->NewPath();
+  Rectangle(0, 100, 200, 0);
+  h->Fill();
+  h->GRestore();
+  EXPECT_EQ(host.PaintCount(), 3) << "a fill, a stroke and a run of one strip";
+  EXPECT_FALSE(host.ReachedPage()) << "all below the page, or clipped to nothing";
+  h->NewPath();
+  Rectangle(10, 20, 20, 10);
+  h->Fill();
+  EXPECT_TRUE(host.ReachedPage());
 }
 
 TEST_F(CairoHostTest, OperandsGoThroughHandles) {

@@ -83,7 +83,9 @@ TEST_P(LocaleTest, CommaDecimalLocaleGivesTheCallsOfTheCLocaleOnEveryThread) {
   constexpr int nThreads = 4;
   constexpr int nRounds = 20;
   std::vector<std::string> differences(nThreads);
-  std::vector<bool> threadLocaleKept(nThreads, false);
+  // One whole element per thread: the bits of a vector<bool> share words,
+  // and threads writing neighbouring bits race.
+  std::vector<char> threadLocaleKept(nThreads, false);
   std::atomic<int> nWaiting{nThreads};
   std::vector<std::thread> threads;
   for (int t = 0; t < nThreads; ++t)

@@ -486,4 +486,20 @@ TEST_F(PreviewTest, GalleryLabelsStandOutFromTheBackground) {
   }
 }
 
+// A box so large that the bent text lies wholly below the page: the run
+// ends at once, says so, and still writes the (empty) picture; a drawing on
+// the page says nothing.
+TEST_F(PreviewTest, SaysWhenNothingOfTheDrawingLiesOnThePage) {
+  const std::string szMessage = "pathtest-preview: warning: nothing of the drawing lies on the page\n";
+  for (const char* format : {"x.png", "x.svg", "x.pdf"}) {
+    const CRun off = Preview({"1e15 1e15;;(1 0 0;0 0 1;)h;SlantUp;.5", "-o", format});
+    EXPECT_EQ(off.status, 0) << off.err;
+    EXPECT_EQ(off.err, szMessage) << format;
+    EXPECT_TRUE(Exists(In(format))) << format;
+    const CRun on = Preview({"1e3 1e3;;(1 0 0;0 0 1;)h;SlantUp;.5", "-o", format});
+    EXPECT_EQ(on.status, 0) << on.err;
+    EXPECT_EQ(on.err, "") << format << ": part of a box a thousand units tall lies on the page";
+  }
+}
+
 }  // namespace
