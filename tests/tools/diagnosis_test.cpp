@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/factory.h"
 #include "hosts/recording_host.h"
 #include "plugin/command.h"
 #include "plugin/exports.h"
@@ -91,11 +92,12 @@ TEST(DiagnosisTest, NamesTheItemAndQuotesItsText) {
             "closing the list; 'x' is not a number");
 }
 
-// Every effect's parameters are explained in its own terms, not with the
-// fallback for names the tool does not know.
+// Every effect the factory makes has its parameters explained in its own
+// terms, not with the fallback for names the tool does not know.
 TEST(DiagnosisTest, EveryEffectSaysWhatItReads) {
-  for (const char* name : {"SlantUp", "SlantDown", "CascadeUp", "CascadeDown", "ChevronUp", "ChevronDown",
-                           "TriangleUp", "TriangleDown", "Stop", "FadeUp", "FadeDown", "FadeRight", "FadeLeft"}) {
+  const CEffectFactory factory;
+  for (const auto& row : factory.m_aEffects) {
+    const char* name = row.m_Key;
     const std::optional<CDiagnosis> d = DiagnoseParameters(std::string("10 10;;();") + name + ";x");
     ASSERT_TRUE(d.has_value()) << name;
     EXPECT_EQ(d->nItem, 9) << name;
