@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "effects/factory.h"
@@ -143,6 +145,24 @@ TEST(DiagnosisTest, AgreesWithTheCommand) {
         << (d ? d->sMessage : std::string("accepts it"));
     if (d) EXPECT_LE(d->nAt, s.size()) << shown;
   }
+}
+
+// A server diagnoses on several threads at once: each thread gets the
+// diagnosis of its own string.
+TEST(DiagnosisTest, ThreadsDiagnoseTheirOwnStrings) {
+  constexpr int nThreads = 4;
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(nThreads, 0);
+  for (int t = 0; t < nThreads; ++t)
+    threads.emplace_back([t, &mismatches] {
+      for (int round = 0; round < 50; ++round)
+        for (size_t i = size_t(t); i < std::size(aRejections); i += nThreads) {
+          const std::optional<CDiagnosis> d = DiagnoseParameters(aRejections[i].params);
+          mismatches[size_t(t)] += !d || d->nItem != aRejections[i].item || d->nAt != aRejections[i].at;
+        }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < nThreads; ++t) EXPECT_EQ(mismatches[size_t(t)], 0) << "thread " << t;
 }
 
 TEST(DiagnosisTest, WarnsOfNamesThatAreNotEffects) {
