@@ -57,6 +57,16 @@ build=$root/build/memcheck-$tree
 (cd "$root" && cmake --preset "$preset" >/dev/null)
 mapfile -t targets < <(cmake --build "$build" --target help | grep -o '[a-z_]*_test$')
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" pathtest >/dev/null
+# Programs that ctest runs on fixtures (an installed tree, hosts built against
+# it) find them made by the tests that set those fixtures up.
+setups=$(ctest --test-dir "$build" --show-only=json-v1 | /usr/bin/python3 -c '
+import json, sys
+print("|".join(t["name"] for t in json.load(sys.stdin)["tests"]
+               if any(p["name"] == "FIXTURES_SETUP" for p in t.get("properties", []))))')
+if [ -n "$setups" ]; then
+  ctest --test-dir "$build" -R "^($setups)\$" --output-on-failure >"$logs/fixtures.out" 2>&1 ||
+    { cat "$logs/fixtures.out" >&2; echo "memcheck: the fixtures' setup failed" >&2; exit 1; }
+fi
 
 for lib in fontconfig pango cairo glib gobject harfbuzz freetype pixman png; do
   printf '{\n   %s-keeps-its-caches\n   Memcheck:Leak\n   ...\n   obj:*/lib%s*\n}\n' "$lib" "$lib"

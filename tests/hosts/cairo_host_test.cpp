@@ -11,6 +11,7 @@
 #include "hosts/cairo_host.h"
 #include "hosts/host_record.h"
 #include "plugin/exports.h"
+#include "tests/support/operand_checks.h"
 
 namespace {
 
@@ -337,22 +338,7 @@ TEST_F(CairoHostTest, ReachedPageTellsWhetherAnyPaintShowed) {
 TEST_F(CairoHostTest, OperandsGoThroughHandles) {
   host.PushOperand("bottom");
   host.PushOperand("top");
-  int count = 0;
-  h->OperandCount(&count);
-  ASSERT_EQ(count, 2);
-  HOSTHANDLE handle = 0;
-  ASSERT_EQ(h->GetOperand(1, &handle), 0);
-  int length = 0;
-  ASSERT_EQ(h->StringLength(handle, &length), 0);
-  ASSERT_EQ(length, 3);
-  char text[4] = {};
-  ASSERT_EQ(h->GetString(handle, text, length, nullptr), 0);
-  EXPECT_STREQ(text, "top");
-  EXPECT_EQ(h->PopOperands(1), 0);
-  EXPECT_EQ(host.Operands(), std::vector<std::string>{"bottom"});
-  EXPECT_EQ(h->GetOperand(1, &handle), COperandStack::nRangeError);
-  EXPECT_EQ(h->StringLength(handle + 50, &length), COperandStack::nHandleError);
-  EXPECT_EQ(h->PopOperands(2), COperandStack::nRangeError);
+  ExpectOperandsGoThroughHandles(h, [&] { return host.Operands(); });
 }
 
 TEST_F(CairoHostTest, TraceKeepsEveryCallWithItsArguments) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/recording_host.h"
+#include "tests/support/operand_checks.h"
 
 TEST(RecordingHost, GRestoreBringsBackPathClipColourAndWidth) {
   CRecordingHost host;
@@ -40,21 +41,10 @@ TEST(RecordingHost, OperandsGoThroughHandles) {
   HOST* h = host.Record();
   host.PushOperand("bottom");
   host.PushOperand("top");
-  int count = 0;
-  h->OperandCount(&count);
-  ASSERT_EQ(count, 2);
+  ExpectOperandsGoThroughHandles(h, [&] { return host.m_Operands.Texts(); });
   HOSTHANDLE handle = 0;
-  ASSERT_EQ(h->GetOperand(1, &handle), 0);
-  int length = 0;
-  h->StringLength(handle, &length);
-  ASSERT_EQ(length, 3);
-  char text[4] = {};
-  h->GetString(handle, text, length, nullptr);
-  EXPECT_STREQ(text, "top");
-  h->PopOperands(1);
-  EXPECT_EQ(host.m_Operands.Texts(), std::vector<std::string>{"bottom"});
   host.m_nGetOperandResult = 7;
-  EXPECT_EQ(h->GetOperand(0, &handle), 7);
+  EXPECT_EQ(h->GetOperand(0, &handle), 7) << "a chosen GetOperand code";
 }
 
 TEST(RecordingHost, UnlistedSlotsTrapAndSayWhich) {
