@@ -1,5 +1,7 @@
 #include "base/realrect.h"
 
+#include <cmath>
+
 // Every minimum and maximum here keeps the rectangle's own edge only when the
 // strict comparison holds, so a NaN on either side gives way to the other
 // value.
@@ -43,4 +45,8 @@ bool CRealPoint::operator==(const CRealPoint& other) const {
 
 bool CRealPoint::operator!=(const CRealPoint& other) const {
   return !(*this == other);
+}
+
+bool IsFinite(const CRealRect& rect) {
+  return std::isfinite(rect.Width()) && std::isfinite(rect.Height());
 }

@@ -41,6 +41,9 @@ inline void CheckMinMax(CRealRect& rect, double x, double y) {
   rect.bottom = rect.bottom < y ? rect.bottom : y;
 }
 
+// Every edge, and the width and height between them, is a finite number.
+bool IsFinite(const CRealRect& rect);
+
 class CRealPoint {
 public:
   CRealPoint(double px, double py) : x(px), y(py) {}

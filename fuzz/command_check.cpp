@@ -207,9 +207,18 @@ CRun RunOnce(const CCommandInput& input, bool bKeepCalls) {
     Fail(host, input, std::to_string(host.m_Saved.size()) + " GSave left unmatched");
   if (outcome.nRestoresThrown == 0 && !SameState(host.m_State, before))
     Fail(host, input, "the host's path or graphics state changed");
-  if (result == nResultBadParameters && Expected(outcome) == EExpected::Ran && outcome.nCalls != nOperandCalls)
-    Fail(host, input, "a rejected string still reached the graphics");
   const std::size_t nElements = std::max<std::size_t>(input.path.size(), std::size_t(std::max(0, outcome.nPathLengthSaid)));
+  if (result == nResultBadParameters && Expected(outcome) == EExpected::Ran && outcome.nCalls != nOperandCalls) {
+    // Only a shape that overflows on this path is rejected after the
+    // graphics began, and the run stops before it paints: at most the
+    // bending's own calls and the outer save.
+    if (input.bOrdinary) Fail(host, input, "an ordinary string was rejected after reaching the graphics");
+    if (outcome.nCalls > nOperandCalls + 7 + nElements)
+      Fail(host, input, "a rejected string made more calls than bending the path takes");
+    for (const CHostCall& call : host.Calls())
+      for (const char* paint : {"SetRGBColor", "SetLineWidth", "Clip", "Fill", "Stroke"})
+        if (call.name == paint) Fail(host, input, "a rejected string painted: " + call.name);
+  }
   const std::size_t nBound = MaxHostCalls(nElements, input.nMaxColours);
   if (outcome.nCalls > nBound)
     Fail(host, input, std::to_string(outcome.nCalls) + " host calls, more than " + std::to_string(nBound));

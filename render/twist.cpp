@@ -1,5 +1,6 @@
 #include "render/twist.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -54,28 +55,39 @@ CElements AllocateElements(int n) {
 }
 
 // Shifts an element's point by the offset that fits the bounds to the
-// current point, then maps it; X is asked before Y.
+// current point, then maps it; X is asked before Y. With bWatch (the host's
+// current point and bounds are finite) a finite element whose mapped point
+// is not sets bOverflow: that point must not reach the host. A value that
+// is not finite because the host's own was passes through.
 template <class TMapping>
 class CShiftedMapping {
 public:
-  CShiftedMapping(const TMapping& mapping, double dx, double dy) : m_Mapping(mapping), m_dx(dx), m_dy(dy) {}
+  CShiftedMapping(const TMapping& mapping, double dx, double dy, bool bWatch, bool& bOverflow)
+      : m_Mapping(mapping), m_dx(dx), m_dy(dy), m_bWatch(bWatch), m_pOverflow(&bOverflow) {}
   CPathPoint operator()(const HOSTPATH& e) const {
     const double x = e.x + m_dx;
     const double y = e.y + m_dy;
-    return {m_Mapping.X(x, y), m_Mapping.Y(x, y)};
+    const CPathPoint pt{m_Mapping.X(x, y), m_Mapping.Y(x, y)};
+    if (m_bWatch && !(std::isfinite(pt.x) && std::isfinite(pt.y)) && std::isfinite(e.x) &&
+        std::isfinite(e.y))
+      *m_pOverflow = true;
+    return pt;
   }
 
 private:
   TMapping m_Mapping;
   double m_dx;
   double m_dy;
+  bool m_bWatch;
+  bool* m_pOverflow;
 };
 
-// Re-emits the segments of a path, one host call at most per element.
+// Re-emits the segments of a path, one host call at most per element, until
+// the map sets bStop: the segment being read then goes nowhere.
 template <class Map>
-void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map) {
+void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map, const bool& bStop) {
   CPathReader<Map> reader(elements, count, map);
-  for (CPathSegment s; reader.Next(s);) {
+  for (CPathSegment s; reader.Next(s) && !bStop;) {
     switch (s.kind) {
       case EPathSegment::Move: pHOST->MoveTo(s.to.x, s.to.y); break;
       case EPathSegment::Line: pHOST->LineTo(s.to.x, s.to.y); break;
@@ -98,7 +110,7 @@ CRealRect GetRect(const HOSTPATH* elements, int count) {
   return rect;
 }
 
-void TwistPath(HOST* pHOST, CEffect& effect) {
+bool TwistPath(HOST* pHOST, CEffect& effect) {
   int n = 0;
   pHOST->PathLength(&n);
   if (n < 0) n = 0;
@@ -118,9 +130,15 @@ void TwistPath(HOST* pHOST, CEffect& effect) {
   if (IsEmpty(bounds)) {
     // Nothing to fit the path by: every offset would be infinite, so the path
     // goes back as it came.
-    Emit(pHOST, elements.get(), n, CElementPoint());
-    return;
+    Emit(pHOST, elements.get(), n, CElementPoint(), false);
+    return true;
   }
+
+  // A point that overflowed stops the run before it reaches the host.
+  const bool bFiniteFrame = std::isfinite(cx) && std::isfinite(cy) && std::isfinite(bounds.left) &&
+                            std::isfinite(bounds.top) && std::isfinite(bounds.right) &&
+                            std::isfinite(bounds.bottom);
+  bool bOverflow = false;
 
   const double dx = cx - bounds.left;
   const double dy = cy - bounds.top;
@@ -128,6 +146,9 @@ void TwistPath(HOST* pHOST, CEffect& effect) {
   effect.SetBaseRect(bounds);
 
   CKnownMappings::With(effect, [&](const auto& mapping) {
-    Emit(pHOST, elements.get(), n, CShiftedMapping<std::decay_t<decltype(mapping)>>(mapping, dx, dy));
+    using TMapping = std::decay_t<decltype(mapping)>;
+    Emit(pHOST, elements.get(), n, CShiftedMapping<TMapping>(mapping, dx, dy, bFiniteFrame, bOverflow),
+         bOverflow);
   });
+  return !bOverflow;
 }

@@ -22,6 +22,10 @@ extern thread_local double dYcur;
 // Bounds of the counted points of the first count elements; a move to exactly
 // (dXcur, dYcur) does not count.
 CRealRect GetRect(const HOSTPATH* elements, int count);
-void TwistPath(HOST* pHOST, CEffect& effect);
+// Replaces the host's current path by the bent one. False when a point
+// overflowed: the host's current point, the path's bounds and the element
+// were finite, the mapped point is not. The path then ends before the
+// segment that would carry it, and the caller paints nothing.
+bool TwistPath(HOST* pHOST, CEffect& effect);
 
 #endif
