@@ -12,13 +12,8 @@ if(ROUTE STREQUAL "pkgconfig")
   set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
   set(ENV{PKG_CONFIG_LIBDIR} "${PREFIX}/${LIBDIR}/pkgconfig")
 endif()
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} of the example host by ${ROUTE} failed (${rc}):\n${out}")
-  endif()
-endfunction()
-run(configuring ${CMAKE_COMMAND} -S "${SOURCE}" -B "${BINARY}" ${route_options}
+include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
+run("configuring the example host by ${ROUTE}" ${CMAKE_COMMAND} -S "${SOURCE}" -B "${BINARY}" ${route_options}
   -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_LIBRARY_ARCHITECTURE=${ARCH} "-DCMAKE_C_FLAGS=${FLAGS} -Wall -Wextra -pedantic -Werror"
   "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
-run(building ${CMAKE_COMMAND} --build "${BINARY}")
+run("building the example host by ${ROUTE}" ${CMAKE_COMMAND} --build "${BINARY}")

@@ -1,7 +1,8 @@
 // The C host of examples/, built against the installed package by both
 // routes and run on the installed plug-in, traces exactly the calls the
-// recording host logs for the same path, point and string, and draws one
-// SVG path per Fill and Stroke.
+// recording host logs for the same path, point and string, draws one SVG
+// path per Fill and Stroke, and its picture shows the same in other
+// renderers.
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,59 @@ TEST_P(ExampleHost, TracesTheRecordingHostsCallsAndDrawsEachPaint) {
     EXPECT_EQ(drawing.rfind("<svg ", 0), 0u) << c.what;
   }
   for (const char* name : {"example_path.txt", "example_trace.txt", "example.svg"}) std::remove((dir + name).c_str());
+  rmdir(dir.c_str());
+}
+
+// One pixel of a binary PPM file, as pdftoppm writes it.
+struct CPixel {
+  int red, green, blue;
+};
+
+bool ReadPixel(const std::string& ppm, int x, int y, CPixel& pixel) {
+  std::istringstream in(ppm);
+  std::string magic;
+  int width = 0, height = 0, maximum = 0;
+  in >> magic >> width >> height >> maximum;
+  in.get();
+  if (magic != "P6" || x >= width || y >= height || maximum != 255) return false;
+  const size_t at = size_t(in.tellg()) + 3 * (size_t(y) * size_t(width) + size_t(x));
+  if (at + 3 > ppm.size()) return false;
+  pixel = {(unsigned char)ppm[at], (unsigned char)ppm[at + 1], (unsigned char)ppm[at + 2]};
+  return true;
+}
+
+// The picture as other programs draw it: rsvg-convert turns the SVG into a
+// PDF (96 units to the inch) and pdftoppm rasterises that at one pixel per
+// unit. Two rectangles with the plain effect keep their size and lie with
+// their top-left corner on the current point (20, 220), 20 units below the
+// page's top edge.
+TEST_P(ExampleHost, DrawingShowsInOtherRenderers) {
+  std::string dir = ::testing::TempDir() + "example_render_XXXXXX";
+  ASSERT_NE(mkdtemp(&dir[0]), nullptr) << dir;
+  dir += '/';
+  const std::string svg = dir + "drawn.svg", pdf = dir + "drawn.pdf", ppm = dir + "drawn";
+  const std::string command = std::string(GetParam()) + " --rect 0,0,100,40 --rect 120,0,50,40 --at 20,220 -o " +
+                              svg + " '100 50;;(0 0.5 1;);' && rsvg-convert -f pdf -o " + pdf + " " + svg +
+                              " && pdftoppm -r 96 -singlefile " + pdf + " " + ppm;
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  const std::string image = ReadFile(ppm + ".ppm");
+  struct CProbe {
+    int x, y;
+    CPixel expected;
+    const char* where;
+  } probes[] = {{70, 40, {0, 128, 255}, "inside the first rectangle"},
+                {165, 40, {0, 128, 255}, "inside the second rectangle"},
+                {130, 40, {255, 255, 255}, "between the rectangles"},
+                {70, 100, {255, 255, 255}, "below them"}};
+  for (const CProbe& p : probes) {
+    CPixel pixel{};
+    ASSERT_TRUE(ReadPixel(image, p.x, p.y, pixel)) << "no pixel " << p.x << "," << p.y << " in " << ppm;
+    EXPECT_NEAR(pixel.red, p.expected.red, 2) << p.where;
+    EXPECT_NEAR(pixel.green, p.expected.green, 2) << p.where;
+    EXPECT_NEAR(pixel.blue, p.expected.blue, 2) << p.where;
+  }
+  for (const std::string& name : {svg, pdf, ppm + ".ppm"}) std::remove(name.c_str());
   rmdir(dir.c_str());
 }
 

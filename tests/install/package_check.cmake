@@ -6,12 +6,7 @@
 # against that root through the packaged CMake package, and runs it on the
 # packaged plug-in it names.
 file(REMOVE_RECURSE "${WORK}")
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 run("cpack" ${CMAKE_CPACK_COMMAND} --config "${BUILD}/CPackConfig.cmake" -B "${WORK}/debs")
 foreach(package pathtest-plugin pathtest-dev)
   file(GLOB deb "${WORK}/debs/${package}_*.deb")
