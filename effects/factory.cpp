@@ -11,13 +11,13 @@
 
 namespace {
 
-struct SEffectRow {
+struct CEffectRow {
   const char* szName;
   EFFECTCREATOR pCreate;
 };
 
 // The names as they appear in parameter strings, in lookup order.
-constexpr SEffectRow aRows[CEffectFactory::nEffects] = {
+constexpr CEffectRow aRows[] = {
     {"SlantUp", CreateSlantUp},
     {"SlantDown", CreateSlantDown},
     {"CascadeUp", CreateCascadeUp},
@@ -32,6 +32,9 @@ constexpr SEffectRow aRows[CEffectFactory::nEffects] = {
     {"FadeRight", CreateFadeHorzUp},
     {"FadeLeft", CreateFadeHorzDown},
 };
+// A bound on the table would quietly fill a missing row with nulls.
+static_assert(sizeof aRows / sizeof aRows[0] == CEffectFactory::nEffects,
+              "one row for every effect the factory holds");
 
 }  // namespace
 

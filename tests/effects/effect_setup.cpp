@@ -1,4 +1,4 @@
-#include "effect_setup.h"
+#include "tests/effects/effect_setup.h"
 
 #include <gtest/gtest.h>
 

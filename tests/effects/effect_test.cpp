@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "effect_setup.h"
 #include "effects/effect.h"
+#include "tests/effects/effect_setup.h"
 
 namespace {
 

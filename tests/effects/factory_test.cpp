@@ -3,15 +3,15 @@
 #include <memory>
 #include <string>
 
-#include "effect_setup.h"
 #include "effects/factory.h"
+#include "tests/effects/effect_setup.h"
 
 TEST(EffectFactory, RowsComeInTableOrderAndMakeTheirClassAndFlag) {
-  struct SRow {
+  struct CRow {
     const char* szName;
     const char* szMakes;
   };
-  const SRow aRows[CEffectFactory::nEffects] = {
+  const CRow aRows[CEffectFactory::nEffects] = {
       {"SlantUp", "CSlantEffect up"},          {"SlantDown", "CSlantEffect down"},
       {"CascadeUp", "CCascadeEffect up"},      {"CascadeDown", "CCascadeEffect down"},
       {"ChevronUp", "CChevronEffect up"},      {"ChevronDown", "CChevronEffect down"},

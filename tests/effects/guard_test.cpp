@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "effect_setup.h"
+#include "tests/effects/effect_setup.h"
 
 namespace {
 
@@ -80,14 +80,14 @@ TEST(EffectGuard, TurnAtAnEdgeKeepsOneSideForEveryColumn) {
   // D = 60 for p1 = 0.25. A turn at the left edge falls for every column:
   // A = D (1 - u); one at the right edge rises for every column: A = D u.
   // Elsewhere the formulas stand as they are, also beyond the right edge.
-  struct SRow {
+  struct CRow {
     const char* szName;
     const char* szToken;
     double x;  // u = (x - 10) / 50
     double y;
     double dExpected;
   };
-  const SRow aRows[] = {
+  const CRow aRows[] = {
       {"ChevronUp", "0.25 0", -15, 60, 110},   {"ChevronUp", "0.25 0", 10, 60, 80},
       {"ChevronUp", "0.25 0", 35, 60, 50},     {"ChevronUp", "0.25 0", 60, 60, 20},
       {"ChevronUp", "0.25 0", 85, 60, -10},    {"ChevronDown", "0.25 0", 10, 60, 20},
@@ -106,7 +106,7 @@ TEST(EffectGuard, TurnAtAnEdgeKeepsOneSideForEveryColumn) {
       {"TriangleUp", "0.25 1", 85, 100, 130},  {"TriangleDown", "0.25 1", 85, 60, -10},
       {"TriangleUp", "0.25 0.4", 85, 100, -10},
   };
-  for (const SRow& row : aRows) {
+  for (const CRow& row : aRows) {
     std::unique_ptr<CEffect> effect = MakeEffect(row.szName, row.szToken);
     EXPECT_NEAR(effect->GetY(row.x, row.y), row.dExpected, 1e-9)
         << row.szName << " \"" << row.szToken << "\" at (" << row.x << ", " << row.y << ")";
@@ -116,16 +116,16 @@ TEST(EffectGuard, TurnAtAnEdgeKeepsOneSideForEveryColumn) {
 TEST(EffectGuard, StopWithoutRampsKeepsTheSideHeightOutsideTheBand) {
   // s = p1 = 0.25 at and beyond both sides, centred on y = 60; the whole
   // height in between.
-  struct SRow {
+  struct CRow {
     double x;
     double y;
     double dExpected;
   };
-  const SRow aRows[] = {{10, 60, 50},  {10, 100, 70}, {60, 60, 50},  {60, 100, 70},
+  const CRow aRows[] = {{10, 60, 50},  {10, 100, 70}, {60, 60, 50},  {60, 100, 70},
                         {-15, 60, 50}, {85, 100, 70}, {35, 60, 20},  {35, 100, 100},
                         {11, 60, 20}};
   std::unique_ptr<CEffect> effect = MakeEffect("Stop", "0.25 0");
-  for (const SRow& row : aRows)
+  for (const CRow& row : aRows)
     EXPECT_NEAR(effect->GetY(row.x, row.y), row.dExpected, 1e-9)
         << "at (" << row.x << ", " << row.y << ")";
 }

@@ -3,27 +3,23 @@
 #include <memory>
 #include <string>
 
-#include "effect_setup.h"
+#include "render/pathreader.h"
+#include "tests/effects/effect_setup.h"
 
 namespace {
 
-struct SPoint {
-  double x;
-  double y;
-};
-
-struct SMapping {
+struct CMapping {
   const char* szName;
   const char* szToken;
-  SPoint ptSource;
-  SPoint ptExpected;
+  CPathPoint ptSource;
+  CPathPoint ptExpected;
 };
 
 // Every mapping through the named effect on the sample base rectangle and the
 // box 200 x 80 (x 10 to 210, y 20 to 100).
 template <size_t N>
-void ExpectMappings(const SMapping (&aRows)[N]) {
-  for (const SMapping& row : aRows) {
+void ExpectMappings(const CMapping (&aRows)[N]) {
+  for (const CMapping& row : aRows) {
     std::unique_ptr<CEffect> effect = MakeEffect(row.szName, row.szToken);
     const double X = effect->GetX(row.ptSource.x, row.ptSource.y);
     const double Y = effect->GetY(row.ptSource.x, row.ptSource.y);
@@ -37,7 +33,7 @@ void ExpectMappings(const SMapping (&aRows)[N]) {
 }  // namespace
 
 TEST(EffectMapping, SlantCascadeChevronAndTriangleSamples) {
-  const SMapping aRows[] = {
+  const CMapping aRows[] = {
       {"SlantUp", "0.25", {10, 60}, {10, 20}},
       {"SlantUp", "0.25", {10, 100}, {10, 40}},
       {"SlantUp", "0.25", {60, 60}, {210, 80}},
@@ -114,7 +110,7 @@ TEST(EffectMapping, SlantCascadeChevronAndTriangleSamples) {
 }
 
 TEST(EffectMapping, StopSamples) {
-  const SMapping aRows[] = {
+  const CMapping aRows[] = {
       {"Stop", "0.25 0.4", {10, 60}, {10, 50}},
       {"Stop", "0.25 0.4", {10, 80}, {10, 60}},
       {"Stop", "0.25 0.4", {10, 100}, {10, 70}},
@@ -144,7 +140,7 @@ TEST(EffectMapping, StopSamples) {
 }
 
 TEST(EffectMapping, FadeSamples) {
-  const SMapping aRows[] = {
+  const CMapping aRows[] = {
       {"FadeUp", "0.5", {10, 60}, {10, 20}},
       {"FadeUp", "0.5", {10, 100}, {60, 100}},
       {"FadeUp", "0.5", {60, 60}, {210, 20}},
@@ -186,7 +182,7 @@ TEST(EffectMapping, FadeSamples) {
 
 TEST(EffectMapping, WholeFractionsOnlyFitThePathIntoTheBox) {
   // X = L + W u and Y = T - H + H v, also for points outside the base.
-  const SPoint aSources[] = {{10, 60}, {60, 100}, {30, 70}, {35, 90}, {-15, 40}, {85, 120}};
+  const CPathPoint aSources[] = {{10, 60}, {60, 100}, {30, 70}, {35, 90}, {-15, 40}, {85, 120}};
   const struct {
     const char* szName;
     const char* szToken;
@@ -196,17 +192,17 @@ TEST(EffectMapping, WholeFractionsOnlyFitThePathIntoTheBox) {
       {"FadeRight", "1"},     {"FadeLeft", "1"},     {"Stop", "1 0.3"},
   };
   for (const auto& fit : aEffects) {
-    for (const SPoint& pt : aSources) {
+    for (const CPathPoint& pt : aSources) {
       const double u = (pt.x - 10) / 50;
       const double v = (pt.y - 60) / 40;
-      const SMapping aRow[] = {{fit.szName, fit.szToken, pt, {10 + 200 * u, 20 + 80 * v}}};
+      const CMapping aRow[] = {{fit.szName, fit.szToken, pt, {10 + 200 * u, 20 + 80 * v}}};
       ExpectMappings(aRow);
     }
   }
 }
 
 TEST(EffectMapping, SlantWithoutHeightFlattensColumnsOntoTheDiagonal) {
-  const SMapping aRows[] = {
+  const CMapping aRows[] = {
       {"SlantUp", "0", {10, 60}, {10, 20}},     {"SlantUp", "0", {10, 100}, {10, 20}},
       {"SlantUp", "0", {35, 70}, {110, 60}},    {"SlantUp", "0", {35, 95}, {110, 60}},
       {"SlantUp", "0", {60, 80}, {210, 100}},   {"SlantDown", "0", {10, 70}, {10, 100}},
@@ -217,7 +213,7 @@ TEST(EffectMapping, SlantWithoutHeightFlattensColumnsOntoTheDiagonal) {
 
 TEST(EffectMapping, ChevronColumnAtTheTurnTakesTheRisingSide) {
   // At u = p2 the lift is the whole free height D = 60.
-  const SMapping aRows[] = {
+  const CMapping aRows[] = {
       {"ChevronUp", "0.25 0.5", {35, 60}, {110, 80}},
       {"ChevronUp", "0.25 0.5", {35, 100}, {110, 100}},
       {"ChevronDown", "0.25 0.5", {35, 60}, {110, 20}},

@@ -45,13 +45,13 @@ std::string Text(const std::vector<double>& values) {
 }  // namespace
 
 TEST(EffectReadFrom, StoresEveryNumberAndAcceptsOnlyUsableOnes) {
-  struct SRow {
+  struct CRow {
     const char* szName;
     const char* szToken;
     bool bAccepted;
     std::vector<double> aStored;
   };
-  const SRow aRows[] = {
+  const CRow aRows[] = {
       {"SlantUp", "0.5", true, {0.5}},
       {"SlantDown", "", false, {dInf}},
       {"SlantUp", "-3 7", true, {-3}},
@@ -84,7 +84,7 @@ TEST(EffectReadFrom, StoresEveryNumberAndAcceptsOnlyUsableOnes) {
       {"FadeRight", "0.5", true, {0.5}},
       {"FadeLeft", "", false, {dInf}},
   };
-  for (const SRow& row : aRows) {
+  for (const CRow& row : aRows) {
     std::unique_ptr<CEffect> effect(CEffectFactory().GetEffect(row.szName));
     std::string token(row.szToken);
     const bool bAccepted = effect->ReadFrom(&token[0]);

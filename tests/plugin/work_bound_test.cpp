@@ -16,7 +16,7 @@ namespace {
 constexpr size_t nLongestString = 4096;
 
 // "width height;[outline];(" + n colours + ")" + direction + ";" + effect.
-struct SGradient {
+struct CGradient {
   const char* szSize;
   const char* szOutline;  // "" or "r g b;width"
   const char* szDirection;
@@ -39,7 +39,7 @@ struct SGradient {
 class WorkBoundTest : public CommandTest {};
 
 TEST_P(WorkBoundTest, HugeBoxesAndLongColourListsStayWithinTheBound) {
-  const SGradient aGradients[] = {
+  const CGradient aGradients[] = {
       {"1e300 1", "", "h", "", 2},
       {"1 1e300", "0 0 0;1", "v", "SlantUp;0.5", 3},
       {"1e300 1", "", "h", "", 100},
@@ -51,7 +51,7 @@ TEST_P(WorkBoundTest, HugeBoxesAndLongColourListsStayWithinTheBound) {
       {"9999 40", "", "h", "Stop;0.5", 3},
   };
   const CLoneRun path{"", 10, 200, 200};
-  for (const SGradient& gradient : aGradients) {
+  for (const CGradient& gradient : aGradients) {
     CLoneRun run = path;
     size_t nColours = 0;
     run.params = gradient.Text(nColours);
