@@ -3,27 +3,13 @@
 #include <cassert>
 #include <ctype.h>
 
-namespace {
-
-class CCLocale {
-public:
-  CCLocale() : m_locale(newlocale(LC_ALL_MASK, "C", locale_t(0))) {
-    // The "C" locale is built into the C library; only a process out of
-    // memory cannot have it.
-    assert(m_locale != locale_t(0));
-  }
-  ~CCLocale() { freelocale(m_locale); }
-  CCLocale(const CCLocale&) = delete;
-  CCLocale& operator=(const CCLocale&) = delete;
-
-  const locale_t m_locale;
-};
-
-}  // namespace
-
 locale_t CLocale() {
-  static const CCLocale locale;
-  return locale.m_locale;
+  // Kept for the life of the process, never freed: a run on another thread
+  // may still be reading while the process exits. The "C" locale is built
+  // into the C library; only a process out of memory cannot have it.
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  assert(locale != locale_t(0));
+  return locale;
 }
 
 bool IsWhite(char ch) { return isspace_l(static_cast<unsigned char>(ch), CLocale()) != 0; }

@@ -19,7 +19,9 @@ double WidenedStep(double extent, double step, int nStrips) {
 }  // namespace
 
 int StripShare(unsigned int band, unsigned int nBands, double dExtent) {
-  if (!(dExtent > nMaxStrips)) return nMaxStrips;
+  // Every band of one-unit strips takes one for each unit it has begun.
+  const double dUnitStrips = std::ceil(dExtent / nBands) * nBands;
+  if (!(dUnitStrips > nMaxStrips)) return nMaxStrips;
   // Band i ends where i + 1 bands' worth of the cap ends, so the shares add
   // up to the cap exactly.
   const unsigned long long nCap = nMaxStrips;

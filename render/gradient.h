@@ -16,8 +16,9 @@ constexpr int nMaxStrips = 10000;
 
 // The most strips band `band` of nBands may take in a gradient of the given
 // total extent: nMaxStrips while the whole gradient takes no more than
-// nMaxStrips one-unit strips; beyond, the nMaxStrips shared out over the
-// bands as evenly as whole strips allow, and at least one for every band.
+// nMaxStrips one-unit strips (each band one per unit it begins); beyond, the
+// nMaxStrips shared out over the bands as evenly as whole strips allow, and
+// at least one for every band.
 int StripShare(unsigned int band, unsigned int nBands, double dExtent);
 
 // Appends the rectangle to the current path, from its top-left corner down,

@@ -49,6 +49,8 @@ TEST_P(WorkBoundTest, HugeBoxesAndLongColourListsStayWithinTheBound) {
       {"25000 40", "", "h", "FadeUp;0.3", 0},
       {"10001 40", "", "v", "", 2},
       {"9999 40", "", "h", "Stop;0.5", 3},
+      {"10000 1", "", "h", "", 667},
+      {"1 9990", "", "v", "", 0},
   };
   const CLoneRun path{"", 10, 200, 200};
   for (const CGradient& gradient : aGradients) {
