@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every fuzzer of the native tree in turn for FUZZ_SECONDS (default 300)
-# on FUZZ_JOBS cores (default: all), each over its corpus and regression
-# inputs, and says how many inputs each ran. Inputs that reach new code are
+# Runs every fuzzer of the native tree (or those named in FUZZ_TARGETS) in
+# turn for FUZZ_SECONDS (default 300) on FUZZ_JOBS cores (default: all), each
+# over its corpus and regression inputs, and says how many inputs each ran. Inputs that reach new code are
 # merged into fuzz/corpus/<target>; an input that breaks a target is written
 # to fuzz/regressions/<target>/, where make test runs it from then on.
 set -euo pipefail
@@ -14,9 +14,13 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 targets=()
-for fuzzer in "$build"/fuzz/*_fuzzer; do
-  [ -x "$fuzzer" ] && targets+=("$(basename "$fuzzer" _fuzzer)")
-done
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$FUZZ_TARGETS"
+else
+  for fuzzer in "$build"/fuzz/*_fuzzer; do
+    [ -x "$fuzzer" ] && targets+=("$(basename "$fuzzer" _fuzzer)")
+  done
+fi
 [ ${#targets[@]} -gt 0 ] || { echo "fuzz: no fuzzers in $build/fuzz; build first" >&2; exit 1; }
 
 failed=0
