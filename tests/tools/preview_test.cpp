@@ -262,6 +262,21 @@ TEST_F(PreviewTest, NonZeroResultsAreReportedWithTheirMeaning) {
   }
 }
 
+// Every number reads, but the box, a band's colour step or a bent point does not fit in a double.
+TEST_F(PreviewTest, RejectedShapeThatOverflowsIsToldApartFromAMisreadString) {
+  for (const char* params : {"1e308 1e308;;(0 0 0;1 1 1;)h;SlantUp;0.5", "100 50;;(1 0 0;);SlantUp;1e308",
+                             "100 50;;(-1e308 0 0;1e308 0 0;)h;;"}) {
+    const CRun run = Preview({"-o", "x.png", params});
+    EXPECT_EQ(run.status, 1) << params;
+    EXPECT_NE(run.err.find("(result -120)\npathtest-preview: the string reads well, but the shape it asks for "
+                           "cannot be represented on this text"),
+              std::string::npos)
+        << params << ": " << run.err;
+    EXPECT_EQ(run.err.find("A parameter string reads"), std::string::npos) << params << ": " << run.err;
+    EXPECT_FALSE(Exists(In("x.png"))) << params;
+  }
+}
+
 TEST_F(PreviewTest, MisuseOfTheHostIsReported) {
   const CRun run = Preview({"--plugin", Fake("echo"), "-o", "x.png", "misuse"});
   EXPECT_EQ(run.status, 5) << run.err;
