@@ -5,13 +5,14 @@
 #   make bench     benchmarks beside their floors (native)
 #   make tsan      the concurrency tests under ThreadSanitizer (native)
 #   make fuzz      each fuzzer for FUZZ_SECONDS (default 300), keeping new corpus entries
+#   make studio    build the native tree and start pathtest-studio on 127.0.0.1:8080
 #   make package   Debian packages of both trees in build/<tree>/packages
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 TREES := i386 native
 
-.PHONY: all setup configure build test demo memcheck bench tsan fuzz package clean
+.PHONY: all setup configure build test demo memcheck bench tsan fuzz package studio clean
 
 all: build
 
@@ -45,6 +46,10 @@ fuzz: build
 
 package: build
 	@for t in $(TREES); do cmake --build --preset $$t --target package || exit 1; done
+
+studio: configure
+	@cmake --build --preset native -j $(JOBS) --target pathtest-studio
+	@build/native/pathtest-studio $(STUDIO_ARGS)
 
 clean:
 	rm -rf build out

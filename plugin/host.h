@@ -10,7 +10,8 @@
  * writes it. Slot n of the record lies at n pointer widths from its start;
  * every entry is a plain function of the listed arguments (the record itself
  * is not passed) returning int, and only GetOperand's result is looked at.
- * docs/hosts.md says what each operation must do. */
+ * The host guide, hosts.md (installed with the package's documentation),
+ * says what each operation must do. */
 
 #include <stddef.h>
 
@@ -51,7 +52,14 @@ typedef int (*HOSTPROC)(void);
 /* The record, slot by slot: OPERATION(name, slot, parameters) for each
  * operation the command calls, RESERVED(first, count) for each run of slots
  * it never calls. Adding an operation turns a reserved slot into one line
- * here; everything that lists the operations expands this. */
+ * here; everything that lists the operations expands this.
+ *
+ * What the command relies on, in short: index 0 of the operand stack is its
+ * bottom and the command takes the top; StringLength counts no terminator;
+ * GetString copies at most length bytes into a buffer that already ends in
+ * zeroes; GetPath fills exactly PathLength elements; GRestore brings back
+ * everything GSave saved, the current path and point, colour, line width and
+ * clip. */
 #define PATHTEST_HOST_RECORD(OPERATION, RESERVED)                              \
   RESERVED(0, 4)                                                               \
   OPERATION(GetString, 4, (HOSTHANDLE h, char* buffer, int length, int* written)) \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of the native tree, each beside its floor, and prints
 # the table of ratios and the goals. Each runs five times; the fastest counts.
+# Then times the distortion in the i386 tree the same way.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,4 +9,13 @@ build=${PATHTEST_BUILD:-$root/build/native}
 bench=$build/bench/pathtest_bench
 [ -x "$bench" ] || { echo "bench: $bench is missing; build the native tree first" >&2; exit 1; }
 echo "bench: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
-exec "$bench" --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_report_aggregates_only=false "$@"
+"$bench" --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_report_aggregates_only=false "$@"
+# The same distortion runs in the deliverable's i386 code, where Google
+# Benchmark is not to be had.
+timing=${PATHTEST_BUILD_I386:-$root/build/i386}/bench/pathtest_timing
+if [ -x "$timing" ]; then
+  echo
+  "$timing"
+else
+  echo "bench: $timing is missing; build the i386 tree for the i386 figures" >&2
+fi

@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libpango1.0-dev pkg-config fonts-dejavu-core
   fonts-wqy-microhei fonts-lohit-deva
   librsvg2-bin poppler-utils chromium
+  libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
   binutils file dpkg-dev
   locales
 )

@@ -28,6 +28,9 @@ private:
   PLUGINENTRY m_pfnEntry = nullptr;
 };
 
+// The directory the running program lies in.
+std::string ProgramDirectory();
+
 // The plug-in built beside the program, or else the one installed beside
 // its bin directory.
 std::string DefaultPluginPath();

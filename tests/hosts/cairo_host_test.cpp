@@ -3,14 +3,13 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <cstdint>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "hosts/cairo_host.h"
 #include "hosts/host_record.h"
 #include "plugin/exports.h"
+#include "tests/hosts/cairo_fixture.h"
 #include "tests/support/operand_checks.h"
 
 namespace {
@@ -28,52 +27,8 @@ std::string Points(const std::vector<HOSTPATH>& path) {
   return s;
 }
 
-struct CPixel {
-  int red, green, blue, alpha;
-};
-
-std::ostream& operator<<(std::ostream& os, const CPixel& p) {
-  return os << "rgba(" << p.red << ", " << p.green << ", " << p.blue << ", " << p.alpha << ")";
-}
-
-// A cairo host on a transparent 200 x 100 image, one unit to the pixel.
-class CairoHostTest : public ::testing::Test {
+class CairoHostTest : public CairoImageTest {
 protected:
-  static constexpr int nWidth = 200, nHeight = 100;
-
-  CairoHostTest()
-      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, nWidth, nHeight)),
-        cr(cairo_create(surface)),
-        host(cr, nHeight),
-        h(host.Record()) {
-    host.SetTracing(true);
-  }
-
-  ~CairoHostTest() override {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-
-  void TearDown() override {
-    EXPECT_TRUE(host.Problems().empty()) << "the host saw misuse: " << host.Problems().front();
-    if (HasFailure()) {
-      std::cerr << "host calls:\n";
-      for (const std::string& line : host.Trace()) std::cerr << "  " << line << "\n";
-    }
-  }
-
-  // The pixel whose centre lies at host point (x + 0.5, y + 0.5), colour
-  // channels un-premultiplied.
-  CPixel At(int x, int y) {
-    cairo_surface_flush(surface);
-    const unsigned char* row = cairo_image_surface_get_data(surface) +
-                               (nHeight - 1 - y) * cairo_image_surface_get_stride(surface);
-    const uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
-    const int a = int(v >> 24);
-    auto channel = [&](int shift) { return a ? int(((v >> shift) & 0xff) * 255 / a) : 0; };
-    return {channel(16), channel(8), channel(0), a};
-  }
-
   void Rectangle(double l, double t, double r, double b) {
     h->MoveTo(l, t);
     h->LineTo(l, b);
@@ -82,11 +37,6 @@ protected:
     h->LineTo(l, t);
     h->ClosePath();
   }
-
-  cairo_surface_t* surface;
-  cairo_t* cr;
-  CCairoHost host;
-  HOST* h;
 };
 
 TEST_F(CairoHostTest, PathComesOutAsElementsWithCloseAtTheSubpathStart) {

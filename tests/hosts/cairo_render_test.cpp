@@ -4,54 +4,25 @@
 
 #include <cairo.h>
 
-#include <cstdint>
-#include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "hosts/cairo_host.h"
 #include "hosts/recording_host.h"
 #include "plugin/exports.h"
+#include "tests/hosts/cairo_fixture.h"
 
 namespace {
-
-struct CPixel {
-  int red, green, blue, alpha;
-};
-
-std::ostream& operator<<(std::ostream& os, const CPixel& p) {
-  return os << "rgba(" << p.red << ", " << p.green << ", " << p.blue << ", " << p.alpha << ")";
-}
 
 // A 100 x 50 rectangle, then the move to the current point (20, 80) with
 // which a host program sets the point; the command moves the rectangle into
 // the 100 x 50 box hanging from there, and the effects bend it inside.
-class CairoRenderTest : public ::testing::Test {
+class CairoRenderTest : public CairoImageTest {
 protected:
-  static constexpr int nWidth = 200, nHeight = 100;
-
-  CairoRenderTest()
-      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, nWidth, nHeight)),
-        cr(cairo_create(surface)),
-        host(cr, nHeight) {
-    host.SetTracing(true);
+  CairoRenderTest() {
     source = {MakeElement('m', 0, 0), MakeElement('l', 100, 0), MakeElement('l', 100, 50),
               MakeElement('l', 0, 50), MakeElement('h', 0, 0), MakeElement('m', 20, 80)};
     host.SetPath(source);
-  }
-
-  ~CairoRenderTest() override {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-
-  void TearDown() override {
-    EXPECT_TRUE(host.Problems().empty()) << "the host saw misuse";
-    if (HasFailure()) {
-      std::cerr << "host calls:\n";
-      for (const std::string& line : host.Trace()) std::cerr << "  " << line << "\n";
-    }
   }
 
   int Run(const std::string& parameters) {
@@ -59,21 +30,6 @@ protected:
     return pathtest(host.Record());
   }
 
-  // The pixel whose centre lies at host point (x + 0.5, y + 0.5).
-  CPixel At(int x, int y) {
-    cairo_surface_flush(surface);
-    const unsigned char* row = cairo_image_surface_get_data(surface) +
-                               (nHeight - 1 - y) * cairo_image_surface_get_stride(surface);
-    uint32_t v;
-    std::memcpy(&v, row + 4 * x, sizeof v);
-    const int a = int(v >> 24);
-    auto channel = [&](int shift) { return a ? int(((v >> shift) & 0xff) * 255 / a) : 0; };
-    return {channel(16), channel(8), channel(0), a};
-  }
-
-  cairo_surface_t* surface;
-  cairo_t* cr;
-  CCairoHost host;
   std::vector<HOSTPATH> source;
 };
 

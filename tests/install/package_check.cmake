@@ -1,10 +1,10 @@
-# cmake -DBUILD=<tree> -DWORK=<dir> -DEXAMPLES=<examples> -DARCH=<arch>
-#       -DARCH_LIBDIR=<lib/<arch>> -DFLAGS=<flags> -DC_COMPILER=<cc> -P package_check.cmake
+# cmake -DBUILD=<tree> -DWORK=<dir> -DARCH=<arch> -DARCH_LIBDIR=<lib/<arch>>
+#       -DFLAGS=<flags> -DC_COMPILER=<cc> -P package_check.cmake
 #
 # Makes the tree's Debian packages, unpacks the plug-in and header packages
-# into one root as dpkg would install them under /, builds the example host
-# against that root through the packaged CMake package, and runs it on the
-# packaged plug-in it names.
+# into one root as dpkg would install them under /, builds the packaged copy
+# of the example host against that root through the packaged CMake package,
+# and runs it on the packaged plug-in it names.
 file(REMOVE_RECURSE "${WORK}")
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 run("cpack" ${CMAKE_CPACK_COMMAND} --config "${BUILD}/CPackConfig.cmake" -B "${WORK}/debs")
@@ -21,7 +21,7 @@ foreach(package pathtest-plugin pathtest-dev)
     message(FATAL_ERROR "${package}: its description is garbled:\n${description}")
   endif()
 endforeach()
-run("building the example against the packages" ${CMAKE_COMMAND} -DSOURCE=${EXAMPLES} -DBINARY=${WORK}/example
+run("building the example against the packages" ${CMAKE_COMMAND} -DSOURCE=${WORK}/root/usr/share/doc/pathtest/examples -DBINARY=${WORK}/example
   -DPREFIX=${WORK}/root/usr -DLIBDIR=${ARCH_LIBDIR} -DARCH=${ARCH} -DROUTE=cmake -DFLAGS=${FLAGS}
   -DC_COMPILER=${C_COMPILER} -P ${CMAKE_CURRENT_LIST_DIR}/example_build.cmake)
 # Quoted, the parameter string stays one argument, semicolons and all.

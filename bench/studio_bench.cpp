@@ -1,0 +1,39 @@
+// The studio's render handler, from the request's JSON to the picture's
+// bytes, as the page asks for it while a slider moves: one line of text,
+// three colours and an outline. The goal is under 10 ms a picture.
+
+#include <benchmark/benchmark.h>
+
+#include "plugin/exports.h"
+#include "tools/studio/render_reply.h"
+
+namespace {
+
+PLUGINENTRY Entry() {
+  FuncInfo* info = nullptr;
+  PLUGINENTRY entry = nullptr;
+  Names(0, &info, &entry);
+  return entry;
+}
+
+void StudioRender(benchmark::State& state, const char* body) {
+  const PLUGINENTRY entry = Entry();
+  for (auto _ : state) {
+    const CReply reply = RenderReply(body, entry);
+    if (reply.nStatus != 200) state.SkipWithError(reply.sBody.c_str());
+    benchmark::DoNotOptimize(reply.sBody.data());
+  }
+}
+
+BENCHMARK_CAPTURE(StudioRender, png_three_colours,
+                  R"({"params": "300 110;0.12 0.14 0.19;1.5;(0.91 0.25 0.17;0.96 0.77 0;0.18 0.36 0.83;)h;)"
+                  R"(ChevronUp;0.6 0.5", "page": [340, 150]})")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StudioRender, png_plain_no_fill, R"({"params": "300 110;;();", "page": [340, 150]})")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StudioRender, svg_three_colours,
+                  R"({"params": "300 110;0.12 0.14 0.19;1.5;(0.91 0.25 0.17;0.96 0.77 0;0.18 0.36 0.83;)h;)"
+                  R"(ChevronUp;0.6 0.5", "page": [340, 150], "format": "svg"})")
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The distortion's three runs (bench/distortion_runs.h) timed without
+// Google Benchmark, so that the i386 tree, where that library is not to be
+// had, measures the deliverable's own code: for each effect and size the
+// fastest of several batches, per element, and the ratios to both floors.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "bench/distortion_runs.h"
+
+namespace {
+
+// Nanoseconds per element of the fastest batch; each batch repeats the run
+// until it has taken about 20 ms.
+double Time(CDistortionRuns& runs, void (CDistortionRuns::*run)()) {
+  using CClock = std::chrono::steady_clock;
+  double best = 1e300;
+  for (int batch = 0; batch < 7; ++batch) {
+    long nRuns = 0;
+    const CClock::time_point start = CClock::now();
+    CClock::duration elapsed{};
+    do {
+      (runs.*run)();
+      ++nRuns;
+      elapsed = CClock::now() - start;
+    } while (elapsed < std::chrono::milliseconds(20));
+    const double ns = std::chrono::duration<double, std::nano>(elapsed).count();
+    best = std::min(best, ns / double(nRuns) / double(runs.Elements()));
+  }
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  const char* const aEffects[][2] = {{"SlantUp", "SlantUp"}, {"ChevronUp", "ChevronUp"}, {"Plain", ""}};
+  const long aSizes[] = {1000, 10000, 100000, 1000000};
+  std::printf("%s distortion, ns per element\n", sizeof(void*) == 4 ? "i386" : "x86-64");
+  std::printf("%-10s %8s %8s %8s %8s %7s %7s\n", "effect", "size", "system", "floor", "fair", "/floor", "/fair");
+  double sum = 0;
+  for (const auto& effect : aEffects)
+    for (long size : aSizes) {
+      CDistortionRuns runs(effect[1], size_t(size));
+      const double system = Time(runs, &CDistortionRuns::System);
+      const double floor = Time(runs, &CDistortionRuns::Floor);
+      const double fair = Time(runs, &CDistortionRuns::FairFloor);
+      sum += runs.Sum();
+      std::printf("%-10s %8ld %8.3f %8.3f %8.3f %7.3f %7.3f\n", effect[0], size, system, floor, fair,
+                  system / floor, system / fair);
+    }
+  // The host's sum, so that no run can be left out unseen.
+  return sum == 0.5 ? 1 : 0;
+}

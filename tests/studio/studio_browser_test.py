@@ -1,0 +1,198 @@
+#!/usr/bin/python3
+"""Drives the studio's page in headless Chromium: thumbnails, sliders, text,
+colours, the parameter string both ways, the address, and a screenshot."""
+
+import argparse
+import base64
+import os
+import sys
+import tempfile
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+from studio_server import StudioServer
+
+ARGS = None
+
+
+def chromium():
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--no-proxy-server",
+                 "--window-size=1360,1060", f"--user-data-dir={tempfile.mkdtemp(prefix='studio-chromium-')}"):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+class StudioPageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = StudioServer(ARGS.studio)
+        cls.browser = chromium()
+        cls.browser.set_script_timeout(20)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        cls.server.stop()
+
+    def wait(self, condition, what, timeout=15):
+        try:
+            return WebDriverWait(self.browser, timeout, poll_frequency=0.02).until(lambda _: condition())
+        except Exception:
+            self.fail(f"waited {timeout} s for {what}; the string is "
+                      f"{self.field('params').get_attribute('value')!r}")
+
+    def field(self, id):
+        return self.browser.find_element(By.ID, id)
+
+    def params(self):
+        return self.field("params").get_attribute("value")
+
+    def picture(self):
+        """The bytes of the picture on show."""
+        encoded = self.browser.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            fetch(document.getElementById('picture').src).then(r => r.arrayBuffer()).then(b => {
+              let s = ''; for (const x of new Uint8Array(b)) s += String.fromCharCode(x); done(btoa(s)); });""")
+        return base64.b64decode(encoded)
+
+    def settled(self):
+        """The picture shows the string in the field."""
+        return self.browser.execute_script("return window.studio.shown") == self.params()
+
+    def changes(self, act, what):
+        """Runs act and waits until a new picture of the new string is shown."""
+        before, string = self.picture(), self.params()
+        act()
+        self.wait(lambda: self.params() != string and self.settled(), f"a picture after {what}")
+        after = self.picture()
+        self.assertNotEqual(after, before, f"the picture did not change after {what}")
+        return after
+
+    def load(self, url):
+        self.browser.get(url)
+        self.wait(lambda: self.browser.execute_script("return window.studio && window.studio.frames") > 0
+                  and self.settled(), "the first picture")
+
+    def items(self):
+        return self.params().split(";")
+
+    def test_page_follows_every_control_and_the_string(self):
+        self.load(self.server.url)
+
+        # The effect by its thumbnail: every one of the fourteen has a picture.
+        self.wait(lambda: self.browser.execute_script(
+            "return [...document.querySelectorAll('#effects img')].every(i => i.complete && i.naturalWidth > 0)"),
+            "all fourteen thumbnails")
+        self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, "#effects button")), 14)
+        thumbnail = self.browser.find_element(By.CSS_SELECTOR, '#effects button[data-effect="SlantUp"]')
+        self.changes(thumbnail.click, "clicking the SlantUp thumbnail")
+        self.assertEqual(self.items()[-2:], ["SlantUp", "0.5"])
+        self.assertEqual(thumbnail.get_attribute("aria-checked"), "true")
+
+        # A slider, from the keyboard alone.
+        slider = self.field("effect-p")
+        self.changes(lambda: slider.send_keys(*[Keys.ARROW_RIGHT] * 10), "moving the slider")
+        self.assertEqual(self.items()[-1], "0.6")
+        self.assertEqual(self.field("effect-p-number").get_attribute("value"), "0.6")
+
+        # The text is not in the string, so only the picture and address change.
+        string = self.params()
+        before = self.picture()
+        text = self.field("text")
+        text.clear()
+        text.send_keys("Studio ÄÖ")
+        self.wait(lambda: self.settled() and self.picture() != before, "a picture of the new text")
+        self.assertEqual(self.params(), string)
+        self.wait(lambda: "text=Studio" in self.browser.current_url, "the text in the address")
+
+        # A colour more: one more fill item, and its picker.
+        colours = len(self.browser.find_elements(By.CSS_SELECTOR, "#colors input[type=color]"))
+        self.changes(self.field("add-color").click, "adding a colour")
+        fill = self.params()[self.params().index("(") + 1:self.params().index(")")]
+        self.assertEqual(len([c for c in fill.split(";") if c]), colours + 1, fill)
+        self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, "#colors input[type=color]")), colours + 1)
+
+        # A string the command rejects: the diagnosis with its caret, the picture kept.
+        shown = self.picture()
+        field = self.field("params")
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("100;;();")
+        self.wait(lambda: self.field("params").get_attribute("aria-invalid") == "true", "the diagnosis")
+        diagnosis = self.field("diagnosis")
+        self.assertIn("size", diagnosis.text)
+        self.assertEqual(diagnosis.get_attribute("data-item"), "1")
+        self.assertIn("^", diagnosis.find_element(By.CSS_SELECTOR, "pre").text)
+        self.assertEqual(self.picture(), shown)
+
+        # A string that reads moves the controls.
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("260 90;0 0 0;1;(1 0 0;0 0 1;)v;TriangleUp;0.4 0.3")
+        self.wait(lambda: self.settled() and self.field("effect-p").get_attribute("value") == "0.4",
+                  "the controls to follow the string")
+        self.assertEqual(self.field("effect-apex").get_attribute("value"), "0.3")
+        self.assertEqual(self.field("width-number").get_attribute("value"), "260")
+        self.assertTrue(self.browser.find_element(By.CSS_SELECTOR, "input[name=direction][value=v]").is_selected())
+        self.assertEqual(self.browser.find_element(
+            By.CSS_SELECTOR, '#effects button[data-effect="TriangleUp"]').get_attribute("aria-checked"), "true")
+        self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, "#colors input[type=color]")), 2)
+        self.assertEqual(self.field("diagnosis").text, "")
+
+        # The address reproduces the picture in a fresh tab.
+        self.wait(lambda: "TriangleUp" in self.browser.current_url, "the string in the address")
+        picture, link = self.picture(), self.browser.current_url
+        first = self.browser.current_window_handle
+        self.browser.switch_to.new_window("tab")
+        self.load(link)
+        self.assertEqual(self.params(), "260 90;0 0 0;1;(1 0 0;0 0 1;)v;TriangleUp;0.4 0.3")
+        self.assertEqual(self.field("text").get_attribute("value"), "Studio ÄÖ")
+        self.assertEqual(self.picture(), picture, "the link drew another picture")
+        self.browser.close()
+        self.browser.switch_to.window(first)
+
+        os.makedirs(os.path.dirname(ARGS.screenshot), exist_ok=True)
+        self.browser.save_screenshot(ARGS.screenshot)
+
+    def test_picture_keeps_up_while_a_slider_moves(self):
+        self.load(self.server.url)
+        self.browser.find_element(By.CSS_SELECTOR, '#effects button[data-effect="ChevronUp"]').click()
+        self.wait(lambda: self.settled() and "ChevronUp" in self.params(), "the chevron")
+        # Two seconds of input events at 120 a second, as a dragging hand makes.
+        frames, seconds, last = self.browser.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const slider = document.getElementById('effect-turn');
+            const start = performance.now(), frames = window.studio.frames;
+            let k = 0;
+            const timer = setInterval(() => {
+              k += 1;
+              slider.value = (0.5 + 0.45 * Math.sin(k / 15)).toFixed(2);
+              slider.dispatchEvent(new Event('input', {bubbles: true}));
+              if (performance.now() - start > 2000) {
+                clearInterval(timer);
+                done([window.studio.frames - frames, (performance.now() - start) / 1000, slider.value]);
+              }
+            }, 1000 / 120);""")
+        print(f"studio: {frames / seconds:.0f} pictures a second while a slider moves "
+              f"({frames} in {seconds:.2f} s)", file=sys.stderr)
+        self.assertGreater(frames, 1, "the picture did not follow the slider while it moved")
+        # When the hand stops, the last input is on show.
+        self.wait(lambda: self.settled() and self.items()[-1].endswith(str(float(last)).rstrip("0").rstrip(".")),
+                  "the slider's last value on show", timeout=5)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--studio", required=True)
+    parser.add_argument("--screenshot", required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

@@ -1,0 +1,264 @@
+#!/usr/bin/python3
+"""pathtest-studio over HTTP on loopback: every route, malformed and
+oversized requests, the page's files and nothing else, the limits, and many
+clients at once."""
+
+import argparse
+import concurrent.futures
+import http.client
+import json
+import os
+import re
+import socket
+import struct
+import sys
+import tempfile
+import unittest
+
+from studio_server import StudioServer
+
+ARGS = None
+TIMEOUT = 30  # seconds for any one request
+
+EFFECTS = ["SlantUp", "SlantDown", "CascadeUp", "CascadeDown", "ChevronUp", "ChevronDown", "TriangleUp",
+           "TriangleDown", "Stop", "FadeUp", "FadeDown", "FadeRight", "FadeLeft"]
+TYPICAL = "300 110;0 0 0;1.5;(0.9 0.25 0.17;0.96 0.77 0;0.18 0.36 0.83;)h;ChevronUp;0.6 0.5"
+
+
+def png_size(data):
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", data[:16]
+    return struct.unpack(">II", data[16:24])
+
+
+class Client:
+    def __init__(self, port):
+        self.connection = http.client.HTTPConnection("127.0.0.1", port, timeout=TIMEOUT)
+
+    def ask(self, method, path, body=None, headers=None):
+        if isinstance(body, (dict, list)):
+            body = json.dumps(body)
+        for attempt in (1, 2):
+            try:
+                self.connection.request(method, path, body=body, headers=headers or {})
+                response = self.connection.getresponse()
+                answer = response.status, response.getheader("Content-Type", ""), response.read()
+                if response.will_close:
+                    self.connection.close()
+                return answer
+            except (http.client.HTTPException, ConnectionError):
+                # The server closes a connection whose request it refused
+                # unread; the next request opens a new one.
+                self.connection.close()
+                if attempt == 2:
+                    raise
+
+    def render(self, body):
+        return self.ask("POST", "/api/render", body, {"Content-Type": "application/json"})
+
+
+def raw_get(port, target):
+    """The status of a request line sent as it stands, unnormalised."""
+    with socket.create_connection(("127.0.0.1", port), timeout=TIMEOUT) as s:
+        s.sendall(f"GET {target} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n".encode())
+        answer = b""
+        while len(answer) < 1 << 20:
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            answer += chunk
+    head, _, body = answer.partition(b"\r\n\r\n")
+    return int(head.split()[1]), body
+
+
+class StudioServerTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The server runs in an empty directory, which must stay empty.
+        cls.cwd = tempfile.mkdtemp(prefix="studio-cwd-")
+        here = os.getcwd()
+        os.chdir(cls.cwd)
+        try:
+            cls.server = StudioServer(ARGS.studio)
+        finally:
+            os.chdir(here)
+        cls.client = Client(cls.server.port)
+
+    @classmethod
+    def tearDownClass(cls):
+        status = cls.server.stop()
+        assert os.listdir(cls.cwd) == [], f"the server wrote {os.listdir(cls.cwd)}"
+        os.rmdir(cls.cwd)
+        assert status == 0, f"the server stopped with status {status}"
+
+    def assert_json_error(self, status, kind, body, expected_status, what):
+        self.assertEqual(status, expected_status, f"{what}: {body[:200]!r}")
+        self.assertEqual(kind, "application/json", what)
+        self.assertTrue(json.loads(body)["error"], what)
+
+    def test_effects_list_the_thirteen_and_the_plain_one_with_their_parameters(self):
+        status, kind, body = self.client.ask("GET", "/api/effects")
+        self.assertEqual((status, kind), (200, "application/json"))
+        effects = json.loads(body)
+        self.assertEqual([e["name"] for e in effects], [""] + EFFECTS)
+        counts = {"": 0, "Stop": 2, **{n: 1 for n in EFFECTS if "Slant" in n or "Fade" in n}}
+        for effect in effects:
+            params = effect["parameters"]
+            self.assertEqual(len(params), counts.get(effect["name"], 2), effect["name"])
+            for p in params:
+                self.assertTrue(p["meaning"] and p["name"], effect)
+                self.assertLessEqual(p["min"], p["default"], effect)
+                self.assertLessEqual(p["default"], p["max"], effect)
+            # The defaults make a string the command draws.
+            values = " ".join(str(p["default"]) for p in params)
+            status, _, picture = self.client.render({"params": f"200 80;;(1 0 0;);{effect['name']};{values}"})
+            self.assertEqual(status, 200, f"{effect['name']} {values}: {picture[:200]!r}")
+
+    def test_fonts_are_the_installed_families(self):
+        status, kind, body = self.client.ask("GET", "/api/fonts")
+        self.assertEqual((status, kind), (200, "application/json"))
+        families = json.loads(body)
+        self.assertIn("DejaVu Sans", families)
+        self.assertEqual(families, sorted(families))
+
+    def test_render_answers_each_format_with_its_content_type(self):
+        for format, kind, magic in [("png", "image/png", b"\x89PNG"), ("svg", "image/svg+xml", b"<?xml"),
+                                    ("pdf", "application/pdf", b"%PDF-")]:
+            status, got, body = self.client.render({"params": TYPICAL, "format": format, "page": [340, 150]})
+            self.assertEqual((status, got), (200, kind), format)
+            self.assertTrue(body.startswith(magic), f"{format}: {body[:20]!r}")
+
+    def test_render_fields_take_the_previews_defaults_and_are_used(self):
+        status, _, plain = self.client.render({"params": TYPICAL})
+        self.assertEqual(status, 200)
+        self.assertEqual(png_size(plain), (400, 240))
+        _, _, sized = self.client.render({"params": TYPICAL, "page": [123, 77]})
+        self.assertEqual(png_size(sized), (123, 77))
+        defaults = {"text": "Envelope", "font": "Sans Bold 72", "background": "white", "subdivide": 0,
+                    "format": "png", "page": [400, 240]}
+        self.assertEqual(self.client.render({"params": TYPICAL, **defaults})[2], plain)
+        for field, value in [("text", "Other"), ("font", "Serif 72"), ("background", "#336699"),
+                             ("subdivide", 3)]:
+            _, _, changed = self.client.render({"params": TYPICAL, field: value})
+            self.assertNotEqual(changed, plain, f"{field} {value!r} made no difference")
+
+    def test_rejected_strings_get_the_diagnosis(self):
+        for params, item in [("100;;();", 1), ("100 50;(1 0 0;);Stop;0.5", None), ("100 50;;(1 0 0;0 0 1;)", None),
+("1e309 50;;();", 1), ("100 50;;()H;", 7),
+                             ("100 50;;();ChevronUp;0.5", 9), ("", None)]:
+            status, kind, body = self.client.render({"params": params})
+            self.assertEqual((status, kind), (422, "application/json"), f"{params!r}: {body[:200]!r}")
+            answer = json.loads(body)
+            self.assertEqual(answer["result"], -120, params)
+            self.assertTrue(answer["message"], params)
+            self.assertIn("expected", answer, params)
+            self.assertLessEqual(answer["at"], len(params.encode()), params)
+            if item is not None:
+                self.assertEqual(answer["item"], item, f"{params!r}: {answer}")
+
+    def test_malformed_requests_are_refused_with_a_message(self):
+        for body, what in [("{", "broken JSON"), ("[1, 2]", "an array"), ("{}", "no params"),
+                           ({"params": 5}, "params a number"), ({"params": TYPICAL, "page": [100]}, "one side"),
+                           ({"params": TYPICAL, "page": ["a", 100]}, "a side a string"),
+                           ({"params": TYPICAL, "page": [0, 100]}, "a side zero"),
+                           ({"params": TYPICAL, "format": "gif"}, "an unknown format"),
+                           ({"params": TYPICAL, "background": "purple"}, "an unknown background"),
+                           ({"params": TYPICAL, "subdivide": -1}, "a negative subdivision"),
+                           ({"params": TYPICAL, "text": ["a"]}, "text not a string")]:
+            self.assert_json_error(*self.client.render(body), 400, what)
+
+    def test_requests_past_a_limit_get_413_and_the_server_stays_up(self):
+        for body, what in [("{" + " " * 20000 + "}", "a body over 16 KiB"),
+                           ({"params": TYPICAL, "text": "x" * 401}, "text over 400 bytes"),
+                           ({"params": TYPICAL + " " * 2048}, "a string over 2048 bytes"),
+                           ({"params": TYPICAL, "page": [4001, 10]}, "a side over 4000"),
+                           ({"params": TYPICAL, "page": [2001, 2000]}, "a page over 4 million units"),
+                           ({"params": TYPICAL, "text": "W" * 400, "subdivide": 0.01}, "a subdivision too fine")]:
+            self.assert_json_error(*self.client.render(body), 413, what)
+            self.assertEqual(self.client.render({"params": TYPICAL})[0], 200, f"after {what}")
+        # The largest inputs the limits allow are drawn.
+        for big in [{"text": "Wide " * 80, "page": [4000, 1000]}, {"text": "Envelope", "subdivide": 1}]:
+            status, _, _ = self.client.render(
+                {"params": "3990 990;0 0 0;1;(1 0 0;0 1 0;0 0 1;)h;Stop;0.3 0.2", "page": [4000, 1000], **big})
+            self.assertEqual(status, 200, big)
+
+    def test_unknown_routes_and_methods_get_404_with_a_message(self):
+        for method, path in [("GET", "/api/nothing"), ("GET", "/nothing.html"), ("GET", "/api/render"),
+                             ("POST", "/api/effects"), ("POST", "/"), ("GET", "/index.exe")]:
+            status, kind, body = self.client.ask(method, path, "{}" if method == "POST" else None)
+            self.assertIn(status, (404, 405), f"{method} {path}")
+            self.assertEqual(kind, "application/json", f"{method} {path}")
+
+    def test_only_the_pages_own_files_are_served(self):
+        status, kind, body = self.client.ask("GET", "/")
+        self.assertEqual((status, kind), (200, "text/html; charset=utf-8"))
+        self.assertIn(b"main.js", body)
+        self.assertEqual(self.client.ask("GET", "/main.js")[:2], (200, "text/javascript; charset=utf-8"))
+        outside = os.path.basename(os.path.dirname(os.path.abspath(ARGS.studio)))
+        for target in ["/../CMakeCache.txt", "/..%2fCMakeCache.txt", "/%2e%2e/CMakeCache.txt",
+                       "/%2E%2E%2FCMakeCache.txt", "/../../../../etc/passwd", "/%2e%2e/%2e%2e/%2e%2e/etc/passwd",
+                       f"/../../{outside}/CMakeCache.txt", "/./index.html", "/.copied", "//etc/passwd",
+                       "/index.html%00.css", "/..\\CMakeCache.txt"]:
+            status, body = raw_get(self.server.port, target)
+            self.assertIn(status, (400, 404), target)
+            self.assertNotIn(b"CMAKE", body, target)
+            self.assertNotIn(b"root:", body, target)
+
+    def test_links_out_of_the_folder_are_not_followed(self):
+        web = tempfile.mkdtemp(prefix="studio-web-")
+        secret = tempfile.NamedTemporaryFile("w", suffix=".html", delete=False)
+        secret.write("secret")
+        secret.close()
+        with open(os.path.join(web, "index.html"), "w") as f:
+            f.write("page")
+        os.symlink(secret.name, os.path.join(web, "out.html"))
+        os.symlink(os.path.dirname(secret.name), os.path.join(web, "dir"))
+        os.symlink("index.html", os.path.join(web, "in.html"))
+        try:
+            with StudioServer(ARGS.studio, "--web", web) as server:
+                client = Client(server.port)
+                self.assertEqual(client.ask("GET", "/in.html")[::2], (200, b"page"))
+                for path in ["/out.html", "/dir/" + os.path.basename(secret.name)]:
+                    status, _, body = client.ask("GET", path)
+                    self.assertEqual(status, 404, path)
+                    self.assertNotIn(b"secret", body, path)
+        finally:
+            for name in ["index.html", "out.html", "dir", "in.html"]:
+                os.unlink(os.path.join(web, name))
+            os.rmdir(web)
+            os.unlink(secret.name)
+
+    def test_many_clients_at_once_each_get_their_own_picture(self):
+        cases = [{"params": TYPICAL, "text": "Envelope"},
+                 {"params": "260 90;;(1 0 0;0 0 1;)v;TriangleUp;0.3 0.5", "text": "Tête-à-tête"},
+                 {"params": "200 100;0 0 0;2;(1 1 0;);SlantDown;0.4", "text": "два\nслова", "font": "Serif 60"},
+                 {"params": "300 80;;(0 .5 .5;.3 .9 .6;)h;FadeLeft;0.3", "text": "HEH", "subdivide": 4},
+                 {"params": "100;;();", "text": "rejected"},
+                 {"params": "280 90;0 0 0;1;(.8 0 0;1 .6 .6;.8 0 0;)h;Stop;.4 .3", "format": "svg"},
+                 {"params": "240 90;;(0 0 1;);CascadeUp;0.3 1", "format": "pdf", "text": "PDF"},
+                 {"params": "300 110;;();", "text": "日本語"}]
+        alone = [self.client.render(case) for case in cases]
+        # PDF carries the time it was made, and cairo numbers SVG surfaces
+        # across the process; compare without either.
+        strip = lambda body: re.sub(rb"surface\d+", b"surface", b"".join(
+            l for l in body.split(b"\n") if b"Date" not in l))
+
+        def client(k):
+            c = Client(self.server.port)
+            wrong = []
+            for i in range(200):
+                case = (k + i) % len(cases)
+                got = c.render(cases[case])
+                if got[0] != alone[case][0] or strip(got[2]) != strip(alone[case][2]):
+                    wrong.append((i, cases[case]["params"], got[0]))
+            return wrong
+
+        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+            wrong = [w for ws in pool.map(client, range(8)) for w in ws]
+        self.assertEqual(wrong, [], f"{len(wrong)} of 1600 pictures differed from a lone render")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--studio", required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

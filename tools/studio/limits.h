@@ -1,0 +1,19 @@
+#ifndef PATHTEST_TOOLS_STUDIO_LIMITS_H
+#define PATHTEST_TOOLS_STUDIO_LIMITS_H
+
+// What one request may ask of the studio. Together they bound a render's
+// time and memory before it starts: the text bounds the outlines, the
+// parameter string the command's work, the page the picture, and the
+// subdivision the pieces the outlines are cut into.
+
+#include <cstddef>
+
+constexpr std::size_t nMaxBodyBytes = 16 * 1024;
+constexpr std::size_t nMaxTextBytes = 400;
+constexpr std::size_t nMaxParameterBytes = 2048;
+constexpr double dMaxPageSide = 4000;
+constexpr double dMaxPageArea = 4e6;
+// The subdivided outlines may have at most this many pieces.
+constexpr double dMaxPieces = 200000;
+
+#endif

@@ -1,0 +1,109 @@
+#include "tools/studio/render_reply.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <vector>
+
+#include "hosts/cairo_host.h"
+#include "hosts/call_format.h"
+#include "hosts/text_path.h"
+#include "plugin/command.h"
+#include "tools/diagnosis.h"
+#include "tools/messages.h"
+#include "tools/run.h"
+#include "tools/studio/limits.h"
+#include "tools/studio/render_request.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+const char* ContentType(EFormat format) {
+  switch (format) {
+    case EFormat::png: return "image/png";
+    case EFormat::svg: return "image/svg+xml";
+    case EFormat::pdf: return "application/pdf";
+  }
+  return "application/octet-stream";
+}
+
+CReply JsonReply(int status, const json& body) {
+  CReply reply;
+  reply.nStatus = status;
+  reply.sContentType = "application/json";
+  reply.sBody = body.dump();
+  return reply;
+}
+
+// At least as many pieces as subdividing the outlines into pieces at most
+// maxLength long makes: every segment's control polygon is no longer than
+// the distances between its points, and halving a curve until its polygon
+// fits makes at most twice the pieces that the length needs.
+double PiecesAtMost(const std::vector<HOSTPATH>& outlines, double maxLength) {
+  double length = 0;
+  const HOSTPATH* previous = nullptr;
+  const HOSTPATH* start = nullptr;
+  for (const HOSTPATH& e : outlines) {
+    if (e.cmd == 'm') start = &e;
+    else if (previous) length += std::hypot(e.x - previous->x, e.y - previous->y);
+    if (e.cmd == 'h' && start) length += std::hypot(start->x - previous->x, start->y - previous->y);
+    previous = &e;
+  }
+  return 2 * (length / maxLength) + 2 * double(outlines.size());
+}
+
+CReply Rejection(const std::string& params) {
+  const std::optional<CDiagnosis> diagnosis = DiagnoseParameters(params);
+  json body = {{"result", nResultBadParameters}};
+  if (diagnosis) {
+    body["item"] = diagnosis->nItem;
+    body["expected"] = diagnosis->sExpected;
+    body["at"] = diagnosis->nAt;
+    body["message"] = diagnosis->sMessage;
+  } else {
+    body["message"] = ResultMeaning(nResultBadParameters);
+  }
+  return JsonReply(422, body);
+}
+
+}  // namespace
+
+CReply ErrorReply(int status, const std::string& message) { return JsonReply(status, {{"error", message}}); }
+
+CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
+  CRenderRequest request;
+  int status = 0;
+  std::string reason;
+  if (!ReadRenderRequest(body, request, status, reason)) return ErrorReply(status, reason);
+
+  // Where the preview puts the box by default: the margin in from the
+  // page's top-left corner, in a user space whose y grows upward.
+  const double x = dPageMargin, y = request.dPageHeight - dPageMargin;
+  const std::vector<HOSTPATH> outlines = TextPath(request.sText, request.sFont, x, y);
+  if (request.dSubdivide > 0 && PiecesAtMost(outlines, request.dSubdivide) > dMaxPieces)
+    return ErrorReply(413, "subdividing this text into pieces " + FormatNumber(request.dSubdivide) +
+                               " long makes more than " + FormatNumber(dMaxPieces) + " pieces; choose a longer length");
+
+  CPage page(request.Format, request.dPageWidth, request.dPageHeight, request.Background);
+  int result = 0;
+  std::vector<std::string> problems;
+  bool bNonFinite = false;
+  {
+    CCairoHost host(page.Context(), request.dPageHeight);
+    result = RunOnOutlines(host, entry, outlines, request.dSubdivide, x, y, request.sParams);
+    problems = host.Problems();
+    bNonFinite = host.SawNonFinite();
+  }
+  if (result == nResultBadParameters) return Rejection(request.sParams);
+  if (result != nResultOK) return JsonReply(500, {{"result", result}, {"error", ResultMeaning(result)}});
+  if (!problems.empty()) return ErrorReply(500, "the command misused the host: " + problems.front());
+  if (!page.Finish(reason)) return ErrorReply(500, reason);
+
+  CReply reply;
+  reply.sContentType = ContentType(request.Format);
+  reply.sBody = page.Bytes();
+  if (const std::optional<std::string> warning = EffectNameWarning(request.sParams)) reply.sWarning = *warning;
+  else if (bNonFinite) reply.sWarning = "the command gave paths with coordinates that are not finite; they were not painted";
+  return reply;
+}

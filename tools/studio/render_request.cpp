@@ -1,0 +1,105 @@
+#include "tools/studio/render_request.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+#include "tools/studio/limits.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+struct CRefusal {
+  int nStatus;
+  std::string sReason;
+};
+
+const json* Field(const json& body, const char* name) {
+  const auto it = body.find(name);
+  return it == body.end() || it->is_null() ? nullptr : &*it;
+}
+
+std::string String(const json& body, const char* name, const std::string& fallback, std::size_t maxBytes) {
+  const json* field = Field(body, name);
+  if (!field) return fallback;
+  if (!field->is_string()) throw CRefusal{400, std::string("\"") + name + "\" must be a string"};
+  const std::string& text = field->get_ref<const std::string&>();
+  if (text.size() > maxBytes)
+    throw CRefusal{413, std::string("\"") + name + "\" is longer than " + std::to_string(maxBytes) + " bytes"};
+  return text;
+}
+
+double Number(const json& value, const std::string& what) {
+  if (!value.is_number()) throw CRefusal{400, what + " must be a number"};
+  const double number = value.get<double>();
+  if (!std::isfinite(number)) throw CRefusal{400, what + " must be finite"};
+  return number;
+}
+
+void ReadPage(const json& body, CRenderRequest& request) {
+  const json* page = Field(body, "page");
+  if (!page) return;
+  if (!page->is_array() || page->size() != 2)
+    throw CRefusal{400, "\"page\" must be [width, height]"};
+  const double width = Number((*page)[0], "the page's width");
+  const double height = Number((*page)[1], "the page's height");
+  if (width < 1 || height < 1) throw CRefusal{400, "the page must be at least 1 by 1"};
+  if (width > dMaxPageSide || height > dMaxPageSide || width * height > dMaxPageArea)
+    throw CRefusal{413, "the page may be at most " + std::to_string(int(dMaxPageSide)) + " on a side and " +
+                            std::to_string(int(dMaxPageArea)) + " in area"};
+  request.dPageWidth = width;
+  request.dPageHeight = height;
+}
+
+void Read(const json& body, CRenderRequest& request) {
+  if (!body.is_object()) throw CRefusal{400, "the body must be a JSON object"};
+  if (!Field(body, "params")) throw CRefusal{400, "\"params\", the parameter string, is missing"};
+  request.sParams = String(body, "params", "", nMaxParameterBytes);
+
+  const CPreviewOptions defaults;
+  request.sText = String(body, "text", defaults.text, nMaxTextBytes);
+  request.sFont = String(body, "font", szDefaultFont, nMaxTextBytes);
+  request.dPageWidth = defaults.pageWidth;
+  request.dPageHeight = defaults.pageHeight;
+  ReadPage(body, request);
+
+  request.Background = defaults.background;
+  if (Field(body, "background") &&
+      !ReadBackground(String(body, "background", "", nMaxTextBytes), request.Background))
+    throw CRefusal{400, "\"background\" must be white, black, none, #rrggbb or R,G,B"};
+
+  request.dSubdivide = defaults.subdivide;
+  if (const json* subdivide = Field(body, "subdivide")) {
+    request.dSubdivide = Number(*subdivide, "\"subdivide\"");
+    if (request.dSubdivide < 0) throw CRefusal{400, "\"subdivide\" must be 0 (off) or a positive length"};
+  }
+
+  FormatOf(szDefaultOutput, request.Format);
+  if (Field(body, "format") && !FormatNamed(String(body, "format", "", nMaxTextBytes), request.Format))
+    throw CRefusal{400, "\"format\" must be \"svg\", \"png\" or \"pdf\""};
+}
+
+}  // namespace
+
+bool ReadRenderRequest(const std::string& body, CRenderRequest& request, int& status, std::string& reason) {
+  if (body.size() > nMaxBodyBytes) {
+    status = 413;
+    reason = "the request is larger than " + std::to_string(nMaxBodyBytes) + " bytes";
+    return false;
+  }
+  const json parsed = json::parse(body, nullptr, false);
+  if (parsed.is_discarded()) {
+    status = 400;
+    reason = "the body is not JSON";
+    return false;
+  }
+  try {
+    Read(parsed, request);
+  } catch (const CRefusal& refusal) {
+    status = refusal.nStatus;
+    reason = refusal.sReason;
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,26 @@
+#ifndef PATHTEST_TOOLS_STUDIO_RENDER_REQUEST_H
+#define PATHTEST_TOOLS_STUDIO_RENDER_REQUEST_H
+
+// The body of POST /api/render: the parameter string and how to draw it,
+// every field but "params" optional with the preview's defaults.
+
+#include <string>
+
+#include "tools/options.h"
+#include "tools/page.h"
+
+struct CRenderRequest {
+  std::string sParams;
+  std::string sText;
+  std::string sFont;
+  double dPageWidth = 0, dPageHeight = 0;
+  CBackground Background;
+  double dSubdivide = 0;  // 0: the outlines as they are
+  EFormat Format = EFormat::png;  // unless asked, the format of the preview's default output
+};
+
+// Reads a JSON body into request; false with an HTTP status (400 for a
+// malformed request, 413 for one past a limit) and a one-line reason.
+bool ReadRenderRequest(const std::string& body, CRenderRequest& request, int& status, std::string& reason);
+
+#endif

@@ -1,0 +1,15 @@
+#ifndef PATHTEST_TOOLS_STUDIO_ROUTES_H
+#define PATHTEST_TOOLS_STUDIO_ROUTES_H
+
+// What the studio answers: the page's files at / and the JSON API under
+// /api/. Every answer that is not a file or a picture is JSON.
+
+#include <httplib.h>
+
+#include "plugin/exports.h"
+#include "tools/studio/web_folder.h"
+
+// The folder must outlive the server.
+void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& web);
+
+#endif
