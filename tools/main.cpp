@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
 
   if (const std::optional<std::string> warning = FontWarning(options.font))
     std::cerr << szProgram << ": warning: " << *warning << "\n";
+  if (const std::optional<std::string> warning = MissingGlyphWarning(options.text, options.font))
+    std::cerr << szProgram << ": warning: " << *warning << "\n";
   if (!options.bGallery)
     if (const std::optional<std::string> warning = EffectNameWarning(options.parameters))
       std::cerr << szProgram << ": warning: " << *warning << "\n";

@@ -383,6 +383,30 @@ TEST_F(PreviewTest, WarnsWhenTheFontAskedForIsReplaced) {
   }
 }
 
+// U+10FFFD and U+10FFFC are private characters that no installed font draws.
+TEST_F(PreviewTest, WarnsOfCharactersThatNoInstalledFontDraws) {
+  struct CCase {
+    std::string text;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"Caf\xc3\xa9 \xce\x9a\xce\xb1\xce\xbb\xce\xb7\n\xd0\x9f\xd1\x80\xd0\xb8 \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d "
+       "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7\n\xe4\xbd\xa0\xe5\xa5\xbd \xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8",
+       ""},
+      {"A\xf4\x8f\xbf\xbd" "B",
+       "pathtest-preview: warning: 1 character of the text has no glyph in the installed fonts and is drawn as "
+       "a box\n"},
+      {"\xf4\x8f\xbf\xbd\nline \xf4\x8f\xbf\xbc",
+       "pathtest-preview: warning: 2 characters of the text have no glyph in the installed fonts and are drawn "
+       "as boxes\n"},
+  };
+  for (const CCase& c : cases) {
+    const CRun run = Preview({"--text", c.text, "-o", "x.png", szWorked});
+    EXPECT_EQ(run.status, 0) << c.text << ": " << run.err;
+    EXPECT_EQ(run.err, c.warning) << c.text;
+    EXPECT_TRUE(Exists(In("x.png"))) << c.text;
+  }
+}
+
 // A write that fails leaves the file that was there as it was, and no file
 // beside it.
 TEST_F(PreviewTest, FailedWriteKeepsTheOldFileAndLeavesNoOther) {
