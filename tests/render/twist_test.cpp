@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,34 @@ TEST_F(TwistPathTest, NegativeLengthCountsAsEmpty) {
   TwistPath(pHOST, effect);
   EXPECT_EQ(host.CallTexts(), (std::vector<std::string>{"CurrentPoint()", "GetPath()", "NewPath()"}));
   EXPECT_EQ(effect.m_nCalls, 0);
+}
+
+TEST_F(TwistPathTest, AHostWritingFewerElementsThanItSaidLeavesEmptyOnes) {
+  // The host says fifty elements and writes two. Memory of that size that
+  // held lines a moment ago is likely to be handed out again for the copy;
+  // the elements the host left alone must not read as those lines.
+  const size_t nSaid = 50;
+  host.SetPath(std::vector<HOSTPATH>(nSaid, MakeElement('l', 1, 1)));
+  pHOST->GetPath = [](HOSTPATH* elements) {
+    CRecordingHost::Current().Log("GetPath");
+    elements[0] = MakeElement('m', 0, 0);
+    elements[1] = MakeElement('l', 10, 5);
+    return 0;
+  };
+  host.SetCurrentPoint(100, 200);
+  CDefaultEffect effect;
+  {
+    // Written through volatile, so that the stores are not dropped as dead.
+    const std::vector<HOSTPATH> lines(nSaid, MakeElement('l', 500, 600));
+    const unsigned char* pFrom = reinterpret_cast<const unsigned char*>(lines.data());
+    void* pBlock = std::malloc(nSaid * sizeof(HOSTPATH));
+    volatile unsigned char* pTo = static_cast<unsigned char*>(pBlock);
+    for (size_t i = 0; i < nSaid * sizeof(HOSTPATH); ++i) pTo[i] = pFrom[i];
+    std::free(pBlock);
+  }
+  TwistPath(pHOST, effect);
+  EXPECT_EQ(Emitted(host), (std::vector<std::string>{"MoveTo(100, 195)", "LineTo(110, 200)"}))
+      << "the elements the host did not write are empty: no letter, no point";
 }
 
 TEST_F(TwistPathTest, PathWithoutCountedPointsGoesBackAsItCame) {

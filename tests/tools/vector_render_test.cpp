@@ -151,21 +151,43 @@ std::string Parameters(const char* parameters, const std::string& colours) {
   return text;
 }
 
+// A gradient of equal colours must paint what a solid fill of that colour
+// paints: every pixel that the solid fill covers fully (with its 3 x 3
+// neighbourhood, so that the letters' antialiased edges are left out)
+// inside the box is fully red. One pair of colours, and three, where two bands meet.
 TEST_F(VectorRenderTest, AFlatGradientShowsNoSeamInAnyRenderer) {
   for (const CBox& box : aBoxes)
     for (const auto& r : aVectorRenderers) {
-      SCOPED_TRACE(std::string(box.name) + " box in " + r[1]);
       const std::string file = std::string("flat.") + r[0];
-      ASSERT_TRUE(Preview("--background black " + Quoted(Parameters(box.parameters, "1 0 0;1 0 0;")), file));
-      const CImage image = Render(r[1], file);
-      const std::vector<std::pair<int, int>> inside = Inside(image);
-      ASSERT_GT(inside.size(), 5000u) << "the fill is missing";
-      size_t seams = 0;
-      for (const auto& [x, y] : inside) {
-        const CPixel& p = image.At(x, y);
-        seams += p.red < 250 || p.green > 5 || p.blue > 5;
+      ASSERT_TRUE(Preview("--background black " + Quoted(Parameters(box.parameters, "1 0 0;")), file));
+      const CImage solid = Render(r[1], file);
+      for (const char* colours : {"1 0 0;1 0 0;", "1 0 0;1 0 0;1 0 0;"}) {
+        SCOPED_TRACE(std::string(box.name) + " box in " + r[1] + ", colours " + colours);
+        ASSERT_TRUE(Preview("--background black " + Quoted(Parameters(box.parameters, colours)), file));
+        const CImage image = Render(r[1], file);
+        ASSERT_EQ(image.width, solid.width);
+        ASSERT_EQ(image.height, solid.height);
+        size_t inside = 0, seams = 0;
+        std::string first;
+        // The gradient paints the box only (20 to 380 across, 20 to 220
+        // down the 400 x 240 page), where the solid fill paints all the text.
+        const double scale = image.width / 400.0;
+        for (int y = int(20 * scale) + 1; y + 1 < int(220 * scale); ++y)
+          for (int x = int(20 * scale) + 1; x + 1 < int(380 * scale); ++x) {
+            bool bCovered = true;
+            for (int dy = -1; dy <= 1; ++dy)
+              for (int dx = -1; dx <= 1; ++dx) bCovered = bCovered && solid.At(x + dx, y + dy).red >= 250;
+            if (!bCovered) continue;
+            ++inside;
+            const CPixel& p = image.At(x, y);
+            const bool bSeam = p.red < 250 || p.green > 5 || p.blue > 5;
+            if (bSeam && seams++ < 5)
+              first += " (" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(p.red) + " " +
+                       std::to_string(p.green) + " " + std::to_string(p.blue);
+          }
+        ASSERT_GT(inside, 5000u) << "the fill is missing";
+        EXPECT_EQ(seams, 0u) << "seam pixels among " << inside << " inside the flat fill:" << first;
       }
-      EXPECT_EQ(seams, 0u) << "seam pixels among " << inside.size() << " inside the flat fill";
     }
 }
 
