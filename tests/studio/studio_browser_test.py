@@ -135,6 +135,14 @@ class StudioPageTest(unittest.TestCase):
         self.assertIn("^", diagnosis.find_element(By.CSS_SELECTOR, "pre").text)
         self.assertEqual(self.picture(), shown)
 
+        # A name that is no effect: drawn plain, with the warning under the string.
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("260 90;;(1 0 0;);Ärger;")
+        self.wait(lambda: self.settled() and "'Ärger' is not an effect name" in self.field("diagnosis").text,
+                  "the warning about the effect name")
+        self.assertEqual(self.browser.find_element(
+            By.CSS_SELECTOR, '#effects button[data-effect=""]').get_attribute("aria-checked"), "true")
+
         # A string that reads moves the controls.
         field.send_keys(Keys.CONTROL, "a")
         field.send_keys("260 90;0 0 0;1;(1 0 0;0 0 1;)v;TriangleUp;0.4 0.3")

@@ -11,9 +11,11 @@ import os
 import re
 import socket
 import struct
+import subprocess
 import sys
 import tempfile
 import unittest
+import urllib.parse
 
 from studio_server import StudioServer
 
@@ -154,6 +156,36 @@ class StudioServerTest(unittest.TestCase):
             self.assertLessEqual(answer["at"], len(params.encode()), params)
             if item is not None:
                 self.assertEqual(answer["item"], item, f"{params!r}: {answer}")
+
+    def test_a_name_that_is_no_effect_is_drawn_plain_with_a_warning_header(self):
+        for name in ["slantup", "Slant\r\nSet-Cookie: x=1", "Ärger 100%"]:
+            self.client.connection.request("POST", "/api/render", json.dumps({"params": f"200 80;;(1 0 0;);{name};.5"}))
+            response = self.client.connection.getresponse()
+            response.read()
+            self.assertEqual(response.status, 200, name)
+            self.assertIsNone(response.getheader("Set-Cookie"), name)
+            warnings = response.headers.get_all("X-Pathtest-Warning")
+            self.assertEqual(len(warnings), 1, name)
+            self.assertTrue(all(" " < c < "\x7f" for c in warnings[0]), warnings[0])
+            # The warning shows a line break in the name as a blank.
+            shown = name.replace("\r", " ").replace("\n", " ")
+            self.assertIn(f"'{shown}' is not an effect name", urllib.parse.unquote(warnings[0]))
+        self.client.connection.request("POST", "/api/render", json.dumps({"params": TYPICAL}))
+        response = self.client.connection.getresponse()
+        response.read()
+        self.assertIsNone(response.getheader("X-Pathtest-Warning"), "a warning for an effect name that is one")
+
+    def test_bad_command_lines_are_refused_and_other_addresses_warned_of(self):
+        for args, status, message in [(["--listen", "127.0.0.1"], 2, "ADDR:PORT"),
+                                      (["--listen", "127.0.0.1:65536"], 2, "ADDR:PORT"),
+                                      (["--web"], 2, "needs a value"), (["--bogus"], 2, "unknown option"),
+                                      (["--plugin", "/nonexistent/libpathtest.so"], 3, "nonexistent"),
+                                      (["--web", "/nonexistent"], 3, "--web DIR"),
+                                      # An address of no machine here: warned of, then not bound.
+                                      (["--listen", "192.0.2.1:0"], 4, "warning: listening on 192.0.2.1")]:
+            run = subprocess.run([ARGS.studio, *args], capture_output=True, text=True, timeout=TIMEOUT)
+            self.assertEqual(run.returncode, status, f"{args}: {run.stderr}")
+            self.assertIn(message, run.stderr, args)
 
     def test_malformed_requests_are_refused_with_a_message(self):
         for body, what in [("{", "broken JSON"), ("[1, 2]", "an array"), ("{}", "no params"),

@@ -127,6 +127,10 @@ int main(int argc, char** argv) {
   sigaddset(&stops, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
+  if (!IsLoopback(options.sHost))
+    std::cerr << szProgram << ": warning: listening on " << options.sHost
+              << ", which other machines can reach; the studio has no access control\n";
+
   httplib::Server server;
   MountRoutes(server, plugin.Entry(), web);
   int port = options.nPort;
@@ -136,9 +140,6 @@ int main(int argc, char** argv) {
     std::cerr << szProgram << ": cannot listen on " << options.sHost << ":" << options.nPort << "\n";
     return 4;
   }
-  if (!IsLoopback(options.sHost))
-    std::cerr << szProgram << ": warning: listening on " << options.sHost
-              << ", which other machines can reach; the studio has no access control\n";
   const std::string host = options.sHost.find(':') != std::string::npos ? "[" + options.sHost + "]" : options.sHost;
   std::cout << szProgram << ": open http://" << host << ":" << port << "/ (page from " << web.Dir() << ")"
             << std::endl;

@@ -23,10 +23,28 @@ std::string EffectsJson() {
   return effects.dump();
 }
 
+// A header carries only printable ASCII: the warning quotes the string's
+// effect name, which may hold any byte, line breaks too. The page decodes
+// it with decodeURIComponent.
+std::string PercentEncoded(const std::string& text) {
+  static const char szHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const unsigned char c : text) {
+    if (c > ' ' && c < 0x7f && c != '%') {
+      encoded += char(c);
+    } else {
+      encoded += '%';
+      encoded += szHex[c >> 4];
+      encoded += szHex[c & 15];
+    }
+  }
+  return encoded;
+}
+
 void Send(httplib::Response& res, const CReply& reply) {
   res.status = reply.nStatus;
   res.set_header("Cache-Control", "no-store");
-  if (!reply.sWarning.empty()) res.set_header("X-Pathtest-Warning", reply.sWarning);
+  if (!reply.sWarning.empty()) res.set_header("X-Pathtest-Warning", PercentEncoded(reply.sWarning));
   res.set_content(reply.sBody, reply.sContentType.c_str());
 }
 

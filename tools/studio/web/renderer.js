@@ -3,6 +3,16 @@
 // sent as soon as the running one returns. So the picture is never more
 // than one answer behind the last input.
 
+// The server percent-encodes the warning, which may quote any byte.
+function decodeWarning(header) {
+  if (!header) return "";
+  try {
+    return decodeURIComponent(header);
+  } catch {
+    return header;
+  }
+}
+
 export async function render(body) {
   const response = await fetch("/api/render", {
     method: "POST",
@@ -10,7 +20,7 @@ export async function render(body) {
     body: JSON.stringify(body),
   });
   if (response.ok) {
-    return { ok: true, blob: await response.blob(), warning: response.headers.get("X-Pathtest-Warning") ?? "" };
+    return { ok: true, blob: await response.blob(), warning: decodeWarning(response.headers.get("X-Pathtest-Warning")) };
   }
   let answer = {};
   try {
