@@ -48,24 +48,22 @@ struct COperations {
   }
 
   static int MoveTo(double x, double y) {
-    Host().MoveTo(x, y);
+    Host().CurrentPath().MoveTo(x, y);
     return 0;
   }
 
   static int LineTo(double x, double y) {
-    Host().Append('l', x, y);
+    Host().CurrentPath().LineTo(x, y);
     return 0;
   }
 
   static int CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
-    Host().Append('1', x1, y1);
-    Host().Append('2', x2, y2);
-    Host().Append('c', x3, y3);
+    Host().CurrentPath().CurveTo(x1, y1, x2, y2, x3, y3);
     return 0;
   }
 
   static int NewPath() {
-    Host().NewPath();
+    Host().CurrentPath().Clear();
     return 0;
   }
 
@@ -75,7 +73,7 @@ struct COperations {
   }
 
   static int ClosePath() {
-    Host().ClosePath();
+    Host().CurrentPath().ClosePath();
     return 0;
   }
 
@@ -158,15 +156,9 @@ CCairoHost& CCairoHost::Current() {
 }
 
 void CCairoHost::SetPath(const std::vector<HOSTPATH>& path) {
-  m_State.path = path;
-  m_State.bStart = false;
+  m_State.SetElements(path);
   CPathReader<> reader(path.data(), int(path.size()));
   for (CPathSegment segment; reader.Next(segment);) {
-    if (segment.kind == EPathSegment::Move) {
-      m_State.bStart = true;
-      m_State.startX = segment.to.x;
-      m_State.startY = segment.to.y;
-    }
     m_State.x = segment.to.x;
     m_State.y = segment.to.y;
   }
@@ -182,32 +174,6 @@ void CCairoHost::GetCurrentPoint(double* x, double* y) const {
   *y = m_State.y;
 }
 
-void CCairoHost::Append(char cmd, double x, double y) {
-  m_State.path.push_back(MakeElement(cmd, x, y));
-  m_State.x = x;
-  m_State.y = y;
-}
-
-void CCairoHost::MoveTo(double x, double y) {
-  Append('m', x, y);
-  m_State.bStart = true;
-  m_State.startX = x;
-  m_State.startY = y;
-}
-
-// The close element carries the start of its subpath, where the current
-// point returns.
-void CCairoHost::ClosePath() {
-  if (m_State.bStart)
-    Append('h', m_State.startX, m_State.startY);
-  else
-    Append('h', m_State.x, m_State.y);
-}
-
-void CCairoHost::NewPath() {
-  m_State.path.clear();
-  m_State.bStart = false;
-}
 
 CClipBox CCairoHost::DrawableBox(double margin) const {
   double left, bottom, right, top;
@@ -281,7 +247,7 @@ void CCairoHost::Fill() {
       cairo_fill(m_pContext);
     }
   }
-  NewPath();
+  m_State.Clear();
 }
 
 void CCairoHost::Stroke() {
@@ -295,7 +261,7 @@ void CCairoHost::Stroke() {
     Painted(MeetsClip(x1, y1, x2, y2));
     cairo_stroke(m_pContext);
   }
-  NewPath();
+  m_State.Clear();
 }
 
 // Narrows the clip; the current path stays. A path that cannot be placed

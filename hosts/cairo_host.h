@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/host_path.h"
 #include "hosts/operand_stack.h"
 #include "hosts/page_clip.h"
 #include "hosts/strip_run.h"
@@ -74,10 +75,7 @@ public:
   void Problem(const std::string& what) { m_Problems.push_back(what); }
   COperandStack& OperandStack() { return m_Operands; }
   void GetCurrentPoint(double* x, double* y) const;
-  void Append(char cmd, double x, double y);
-  void MoveTo(double x, double y);
-  void ClosePath();
-  void NewPath();
+  CHostPath& CurrentPath() { return m_State; }
   void Fill();
   void Stroke();
   void Clip();
@@ -90,14 +88,8 @@ public:
 
 private:
   // What GSave keeps beside cairo's own state.
-  struct CState {
-    std::vector<HOSTPATH> path;
-    double x = 0, y = 0;   // the current point
+  struct CState : CHostPath {
     bool bClipped = false; // a Clip is in force
-    // Where the open subpath began, for a close to return to; none before
-    // the path's first move.
-    bool bStart = false;
-    double startX = 0, startY = 0;
   };
 
   // Hands the current path to cairo as its path, cut (hosts/page_clip.h) to

@@ -26,16 +26,6 @@ bool SamePath(const std::vector<HOSTPATH>& a, const std::vector<HOSTPATH>& b) {
 
 CHostState& State() { return CRecordingHost::Current().m_State; }
 
-void Append(char cmd, double x, double y) {
-  State().path.push_back(MakeElement(cmd, x, y));
-  State().x = x;
-  State().y = y;
-}
-
-void ClearPath() {
-  State().path.clear();
-  State().bStart = false;
-}
 
 // The operations behind the record's entries; each entry logs its call
 // first, so that a fault injected into a call still shows in the log.
@@ -66,27 +56,22 @@ struct COperations {
   }
 
   static int MoveTo(double x, double y) {
-    Append('m', x, y);
-    State().bStart = true;
-    State().startX = x;
-    State().startY = y;
+    State().MoveTo(x, y);
     return 0;
   }
 
   static int LineTo(double x, double y) {
-    Append('l', x, y);
+    State().LineTo(x, y);
     return 0;
   }
 
   static int CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
-    State().path.push_back(MakeElement('1', x1, y1));
-    State().path.push_back(MakeElement('2', x2, y2));
-    Append('c', x3, y3);
+    State().CurveTo(x1, y1, x2, y2, x3, y3);
     return 0;
   }
 
   static int NewPath() {
-    ClearPath();
+    State().Clear();
     return 0;
   }
 
@@ -96,23 +81,18 @@ struct COperations {
   }
 
   static int ClosePath() {
-    // The close element carries the start of its subpath, where the current
-    // point returns.
-    if (State().bStart)
-      Append('h', State().startX, State().startY);
-    else
-      Append('h', State().x, State().y);
+    State().ClosePath();
     return 0;
   }
 
   // Painting consumes the path, as in a page-description host.
   static int Stroke() {
-    ClearPath();
+    State().Clear();
     return 0;
   }
 
   static int Fill() {
-    ClearPath();
+    State().Clear();
     return 0;
   }
 
@@ -194,17 +174,7 @@ CRecordingHost& CRecordingHost::Current() {
   return *pCurrentHost;
 }
 
-void CRecordingHost::SetPath(const std::vector<HOSTPATH>& path) {
-  m_State.path = path;
-  m_State.bStart = false;
-  CPathReader<> reader(path.data(), int(path.size()));
-  for (CPathSegment segment; reader.Next(segment);)
-    if (segment.kind == EPathSegment::Move) {
-      m_State.bStart = true;
-      m_State.startX = segment.to.x;
-      m_State.startY = segment.to.y;
-    }
-}
+void CRecordingHost::SetPath(const std::vector<HOSTPATH>& path) { m_State.SetElements(path); }
 
 void CRecordingHost::PushOperand(const std::string& text) { m_Operands.Push(text); }
 

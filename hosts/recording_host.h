@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/host_path.h"
 #include "hosts/host_record.h"
 #include "hosts/operand_stack.h"
 #include "plugin/host.h"
@@ -30,17 +31,12 @@ struct CHostCall {
   std::string Text() const;  // "MoveTo(100, 195)"
 };
 
-// Everything GSave saves and GRestore brings back.
-struct CHostState {
-  std::vector<HOSTPATH> path;
+// Everything GSave saves and GRestore brings back: the path with the current
+// point, the clip, the colour and the line width.
+struct CHostState : CHostPath {
   std::vector<std::vector<HOSTPATH>> clip;  // the paths the clip was narrowed to
   double red = 0, green = 0, blue = 0;
   double lineWidth = 1;
-  double x = 0, y = 0;  // the current point
-  // Where the open subpath began, for a close to return to; none before the
-  // path's first move.
-  bool bStart = false;
-  double startX = 0, startY = 0;
 
   bool operator==(const CHostState& other) const;
   bool operator!=(const CHostState& other) const { return !(*this == other); }
