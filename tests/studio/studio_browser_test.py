@@ -168,9 +168,6 @@ class StudioPageTest(unittest.TestCase):
         self.browser.close()
         self.browser.switch_to.window(first)
 
-        os.makedirs(os.path.dirname(ARGS.screenshot), exist_ok=True)
-        self.browser.save_screenshot(ARGS.screenshot)
-
     def test_picture_keeps_up_while_a_slider_moves(self):
         self.load(self.server.url)
         self.browser.find_element(By.CSS_SELECTOR, '#effects button[data-effect="ChevronUp"]').click()
@@ -196,6 +193,13 @@ class StudioPageTest(unittest.TestCase):
         # When the hand stops, the last input is on show.
         self.wait(lambda: self.settled() and self.items()[-1].endswith(str(float(last)).rstrip("0").rstrip(".")),
                   "the slider's last value on show", timeout=5)
+
+        # The page as it first greets a person, the chevron chosen.
+        self.wait(lambda: self.browser.execute_script(
+            "return [...document.querySelectorAll('#effects img')].every(i => i.complete && i.naturalWidth > 0)"),
+            "all fourteen thumbnails")
+        os.makedirs(os.path.dirname(ARGS.screenshot), exist_ok=True)
+        self.browser.save_screenshot(ARGS.screenshot)
 
 
 if __name__ == "__main__":
