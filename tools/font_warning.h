@@ -12,4 +12,9 @@
 // "Monospace", ...) or is not given.
 std::optional<std::string> FontWarning(const std::string& description);
 
+// A warning when characters of the text have no glyph in the font or in any
+// installed font that could stand in, so that they are drawn as boxes; empty
+// when every character has one.
+std::optional<std::string> MissingGlyphWarning(const std::string& text, const std::string& description);
+
 #endif

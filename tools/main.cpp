@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
 
   if (const std::optional<std::string> warning = FontWarning(options.font))
     std::cerr << szProgram << ": warning: " << *warning << "\n";
+  if (const std::optional<std::string> warning = MissingGlyphWarning(options.text, options.font))
+    std::cerr << szProgram << ": warning: " << *warning << "\n";
   if (!options.bGallery)
     if (const std::optional<std::string> warning = EffectNameWarning(options.parameters))
       std::cerr << szProgram << ": warning: " << *warning << "\n";
@@ -106,22 +108,24 @@ int main(int argc, char** argv) {
   }
 
   if (!options.trace.empty() && !WriteTrace(options.trace, trace, error)) return Fail(nExitOutput, error);
-  bool bFailed = false, bRejected = false;
+  bool bFailed = false, bMisread = false;
   for (size_t i = 0; i < results.size(); ++i) {
     if (results[i] == 0) continue;
     std::cerr << szProgram << ": " << (options.bGallery ? "\"" + runs[i] + "\": " : "")
               << ResultMeaning(results[i]) << "\n";
     bFailed = true;
     if (results[i] != nResultBadParameters) continue;
-    bRejected = true;
-    if (const std::optional<CDiagnosis> diagnosis = DiagnoseParameters(runs[i]))
+    // A string the command's own reader takes is rejected only when the shape it asks for on
+    // this text overflows; the grammar would not help there.
+    if (const std::optional<CDiagnosis> diagnosis = DiagnoseParameters(runs[i])) {
       std::cerr << szProgram << ": " << diagnosis->sMessage << "\n" << CaretLines(runs[i], diagnosis->nAt);
-    else
-      std::cerr << szProgram << ": the reader built into this program accepts it: the plug-in reads "
-                   "parameter strings its own way\n";
+      bMisread = true;
+    } else {
+      std::cerr << szProgram << ": " << OverflowText() << "\n";
+    }
   }
   if (bFailed) {
-    if (bRejected) std::cerr << ShapeLine();
+    if (bMisread) std::cerr << ShapeLine();
     std::cerr << szProgram << ": no picture written\n";
     return nExitCommandFailed;
   }

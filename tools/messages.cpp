@@ -30,6 +30,11 @@ std::string ShapeLine() {
          "width height;[outline colour;line width;](colour;colour;...)direction;name;parameters\n";
 }
 
+std::string OverflowText() {
+  return "the string reads well, but the shape it asks for cannot be represented on this text: the "
+         "box, a gradient band, a colour step or a bent point overflows (try smaller numbers)";
+}
+
 namespace {
 
 // The widest piece of text shown on a line.

@@ -15,6 +15,9 @@ std::string GrammarText();
 // The shape of a parameter string in one line.
 std::string ShapeLine();
 
+// Why a string that reads well is rejected all the same.
+std::string OverflowText();
+
 // The text on one line and a caret under its byte at offset at on the next,
 // both indented; a long text is shown around the caret.
 std::string CaretLines(const std::string& text, size_t at);

@@ -14,6 +14,12 @@ foreach(package pathtest-plugin pathtest-dev)
     message(FATAL_ERROR "cpack made no ${package} package in ${WORK}/debs")
   endif()
   run("unpacking ${deb}" dpkg-deb -x "${deb}" "${WORK}/root")
+  # Below the synopsis every line stands one blank in (two show it verbatim), and
+  # the text reads as written (a quote that CPack loses leaves a ';').
+  execute_process(COMMAND dpkg-deb -f "${deb}" Description OUTPUT_VARIABLE description RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR description MATCHES "\n  |;" OR NOT description MATCHES "\n [A-Z]")
+    message(FATAL_ERROR "${package}: its description is garbled:\n${description}")
+  endif()
 endforeach()
 run("building the example against the packages" ${CMAKE_COMMAND} -DSOURCE=${WORK}/root/usr/share/doc/pathtest/examples -DBINARY=${WORK}/example
   -DPREFIX=${WORK}/root/usr -DLIBDIR=${ARCH_LIBDIR} -DARCH=${ARCH} -DROUTE=cmake -DFLAGS=${FLAGS}

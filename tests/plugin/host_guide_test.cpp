@@ -49,6 +49,10 @@ const CRunCase aRunCases[] = {
     {"60 20;;();", 0, false, 0, szPaintingRun, 0, 0, 0},
     {"60 20;0 0 0;2;();Stop;0.25", 0, false, 0, szPaintingRun, 0, 0, 1},
     {"60;;();", 0, false, -120, "^OperandCount GetOperand StringLength GetString PopOperands $", 0, 0, 0},
+    {"60 20;;(1 0 0;);SlantUp;1e308", 0, false, -120,
+     "^OperandCount GetOperand StringLength GetString PopOperands CurrentPoint GSave PathLength CurrentPoint "
+     "GetPath NewPath ((MoveTo|LineTo|CurveTo|ClosePath) )*GRestore $",
+     0, 0, 0},
     {"60 20;;();", 7, false, 7, "^OperandCount GetOperand PopOperands $", 0, 0, 0},
     {"", 0, true, -1, "^OperandCount $", 0, 0, 0},
 };

@@ -5,17 +5,12 @@
 # status 66). Labelled "tsan", so `make tsan` runs these alone.
 set(PATHTEST_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 
-list(TRANSFORM PATHTEST_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE tsan_system_sources)
-add_library(pathtest_tsan_objects OBJECT ${tsan_system_sources})
-pathtest_options(pathtest_tsan_objects)
-target_compile_options(pathtest_tsan_objects PRIVATE ${PATHTEST_TSAN_FLAGS})
-add_library(pathtest_tsan_system STATIC $<TARGET_OBJECTS:pathtest_tsan_objects>)
-target_include_directories(pathtest_tsan_system PUBLIC ${PROJECT_SOURCE_DIR})
-pathtest_add_support(_tsan pathtest_tsan_system ${PATHTEST_TSAN_FLAGS})
+pathtest_add_system(_tsan ${PATHTEST_TSAN_FLAGS})
+pathtest_add_support(_tsan pathtest_core_tsan ${PATHTEST_TSAN_FLAGS})
 
 # The runtime comes with the program that loads it, so the library is left
 # with undefined sanitizer symbols and is linked without -z defs.
-add_library(pathtest_tsan SHARED $<TARGET_OBJECTS:pathtest_tsan_objects>)
+add_library(pathtest_tsan SHARED $<TARGET_OBJECTS:pathtest_objects_tsan>)
 set_target_properties(pathtest_tsan PROPERTIES
   LINK_DEPENDS ${PROJECT_SOURCE_DIR}/plugin/exports.map)
 target_link_options(pathtest_tsan PRIVATE ${PATHTEST_TSAN_FLAGS}
@@ -27,7 +22,7 @@ function(pathtest_add_tsan_test name)
   target_compile_options(${name} PRIVATE ${PATHTEST_TSAN_FLAGS})
   target_link_options(${name} PRIVATE ${PATHTEST_TSAN_FLAGS})
   target_compile_definitions(${name} PRIVATE "PATHTEST_LIBRARY=\"$<TARGET_FILE:pathtest_tsan>\"")
-  target_link_libraries(${name} PRIVATE pathtest_tsan_system pathtest_support_tsan GTest::gtest_main
+  target_link_libraries(${name} PRIVATE pathtest_core_tsan pathtest_support_tsan GTest::gtest_main
     Threads::Threads ${CMAKE_DL_LIBS})
   add_dependencies(${name} pathtest_tsan)
   add_test(NAME ${name} COMMAND ${name})

@@ -262,6 +262,21 @@ TEST_F(PreviewTest, NonZeroResultsAreReportedWithTheirMeaning) {
   }
 }
 
+// Every number reads, but the box, a band's colour step or a bent point does not fit in a double.
+TEST_F(PreviewTest, RejectedShapeThatOverflowsIsToldApartFromAMisreadString) {
+  for (const char* params : {"1e308 1e308;;(0 0 0;1 1 1;)h;SlantUp;0.5", "100 50;;(1 0 0;);SlantUp;1e308",
+                             "100 50;;(-1e308 0 0;1e308 0 0;)h;;"}) {
+    const CRun run = Preview({"-o", "x.png", params});
+    EXPECT_EQ(run.status, 1) << params;
+    EXPECT_NE(run.err.find("(result -120)\npathtest-preview: the string reads well, but the shape it asks for "
+                           "cannot be represented on this text"),
+              std::string::npos)
+        << params << ": " << run.err;
+    EXPECT_EQ(run.err.find("A parameter string reads"), std::string::npos) << params << ": " << run.err;
+    EXPECT_FALSE(Exists(In("x.png"))) << params;
+  }
+}
+
 TEST_F(PreviewTest, MisuseOfTheHostIsReported) {
   const CRun run = Preview({"--plugin", Fake("echo"), "-o", "x.png", "misuse"});
   EXPECT_EQ(run.status, 5) << run.err;
@@ -365,6 +380,30 @@ TEST_F(PreviewTest, WarnsWhenTheFontAskedForIsReplaced) {
     else
       EXPECT_NE(run.err.find(c.warning), std::string::npos)
           << c.font << "\nwanted: " << c.warning << "\ngot: " << run.err;
+  }
+}
+
+// U+10FFFD and U+10FFFC are private characters that no installed font draws.
+TEST_F(PreviewTest, WarnsOfCharactersThatNoInstalledFontDraws) {
+  struct CCase {
+    std::string text;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"Caf\xc3\xa9 \xce\x9a\xce\xb1\xce\xbb\xce\xb7\n\xd0\x9f\xd1\x80\xd0\xb8 \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d "
+       "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7\n\xe4\xbd\xa0\xe5\xa5\xbd \xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8",
+       ""},
+      {"A\xf4\x8f\xbf\xbd" "B",
+       "pathtest-preview: warning: 1 character of the text has no glyph in the installed fonts and is drawn as "
+       "a box\n"},
+      {"\xf4\x8f\xbf\xbd\nline \xf4\x8f\xbf\xbc",
+       "pathtest-preview: warning: 2 characters of the text have no glyph in the installed fonts and are drawn "
+       "as boxes\n"},
+  };
+  for (const CCase& c : cases) {
+    const CRun run = Preview({"--text", c.text, "-o", "x.png", szWorked});
+    EXPECT_EQ(run.status, 0) << c.text << ": " << run.err;
+    EXPECT_EQ(run.err, c.warning) << c.text;
+    EXPECT_TRUE(Exists(In("x.png"))) << c.text;
   }
 }
 

@@ -7,7 +7,7 @@ import { CoalescingRenderer, KeyedRenderer, render } from "./renderer.js";
 const $ = (id) => document.getElementById(id);
 const margin = 20;  // the server's default current point, in from the top-left corner
 const thumbBox = [140, 56];
-const thumbFontSize = 24;  // so that the plain effect's text fits its thumbnail
+const thumbFontSize = 18;  // so that the plain effect's text fits its thumbnail
 const styles = ["Bold Italic", "Bold", "Italic"];
 
 let effects = [];
