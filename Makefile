@@ -4,12 +4,15 @@
 #   make memcheck  the unit and end-to-end tests under valgrind (i386)
 #   make bench     benchmarks beside their floors (native)
 #   make tsan      the concurrency tests under ThreadSanitizer (native)
-#   make fuzz      each fuzzer for FUZZ_SECONDS (default 300), keeping new corpus entries
+#   make fuzz      each fuzzer (or FUZZ_TARGETS) in turn for FUZZ_SECONDS (default 300)
+#                  on FUZZ_JOBS cores (default all), keeping new corpus entries
 #   make studio    build the native tree and start pathtest-studio on 127.0.0.1:8080
 #   make package   Debian packages of both trees in build/<tree>/packages
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
+FUZZ_JOBS ?= $(shell nproc)
+FUZZ_TARGETS ?=
 TREES := i386 native
 
 .PHONY: all setup configure build test demo memcheck bench tsan fuzz package studio clean
@@ -42,7 +45,7 @@ tsan: build
 	@ctest --preset native -L tsan -j $(JOBS)
 
 fuzz: build
-	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_TARGETS="$(FUZZ_TARGETS)" scripts/fuzz.sh
 
 package: build
 	@for t in $(TREES); do cmake --build --preset $$t --target package || exit 1; done

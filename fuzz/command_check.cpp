@@ -89,11 +89,7 @@ void CheckCallOrder(const CRecordingHost& host, const CCommandInput& input, cons
 }  // namespace
 
 std::size_t MaxHostCalls(std::size_t nElements, std::size_t nColours) {
-  const std::size_t nBent = 2 + 4 + nElements;  // CurrentPoint, GSave, the path's own
-  const std::size_t nBand = 3 + 9 * std::size_t(nMaxStrips);
-  const std::size_t nBands = nColours > 1 ? nColours - 1 : 0;
-  const std::size_t nFill = std::max<std::size_t>(4, nBands * nBand);
-  return nOperandCalls + nBent + nFill + 5 + 1;
+  return 9 * (std::size_t(nMaxStrips) + 2 * nColours) + 3 * nColours + 4 * nElements + 100;
 }
 
 bool IsOrdinary(double value) {

@@ -31,9 +31,12 @@ struct CCommandInput {
   CHostMisbehaviour host;
 };
 
-// The most host calls one run may make: the operand calls, the path read and
-// one call per element, then either a solid fill or every band at the strip
-// cap, the outline and the saves around it all.
+// The most host calls one run may make: nine for each strip, of which the
+// whole gradient has at most the cap and two more a band (a band of one-unit
+// strips may end in a part of a unit, and in one strip to its far edge where
+// a unit no longer moves the cursor), three more a band for its save and
+// clip, four for each element of the path, and a hundred for the operand,
+// the path read, the outer save, a solid fill and the outline.
 std::size_t MaxHostCalls(std::size_t nElements, std::size_t nColours);
 
 // A number of ordinary magnitude: zero, or between 1e-6 and 1e6 either side.

@@ -14,21 +14,18 @@ namespace {
 
 // At most how many strips the string paints: the box size read the way the
 // command reads the first token, one unit strip per unit of the larger side,
-// and at most the strip cap in each band.
+// and at most the strip cap over the whole gradient, and one more a band.
 double PaintedStrips(const std::string& params, std::size_t nColours) {
   char* cursor = const_cast<char*>(params.c_str());
   const double width = std::strtod(cursor, &cursor);
   const double height = std::strtod(cursor, &cursor);
   const double extent = std::fmax(std::fabs(width), std::fabs(height));
   const double bands = nColours > 1 ? double(nColours - 1) : 1;
-  return std::fmin(extent + bands, bands * nMaxStrips);
+  return std::fmin(extent, nMaxStrips) + bands;
 }
 
 // Small paintings are logged and their call order checked.
 constexpr double dMaxLoggedStrips = 2000;
-// Strings that would paint more are left out: past a few bands at the strip
-// cap, more bands only repeat the same work, and a quick run must stay quick.
-constexpr double dMaxStrips = 4.0 * nMaxStrips;
 
 }  // namespace
 
@@ -40,10 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input.x = 10;
   input.y = 200;
   input.nMaxColours = MaxColours(input.params);
-  const double strips = PaintedStrips(input.params, input.nMaxColours);
-  if (strips > dMaxStrips) return 0;
   input.bOrdinary = IsOrdinaryText(input.params);
-  input.bLogging = strips <= dMaxLoggedStrips;
+  input.bLogging = PaintedStrips(input.params, input.nMaxColours) <= dMaxLoggedStrips;
   RunAndCheck(input);
   return 0;
 }

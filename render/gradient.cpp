@@ -16,6 +16,18 @@ double WidenedStep(double extent, double step, int nStrips) {
   return std::copysign(extent / nStrips, step);
 }
 
+// Where a strip from pos ends: one step on, or the far edge for the last
+// strip of a widened sweep and for a step that does not move the cursor on
+// towards the edge, which lies in direction dir (+1 or -1): where the
+// coordinates are so large that a unit falls below the spacing of doubles,
+// or are infinite. So every strip covers new ground, and a band never takes
+// more strips than it has units.
+double StripEnd(double pos, double step, double dir, double edge, bool bLast) {
+  const double next = pos + step;
+  const bool bMoves = (next - pos) * dir > 0;
+  return bLast || !bMoves ? edge : next;
+}
+
 }  // namespace
 
 int StripShare(unsigned int band, unsigned int nBands, double dExtent) {
@@ -58,8 +70,7 @@ double CHorzGradientRect::GetPos() const {
 
 CRealRect CHorzGradientRect::Next() {
   ++m_nStrip;
-  const bool bLast = m_bWidened && m_nStrip == m_nMaxStrips;
-  const double dEnd = bLast ? m_rcArea.right : m_dPos + m_dStep;
+  const double dEnd = StripEnd(m_dPos, m_dStep, +1, m_rcArea.right, m_bWidened && m_nStrip == m_nMaxStrips);
   const CRealRect strip(m_dPos, m_rcArea.top, dEnd, m_rcArea.bottom);
   m_dPos = dEnd;
   return strip;
@@ -86,8 +97,7 @@ double CVertGradientRect::GetPos() const {
 
 CRealRect CVertGradientRect::Next() {
   ++m_nStrip;
-  const bool bLast = m_bWidened && m_nStrip == m_nMaxStrips;
-  const double dEnd = bLast ? m_rcArea.bottom : m_dPos + m_dStep;
+  const double dEnd = StripEnd(m_dPos, m_dStep, -1, m_rcArea.bottom, m_bWidened && m_nStrip == m_nMaxStrips);
   const CRealRect strip(m_rcArea.left, m_dPos, m_rcArea.right, dEnd);
   m_dPos = dEnd;
   return strip;

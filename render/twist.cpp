@@ -54,6 +54,11 @@ CElements AllocateElements(int n) {
   return elements;
 }
 
+// x - x is 0 for every finite x and NaN for an infinity or a NaN, so one
+// comparison per point tells whether both its coordinates are finite; the
+// check runs for every element.
+inline bool BothFinite(double x, double y) { return (x - x) + (y - y) == 0; }
+
 // Shifts an element's point by the offset that fits the bounds to the
 // current point, then maps it; X is asked before Y. With bWatch (the host's
 // current point and bounds are finite) a finite element whose mapped point
@@ -68,9 +73,7 @@ public:
     const double x = e.x + m_dx;
     const double y = e.y + m_dy;
     const CPathPoint pt{m_Mapping.X(x, y), m_Mapping.Y(x, y)};
-    if (m_bWatch && !(std::isfinite(pt.x) && std::isfinite(pt.y)) && std::isfinite(e.x) &&
-        std::isfinite(e.y))
-      *m_pOverflow = true;
+    if (m_bWatch && !BothFinite(pt.x, pt.y) && BothFinite(e.x, e.y)) *m_pOverflow = true;
     return pt;
   }
 

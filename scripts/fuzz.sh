@@ -1,44 +1,55 @@
 #!/usr/bin/env bash
-# Runs every fuzzer of the native tree for FUZZ_SECONDS (default 300), all at
-# once, each over its corpus and regression inputs. Inputs that reach new
-# code are merged into fuzz/corpus/<target>; an input that breaks a target is
-# written to fuzz/regressions/<target>/, where make test runs it from then on.
+# Runs every fuzzer of the native tree (or those named in FUZZ_TARGETS) in
+# turn for FUZZ_SECONDS (default 300) on FUZZ_JOBS cores (default: all), each
+# over its corpus and regression inputs, and says how many inputs each ran. Inputs that reach new code are
+# merged into fuzz/corpus/<target>; an input that breaks a target is written
+# to fuzz/regressions/<target>/, where make test runs it from then on.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PATHTEST_BUILD:-$root/build/native}
 seconds=${FUZZ_SECONDS:-300}
+jobs=${FUZZ_JOBS:-$(nproc)}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 targets=()
-for fuzzer in "$build"/fuzz/*_fuzzer; do
-  [ -x "$fuzzer" ] && targets+=("$(basename "$fuzzer" _fuzzer)")
-done
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$FUZZ_TARGETS"
+else
+  for fuzzer in "$build"/fuzz/*_fuzzer; do
+    [ -x "$fuzzer" ] && targets+=("$(basename "$fuzzer" _fuzzer)")
+  done
+fi
 [ ${#targets[@]} -gt 0 ] || { echo "fuzz: no fuzzers in $build/fuzz; build first" >&2; exit 1; }
 
-pids=()
-for t in "${targets[@]}"; do
-  mkdir -p "$scratch/$t" "$root/fuzz/corpus/$t" "$root/fuzz/regressions/$t"
-  echo "fuzz: $t for $seconds s"
-  "$build/fuzz/${t}_fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=20 \
-    -artifact_prefix="$root/fuzz/regressions/$t/" -print_final_stats=1 \
-    "$scratch/$t" "$root/fuzz/corpus/$t" "$root/fuzz/regressions/$t" \
-    >"$scratch/$t.log" 2>&1 &
-  pids+=($!)
-done
-
 failed=0
-for i in "${!targets[@]}"; do
-  t=${targets[$i]}
-  if wait "${pids[$i]}"; then
-    "$build/fuzz/${t}_fuzzer" -merge=1 -max_len=4096 "$root/fuzz/corpus/$t" "$scratch/$t" >/dev/null 2>&1
-    runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$scratch/$t.log" | grep -o '[0-9]*$' || true)
-    echo "fuzz: $t found nothing in ${runs:-?} runs; corpus now $(ls "$root/fuzz/corpus/$t" | wc -l) inputs"
+summary=()
+for t in "${targets[@]}"; do
+  fuzzer=$build/fuzz/${t}_fuzzer
+  corpus=$root/fuzz/corpus/$t
+  mkdir -p "$scratch/$t" "$corpus" "$root/fuzz/regressions/$t"
+  echo "fuzz: $t on $jobs cores for $seconds s"
+  # Each of the forked workers fuzzes from the whole corpus; the new inputs
+  # they keep gather in the first directory, the scratch one.
+  status=0
+  "$fuzzer" -fork="$jobs" -max_total_time="$seconds" -max_len=4096 -timeout=20 \
+    -artifact_prefix="$root/fuzz/regressions/$t/" \
+    "$scratch/$t" "$corpus" "$root/fuzz/regressions/$t" >"$scratch/$t.log" 2>&1 || status=$?
+  # The parent's status lines begin with the inputs run so far by all workers.
+  runs=$(grep -o '^#[0-9]*' "$scratch/$t.log" | tail -1 | tr -d '#')
+  if [ $status -eq 0 ]; then
+    before=$(ls "$corpus" | wc -l)
+    "$fuzzer" -merge=1 -max_len=4096 "$corpus" "$scratch/$t" >/dev/null 2>&1
+    added=$(($(ls "$corpus" | wc -l) - before))
+    summary+=("$t: ${runs:-?} inputs in $seconds s on $jobs cores, nothing found; $added new corpus inputs")
   else
     failed=1
-    echo "fuzz: $t FAILED; the input is kept in fuzz/regressions/$t/. Its report:" >&2
-    grep -v -E '^#[0-9]+' "$scratch/$t.log" | tail -40 >&2
+    summary+=("$t: FAILED after ${runs:-?} inputs; the input is kept in fuzz/regressions/$t/")
+    echo "fuzz: $t FAILED; its report:" >&2
+    grep -v -E '^#[0-9]+|^INFO:|NEW_FUNC' "$scratch/$t.log" | tail -40 >&2
   fi
 done
+
+for line in "${summary[@]}"; do echo "fuzz: $line"; done
 exit $failed

@@ -190,25 +190,37 @@ TEST(StripShare, TheCapCoversTheWholeGradientBeyondItsExtent) {
   }
 }
 
-TEST(GradientStrips, EverySweepEnds) {
+// A sweep ends within the cap, and where the step cannot move the cursor on
+// it ends with one strip to the far edge: a band never takes more strips
+// than it has units, so that a gradient far from the origin costs no more
+// than one near it.
+TEST(GradientStrips, EverySweepEndsWithinItsUnits) {
   const struct {
     const char* why;
     CRealRect area;
     double step;
+    size_t nMost;
   } cases[] = {
-      {"huge extent", CRealRect(0, 1, 1e300, 0), 1},
-      {"infinite extent", CRealRect(0, 1, inf, 0), 1},
-      {"from minus to plus infinity", CRealRect(-inf, 1, inf, 0), 1},
-      {"a step that no longer moves the cursor", CRealRect(1e17, 1, 1e17 + 16, 0), 1},
-      {"a step away from the far edge", CRealRect(0, 1, 3, 0), -1},
-      {"no step", CRealRect(0, 1, 3, 0), 0},
+      {"huge extent", CRealRect(0, 1, 1e300, 0), 1, size_t(nMaxStrips)},
+      {"infinite extent", CRealRect(0, 1, inf, 0), 1, 1},
+      {"from minus to plus infinity", CRealRect(-inf, 1, inf, 0), 1, 1},
+      {"a step that no longer moves the cursor", CRealRect(1e17, 1, 1e17 + 16, 0), 1, 1},
+      {"a unit below the spacing of doubles", CRealRect(1e16, 1, 1e16 + 6, 0), 1, 6},
+      {"a step away from the far edge", CRealRect(0, 1, 3, 0), -1, 1},
+      {"no step, widened to the cap", CRealRect(0, 1, 3, 0), 0, size_t(nMaxStrips)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     CHorzGradientRect horz(c.area, c.step);
-    EXPECT_LE(Sweep(horz).size(), size_t(nMaxStrips));
+    const std::vector<CStrip> across = Sweep(horz);
+    EXPECT_LE(across.size(), c.nMost);
+    ASSERT_FALSE(across.empty());
+    EXPECT_EQ(across.back().rect.right, c.area.right) << "the last strip ends on the far edge";
     CVertGradientRect vert(CRealRect(0, -c.area.left, 1, -c.area.right), -c.step);
-    EXPECT_LE(Sweep(vert).size(), size_t(nMaxStrips));
+    const std::vector<CStrip> down = Sweep(vert);
+    EXPECT_LE(down.size(), c.nMost);
+    ASSERT_FALSE(down.empty());
+    EXPECT_EQ(down.back().rect.bottom, -c.area.right) << "the last strip ends on the far edge";
   }
 }
 

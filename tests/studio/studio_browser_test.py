@@ -123,6 +123,18 @@ class StudioPageTest(unittest.TestCase):
         self.assertEqual(len([c for c in fill.split(";") if c]), colours + 1, fill)
         self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, "#colors input[type=color]")), colours + 1)
 
+        # Reordering and removing: the string's fill items follow the list.
+        def fills():
+            p = self.params()
+            return [c for c in p[p.index("(") + 1:p.index(")")].split(";") if c]
+        before = fills()
+        self.changes(self.browser.find_element(By.CSS_SELECTOR, '[aria-label="Move colour 1 down"]').click,
+                     "moving colour 1 down")
+        self.assertEqual(fills(), [before[1], before[0], *before[2:]])
+        self.changes(self.browser.find_element(By.CSS_SELECTOR, f'[aria-label="Remove colour {len(before)}"]').click,
+                     "removing the last colour")
+        self.assertEqual(fills(), [before[1], before[0], *before[2:-1]])
+
         # A string the command rejects: the diagnosis with its caret, the picture kept.
         shown = self.picture()
         field = self.field("params")
@@ -167,6 +179,21 @@ class StudioPageTest(unittest.TestCase):
         self.assertEqual(self.picture(), picture, "the link drew another picture")
         self.browser.close()
         self.browser.switch_to.window(first)
+
+    def test_every_control_has_a_label_and_the_effects_follow_the_arrow_keys(self):
+        self.load(self.server.url)
+        unnamed = self.browser.execute_script("""
+            return [...document.querySelectorAll('input, select, button, textarea')]
+              .filter(e => !(e.labels && e.labels.length) && !e.getAttribute('aria-label') && !e.textContent.trim())
+              .map(e => e.outerHTML);""")
+        self.assertEqual(unnamed, [], "controls without a label")
+        checked = self.browser.find_element(By.CSS_SELECTOR, '#effects button[aria-checked="true"]')
+        names = [b.get_attribute("data-effect")
+                 for b in self.browser.find_elements(By.CSS_SELECTOR, "#effects button")]
+        following = names[(names.index(checked.get_attribute("data-effect")) + 1) % len(names)]
+        self.changes(lambda: checked.send_keys(Keys.ARROW_RIGHT), "the right arrow on the chosen effect")
+        self.assertEqual(self.items()[-2], following)
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute("data-effect"), following)
 
     def test_picture_keeps_up_while_a_slider_moves(self):
         self.load(self.server.url)

@@ -79,6 +79,15 @@ std::vector<std::pair<int, int>> Inside(const CImage& image) {
   return inside;
 }
 
+// Whether a solid fill covers the pixel and its 3 x 3 neighbourhood fully,
+// away from the antialiased edges of the letters.
+bool FullyCovered(const CImage& solid, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (solid.At(x + dx, y + dy).red < 250) return false;
+  return true;
+}
+
 class VectorRenderTest : public ::testing::Test {
 protected:
   VectorRenderTest() {
@@ -174,10 +183,7 @@ TEST_F(VectorRenderTest, AFlatGradientShowsNoSeamInAnyRenderer) {
         const double scale = image.width / 400.0;
         for (int y = int(20 * scale) + 1; y + 1 < int(220 * scale); ++y)
           for (int x = int(20 * scale) + 1; x + 1 < int(380 * scale); ++x) {
-            bool bCovered = true;
-            for (int dy = -1; dy <= 1; ++dy)
-              for (int dx = -1; dx <= 1; ++dx) bCovered = bCovered && solid.At(x + dx, y + dy).red >= 250;
-            if (!bCovered) continue;
+            if (!FullyCovered(solid, x, y)) continue;
             ++inside;
             const CPixel& p = image.At(x, y);
             const bool bSeam = p.red < 250 || p.green > 5 || p.blue > 5;
@@ -247,10 +253,7 @@ TEST_F(VectorRenderTest, SvgShowsWhatThePngShows) {
     size_t inside = 0;
     for (int y = 1; y + 1 < png.height; ++y)
       for (int x = 1; x + 1 < png.width; ++x) {
-        bool bCovered = true;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) bCovered = bCovered && mask.At(x + dx, y + dy).red == 255;
-        if (!bCovered) continue;
+        if (!FullyCovered(mask, x, y)) continue;
         ++inside;
         const CPixel &a = png.At(x, y), &b = svg.At(x, y);
         const int d = std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
