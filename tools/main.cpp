@@ -132,7 +132,11 @@ int main(int argc, char** argv) {
   if (bNonFinite)
     std::cerr << szProgram << ": warning: the command gave paths with coordinates that are not finite "
                  "(is the text empty?); they were not painted\n";
-  if (bOffPage) std::cerr << szProgram << ": warning: nothing of the drawing lies on the page\n";
+  // Text of blanks alone is no shape that could miss the page.
+  if (outlines.empty())
+    std::cerr << szProgram << ": warning: the text has no outlines, so the command had nothing to bend or fill\n";
+  else if (bOffPage)
+    std::cerr << szProgram << ": warning: nothing of the drawing lies on the page\n";
   if (!options.bNoOutput && !page.WriteTo(options.output, error)) return Fail(nExitOutput, error);
   for (const std::string& p : problems) std::cerr << szProgram << ": the command misused the host: " << p << "\n";
   return problems.empty() ? nExitOK : nExitHostMisuse;

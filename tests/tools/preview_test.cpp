@@ -541,4 +541,15 @@ TEST_F(PreviewTest, SaysWhenNothingOfTheDrawingLiesOnThePage) {
   }
 }
 
+TEST_F(PreviewTest, SaysWhenTheTextHasNoOutlines) {
+  for (const char* text : {"", " ", "\n\t\n"}) {
+    const CRun run = Preview({"--text", text, "-o", "x.png", szWorked});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "pathtest-preview: warning: the text has no outlines, so the command had nothing to bend or fill\n")
+        << "text '" << text << "'";
+    EXPECT_TRUE(Exists(In("x.png"))) << "text '" << text << "'";
+  }
+}
+
 }  // namespace
