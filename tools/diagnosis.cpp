@@ -128,6 +128,8 @@ size_t BadNumber(const std::string& item, int count, std::string& problem) {
       problem = std::string("the item has ") + CountWord(i) + (i == 1 ? " number" : " numbers");
     else if (cursor == at || std::isnan(value))
       problem = "'" + WordAt(at) + "' is not a number";
+    else if (std::isalpha(static_cast<unsigned char>(at[*at == '-' || *at == '+'])))
+      problem = "'" + WordAt(at) + "' is infinite; the numbers must be finite";
     else
       problem = "'" + WordAt(at) + "' is out of range";
     return size_t(at - start);
