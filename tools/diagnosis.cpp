@@ -334,9 +334,10 @@ std::optional<std::string> EffectNameWarning(const std::string& sParams) {
   if (name.empty() || IsEffectName(factory, name)) return std::nullopt;
   const std::string lead = "'" + Shown(name) + "' is not an effect name";
   const std::string parameters = Trimmed(ItemAt(text, reading.anItemAt[nItemEffectParameters]));
-  if ((name[0] == 'h' || name[0] == 'v') && IsEffectName(factory, parameters))
-    return lead + "; did you mean ')" + name[0] + ";" + parameters +
-           "'? A direction goes right after the ')'. Drawing the plain effect.";
+  const char direction = char(std::tolower(static_cast<unsigned char>(name[0])));
+  if ((direction == 'h' || direction == 'v') && IsEffectName(factory, parameters))
+    return lead + "; did you mean ')" + direction + ";" + parameters + "'? A direction goes right after the ')'" +
+           (direction == name[0] ? "" : ", in lower case") + ". Drawing the plain effect.";
   const std::string meant = NameWithItsNumbers(factory, name);
   if (!meant.empty())
     return lead + "; did you mean '" + meant + "'? The effect's numbers follow its name after a ';'. " +

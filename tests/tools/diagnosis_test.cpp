@@ -182,6 +182,9 @@ TEST(DiagnosisTest, WarnsOfNamesThatAreNotEffects) {
       {"100 50;;(1 0 0;0 0 1;);h;SlantUp;0.5",
        "'h' is not an effect name; did you mean ')h;SlantUp'? A direction goes right after the ')'. Drawing the plain "
        "effect."},
+      {"100 50;;(1 0 0;0 0 1;);V;SlantUp;0.5",
+       "'V' is not an effect name; did you mean ')v;SlantUp'? A direction goes right after the ')', in lower case. "
+       "Drawing the plain effect."},
       {"100 50;;();Wobble;", "'Wobble' is not an effect name (the names are SlantUp, SlantDown, CascadeUp, "
                              "CascadeDown, ChevronUp, ChevronDown, TriangleUp, TriangleDown, Stop, FadeUp, "
                              "FadeDown, FadeRight, FadeLeft). Drawing the plain effect."},
