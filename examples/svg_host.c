@@ -153,7 +153,7 @@ static int PutPathData(FILE* out, const Path* path) {
 }
 
 static int Channel(double value) {
-  return value <= 0 ? 0 : value >= 1 ? 255 : (int)lround(value * 255);
+  return value <= 0 ? 0 : value >= 1 ? 255 : (int)(value * 255 + 0.5);
 }
 
 /* One painted path: filled, or stroked in the line width. */

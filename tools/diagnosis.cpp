@@ -128,6 +128,8 @@ size_t BadNumber(const std::string& item, int count, std::string& problem) {
       problem = std::string("the item has ") + CountWord(i) + (i == 1 ? " number" : " numbers");
     else if (cursor == at || std::isnan(value))
       problem = "'" + WordAt(at) + "' is not a number";
+    else if (std::isalpha(static_cast<unsigned char>(at[*at == '-' || *at == '+'])))
+      problem = "'" + WordAt(at) + "' is infinite; the numbers must be finite";
     else
       problem = "'" + WordAt(at) + "' is out of range";
     return size_t(at - start);
@@ -281,6 +283,20 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first);
 }
 
+// For a name followed by its numbers after a blank or a comma instead of a
+// ';' ("SlantUp 0.5"), the item as it was meant ("SlantUp;0.5"); empty for
+// any other name.
+std::string NameWithItsNumbers(const CEffectFactory& factory, const std::string& name) {
+  for (const auto& row : factory.m_aEffects) {
+    const std::string key = row.m_Key;
+    if (name.size() <= key.size() + 1 || name.compare(0, key.size(), key) != 0) continue;
+    const char after = name[key.size()];
+    const std::string numbers = Trimmed(name.substr(key.size() + 1));
+    if ((IsWhite(after) || after == ',') && !numbers.empty()) return key + ";" + numbers;
+  }
+  return "";
+}
+
 // The effect name that name most likely meant: the same letters in another
 // case or with blanks around them, or one a slip or two away; empty when none
 // is near.
@@ -318,9 +334,14 @@ std::optional<std::string> EffectNameWarning(const std::string& sParams) {
   if (name.empty() || IsEffectName(factory, name)) return std::nullopt;
   const std::string lead = "'" + Shown(name) + "' is not an effect name";
   const std::string parameters = Trimmed(ItemAt(text, reading.anItemAt[nItemEffectParameters]));
-  if ((name[0] == 'h' || name[0] == 'v') && IsEffectName(factory, parameters))
-    return lead + "; did you mean ')" + name[0] + ";" + parameters +
-           "'? A direction goes right after the ')'. Drawing the plain effect.";
+  const char direction = char(std::tolower(static_cast<unsigned char>(name[0])));
+  if ((direction == 'h' || direction == 'v') && IsEffectName(factory, parameters))
+    return lead + "; did you mean ')" + direction + ";" + parameters + "'? A direction goes right after the ')'" +
+           (direction == name[0] ? "" : ", in lower case") + ". Drawing the plain effect.";
+  const std::string meant = NameWithItsNumbers(factory, name);
+  if (!meant.empty())
+    return lead + "; did you mean '" + meant + "'? The effect's numbers follow its name after a ';'. " +
+           "Drawing the plain effect.";
   const std::string nearest = NearestName(factory, name);
   if (!nearest.empty()) return lead + "; did you mean '" + nearest + "'? Drawing the plain effect.";
   std::string names;

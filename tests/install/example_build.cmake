@@ -17,3 +17,10 @@ run("configuring the example host by ${ROUTE}" ${CMAKE_COMMAND} -S "${SOURCE}" -
   -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_LIBRARY_ARCHITECTURE=${ARCH} "-DCMAKE_C_FLAGS=${FLAGS} -Wall -Wextra -pedantic -Werror"
   "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
 run("building the example host by ${ROUTE}" ${CMAKE_COMMAND} --build "${BINARY}")
+# The example is the host with the fewest needs: libc and libdl, nothing else.
+execute_process(COMMAND readelf -d "${BINARY}/pathtest-svg" OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" needed "${dynamic}")
+list(FILTER needed EXCLUDE REGEX "\\[lib(c|dl)\\.so\\.[0-9]+\\]")
+if(NOT rc EQUAL 0 OR needed)
+  message(FATAL_ERROR "the example host built by ${ROUTE} needs more than libc and libdl: ${needed}")
+endif()

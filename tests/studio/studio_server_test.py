@@ -157,6 +157,14 @@ class StudioServerTest(unittest.TestCase):
             if item is not None:
                 self.assertEqual(answer["item"], item, f"{params!r}: {answer}")
 
+    def test_a_string_that_reads_but_asks_for_an_overflowing_shape_is_said_to_overflow(self):
+        status, kind, body = self.client.render({"params": "100 50;;(1 0 0;);SlantUp;1e308"})
+        self.assertEqual((status, kind), (422, "application/json"), body[:200])
+        answer = json.loads(body)
+        self.assertEqual(answer["result"], -120)
+        self.assertNotIn("item", answer, "no item of the string is at fault")
+        self.assertIn("cannot be represented", answer["message"])
+
     def test_a_name_that_is_no_effect_is_drawn_plain_with_a_warning_header(self):
         for name in ["slantup", "Slant\r\nSet-Cookie: x=1", "Ärger 100%"]:
             self.client.connection.request("POST", "/api/render", json.dumps({"params": f"200 80;;(1 0 0;);{name};.5"}))

@@ -38,6 +38,8 @@ const CRejection aRejections[] = {
     {"100 x;;();", 1, 4, "width and height", "'x' is not a number"},
     {"1e309 5;;();", 1, 0, "width and height", "'1e309' is out of range"},
     {"100 -1e309;;();", 1, 4, "width and height", "'-1e309' is out of range"},
+    {"inf 5;;();", 1, 0, "width and height", "'inf' is infinite"},
+    {"100 50;0 0 0;-Infinity;();", 3, 13, "line width", "'-Infinity' is infinite"},
     {"nan 5;;();", 1, 0, "width and height", "'nan' is not a number"},
     {"5 -NAN(1);;();", 1, 2, "width and height", "'-NAN(1)' is not a number"},
     {"100 50;1 nan 0;2;();", 2, 9, "red green blue", "'nan' is not a number"},
@@ -180,6 +182,9 @@ TEST(DiagnosisTest, WarnsOfNamesThatAreNotEffects) {
       {"100 50;;(1 0 0;0 0 1;);h;SlantUp;0.5",
        "'h' is not an effect name; did you mean ')h;SlantUp'? A direction goes right after the ')'. Drawing the plain "
        "effect."},
+      {"100 50;;(1 0 0;0 0 1;);V;SlantUp;0.5",
+       "'V' is not an effect name; did you mean ')v;SlantUp'? A direction goes right after the ')', in lower case. "
+       "Drawing the plain effect."},
       {"100 50;;();Wobble;", "'Wobble' is not an effect name (the names are SlantUp, SlantDown, CascadeUp, "
                              "CascadeDown, ChevronUp, ChevronDown, TriangleUp, TriangleDown, Stop, FadeUp, "
                              "FadeDown, FadeRight, FadeLeft). Drawing the plain effect."},

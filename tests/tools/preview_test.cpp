@@ -234,6 +234,13 @@ TEST_F(PreviewTest, WarnsOfAnUnknownEffectNameAndDrawsThePlainEffect) {
   } cases[] = {
       {"slantup", "pathtest-preview: warning: 'slantup' is not an effect name; did you mean 'SlantUp'? Drawing the "
                   "plain effect.\n"},
+      {"SlantUp 0.2", "pathtest-preview: warning: 'SlantUp 0.2' is not an effect name; did you mean 'SlantUp;0.2'? "
+                      "The effect's numbers follow its name after a ';'. Drawing the plain effect.\n"},
+      {"ChevronUp,.5 .5", "pathtest-preview: warning: 'ChevronUp,.5 .5' is not an effect name; did you mean "
+                          "'ChevronUp;.5 .5'? The effect's numbers follow its name after a ';'. Drawing the plain "
+                          "effect.\n"},
+      {"SlantUp ", "pathtest-preview: warning: 'SlantUp ' is not an effect name; did you mean 'SlantUp'? Drawing the "
+                   "plain effect.\n"},
       {"", ""},
       {"SlantUp", ""},
   };

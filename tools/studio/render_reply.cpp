@@ -62,7 +62,7 @@ CReply Rejection(const std::string& params) {
     body["at"] = diagnosis->nAt;
     body["message"] = diagnosis->sMessage;
   } else {
-    body["message"] = ResultMeaning(nResultBadParameters);
+    body["message"] = OverflowText();
   }
   return JsonReply(422, body);
 }
