@@ -24,7 +24,10 @@ public:
   class CProfile {
   public:
     explicit CProfile(const CCascadeEffect& effect);
-    CSpan At(double u) const { return {(m_dLeft + m_dSpread * u) * m_dHeight, m_dLiftPerColumn * u}; }
+    template <class T>
+    CSpan<T> At(T u) const {
+      return {(m_dLeft + m_dSpread * u) * m_dHeight, m_dLiftPerColumn * u};
+    }
 
     double m_dBottom;
     double m_dLeft;

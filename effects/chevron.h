@@ -23,7 +23,10 @@ public:
   class CProfile {
   public:
     explicit CProfile(const CChevronEffect& effect);
-    CSpan At(double u) const { return {m_dKept, m_dSign * Lift(u)}; }
+    template <class T>
+    CSpan<T> At(T u) const {
+      return {Splat<T>(m_dKept), m_dSign * Lift(u)};
+    }
 
     double m_dBottom;
     double m_dKept;
@@ -35,11 +38,17 @@ public:
     // Rising to D at the turn, then falling back. A turn at the left edge
     // leaves only the falling side and one at the right edge only the
     // rising side, so neither side divides by zero.
-    double Lift(double u) const {
+    template <class T>
+    T Lift(T u) const {
       if (m_dPeak != 0) {
-        const double A = m_dFree * u / m_dPeak;
-        if (m_dPeak == 1 || !(A > m_dFree)) return A;
+        const T A = m_dFree * u / m_dPeak;
+        if (m_dPeak == 1) return A;
+        return Select(A > m_dFree, Falling(u), A);
       }
+      return Falling(u);
+    }
+    template <class T>
+    T Falling(T u) const {
       return m_dFree * (1 - u) / (1 - m_dPeak);
     }
   };

@@ -5,6 +5,7 @@
 // box of the effect's size hanging from the base rectangle's top-left corner.
 
 #include "base/realrect.h"
+#include "effects/lanes.h"
 
 class CEffect {
 public:
@@ -48,8 +49,14 @@ public:
   class CMapping {
   public:
     explicit CMapping(const CDefaultEffect&) {}
-    double X(double x, double) const { return x; }
-    double Y(double, double y) const { return y; }
+    template <class T>
+    T X(T x, T) const {
+      return x;
+    }
+    template <class T>
+    T Y(T, T y) const {
+      return y;
+    }
   };
 };
 
@@ -68,10 +75,17 @@ public:
   // A path whose counted points lie on one vertical or one horizontal line
   // has a base rectangle without width or height; these give such a path
   // finite points instead of dividing by zero.
-  double Column(double x) const { return m_dWidthBase == 0 ? 0 : (x - m_dLeft) / m_dWidthBase; }
-  double HeightIn(double y) const { return m_dHeightBase == 0 ? 1 : (y - m_dBottom) / m_dHeightBase; }
-  double Stretch(double x) const {
-    return m_dWidthBase == 0 ? m_dLeft : m_dLeft + (x - m_dLeft) * m_dWidth / m_dWidthBase;
+  template <class T>
+  T Column(T x) const {
+    return m_dWidthBase == 0 ? Splat<T>(0) : (x - m_dLeft) / m_dWidthBase;
+  }
+  template <class T>
+  T HeightIn(T y) const {
+    return m_dHeightBase == 0 ? Splat<T>(1) : (y - m_dBottom) / m_dHeightBase;
+  }
+  template <class T>
+  T Stretch(T x) const {
+    return m_dWidthBase == 0 ? Splat<T>(m_dLeft) : m_dLeft + (x - m_dLeft) * m_dWidth / m_dWidthBase;
   }
 
   double m_dLeft;
@@ -84,17 +98,21 @@ private:
 };
 
 // One column (or row) of a bent box: the length it keeps of the box's height
-// (or width), and how far its start is lifted.
+// (or width), and how far its start is lifted; T is double or CLanes2.
+template <class T>
 struct CSpan {
-  double dKept;
-  double dLift;
+  T dKept;
+  T dLift;
 };
 
 // Where a point a fraction f along its span lands, the span starting at
 // dStart before its lift. Every effect's coordinate has this form, summed in
 // this order; a span without lift has dLift -0, which leaves every sum as it
 // is.
-inline double OnSpan(double dStart, CSpan span, double f) { return dStart + span.dKept * f + span.dLift; }
+template <class T>
+T OnSpan(double dStart, CSpan<T> span, T f) {
+  return dStart + span.dKept * f + span.dLift;
+}
 
 // The mapping of an effect given as column profiles: x is stretched to the box
 // width, and a point's column, from TProfile::At(u), places its y. TProfile
@@ -106,8 +124,12 @@ public:
   template <class TEffect>
   explicit CColumnMapping(const TEffect& effect) : m_Frame(effect), m_Profile(effect) {}
 
-  double X(double x, double) const { return m_Frame.Stretch(x); }
-  double Y(double x, double y) const {
+  template <class T>
+  T X(T x, T) const {
+    return m_Frame.Stretch(x);
+  }
+  template <class T>
+  T Y(T x, T y) const {
     return OnSpan(m_Profile.m_dBottom, m_Profile.At(m_Frame.Column(x)), m_Frame.HeightIn(y));
   }
 

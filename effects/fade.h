@@ -12,8 +12,9 @@ class CFadeProfile {
 public:
   CFadeProfile(double dScale, bool bUp, double dLength)
       : m_dScale(dScale), m_dRest(1 - dScale), m_dLength(dLength), m_dLost(dLength * (1 - dScale)), m_bUp(bUp) {}
-  CSpan At(double f) const {
-    const double t = m_bUp ? 1 - f : f;
+  template <class T>
+  CSpan<T> At(T f) const {
+    const T t = m_bUp ? 1 - f : f;
     return {(m_dScale + m_dRest * t) * m_dLength, m_dLost * (1 - t) / 2};
   }
 
@@ -48,10 +49,14 @@ public:
           m_Rows(effect.m_dScale, effect.m_bUp, effect.m_dWidth),
           m_dBottom(effect.m_rcBase.top - effect.m_dHeight),
           m_dHeight(effect.m_dHeight) {}
-    double X(double x, double y) const {
+    template <class T>
+    T X(T x, T y) const {
       return OnSpan(m_Frame.m_dLeft, m_Rows.At(m_Frame.HeightIn(y)), m_Frame.Column(x));
     }
-    double Y(double, double y) const { return OnSpan(m_dBottom, {m_dHeight, -0.0}, m_Frame.HeightIn(y)); }
+    template <class T>
+    T Y(T, T y) const {
+      return OnSpan(m_dBottom, CSpan<T>{Splat<T>(m_dHeight), Splat<T>(-0.0)}, m_Frame.HeightIn(y));
+    }
 
   private:
     CEffectFrame m_Frame;

@@ -22,7 +22,10 @@ public:
   class CProfile {
   public:
     explicit CProfile(const CSlantEffect& effect);
-    CSpan At(double u) const { return {m_dKept, m_dLiftPerColumn * u}; }
+    template <class T>
+    CSpan<T> At(T u) const {
+      return {Splat<T>(m_dKept), m_dLiftPerColumn * u};
+    }
 
     double m_dBottom;
     double m_dKept;

@@ -1,8 +1,6 @@
 #ifndef PATHTEST_EFFECTS_STOP_H
 #define PATHTEST_EFFECTS_STOP_H
 
-#include <cmath>
-
 #include "effects/effect.h"
 
 // Maps the base rectangle onto an octagon: the columns of two side ramps,
@@ -25,12 +23,14 @@ public:
   class CProfile {
   public:
     explicit CProfile(const CStopEffect& effect);
-    CSpan At(double u) const {
-      if (u > m_dRamp && u < m_dFar) return {1 * m_dHeight, 0};
+    template <class T>
+    CSpan<T> At(T u) const {
       // Without ramps every column outside the band keeps the side-edge
       // height.
-      const double s = m_dRamp == 0 ? m_dScale : m_dScale + m_dRest * (0.5 - std::fabs(0.5 - u)) / m_dRamp;
-      return {s * m_dHeight, m_dHalfHeight * (1 - s)};
+      const T s = m_dRamp == 0 ? Splat<T>(m_dScale) : m_dScale + m_dRest * (0.5 - Abs(0.5 - u)) / m_dRamp;
+      const auto inBand = Both(u > m_dRamp, u < m_dFar);
+      return {Select(inBand, Splat<T>(1 * m_dHeight), s * m_dHeight),
+              Select(inBand, Splat<T>(0), m_dHalfHeight * (1 - s))};
     }
 
     double m_dBottom;

@@ -23,9 +23,10 @@ public:
   class CProfile {
   public:
     explicit CProfile(const CTriangleEffect& effect);
-    CSpan At(double u) const {
-      const double s = Kept(u);
-      return {s * m_dHeight, m_bUp ? -0.0 : -((s - m_dScale) * m_dHeight)};
+    template <class T>
+    CSpan<T> At(T u) const {
+      const T s = Kept(u);
+      return {s * m_dHeight, m_bUp ? Splat<T>(-0.0) : -((s - m_dScale) * m_dHeight)};
     }
 
     double m_dBottom;
@@ -39,11 +40,17 @@ public:
     // p1 at the side edges and 1 at the apex. An apex at the left edge
     // leaves only the falling side and one at the right edge only the rising
     // side, so neither side divides by zero.
-    double Kept(double u) const {
+    template <class T>
+    T Kept(T u) const {
       if (m_dPeak != 0) {
-        const double s = m_dScale + m_dRest * u / m_dPeak;
-        if (m_dPeak == 1 || !(s > 1)) return s;
+        const T s = m_dScale + m_dRest * u / m_dPeak;
+        if (m_dPeak == 1) return s;
+        return Select(s > 1, Falling(u), s);
       }
+      return Falling(u);
+    }
+    template <class T>
+    T Falling(T u) const {
       return 1 - m_dRest * (u - m_dPeak) / (1 - m_dPeak);
     }
   };

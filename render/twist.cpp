@@ -55,26 +55,55 @@ CElements AllocateElements(int n) {
 }
 
 // x - x is 0 for every finite x and NaN for an infinity or a NaN, so one
-// comparison per point tells whether both its coordinates are finite; the
-// check runs for every element.
-inline bool BothFinite(double x, double y) { return (x - x) + (y - y) == 0; }
+// comparison per point tells whether both its coordinates are finite.
+template <class T>
+auto BothFinite(T x, T y) {
+  return (x - x) + (y - y) == 0;
+}
 
 // Shifts an element's point by the offset that fits the bounds to the
-// current point, then maps it; X is asked before Y. With bWatch (the host's
-// current point and bounds are finite) a finite element whose mapped point
-// is not sets bOverflow: that point must not reach the host. A value that
-// is not finite because the host's own was passes through.
+// current point, then maps it. With bWatch (the host's current point and
+// bounds are finite) a finite element whose mapped point is not is an
+// overflow: that point must not reach the host. A value that is not finite
+// because the host's own was passes through.
 template <class TMapping>
-class CShiftedMapping {
+class CShift {
 public:
-  CShiftedMapping(const TMapping& mapping, double dx, double dy, bool bWatch, bool& bOverflow)
-      : m_Mapping(mapping), m_dx(dx), m_dy(dy), m_bWatch(bWatch), m_pOverflow(&bOverflow) {}
-  CPathPoint operator()(const HOSTPATH& e) const {
+  CShift(const TMapping& mapping, double dx, double dy, bool bWatch)
+      : m_Mapping(mapping), m_dx(dx), m_dy(dy), m_bWatch(bWatch) {}
+
+  CPathPoint Map(const HOSTPATH& e) const {
     const double x = e.x + m_dx;
     const double y = e.y + m_dy;
-    const CPathPoint pt{m_Mapping.X(x, y), m_Mapping.Y(x, y)};
-    if (m_bWatch && !BothFinite(pt.x, pt.y) && BothFinite(e.x, e.y)) *m_pOverflow = true;
-    return pt;
+    return {m_Mapping.X(x, y), m_Mapping.Y(x, y)};
+  }
+
+  bool Overflows(const HOSTPATH& e, CPathPoint pt) const {
+    return m_bWatch && !BothFinite(pt.x, pt.y) && BothFinite(e.x, e.y);
+  }
+
+  // Maps n elements from e on into points, two at a time; true if one of
+  // them overflowed.
+  bool Map(const HOSTPATH* e, int n, CPathPoint* points) const {
+    CMask2 overflow = {};
+    int k = 0;
+    for (; k + 1 < n; k += 2) {
+      const CLanes2 ex = {e[k].x, e[k + 1].x};
+      const CLanes2 ey = {e[k].y, e[k + 1].y};
+      const CLanes2 x = ex + m_dx;
+      const CLanes2 y = ey + m_dy;
+      const CLanes2 mx = m_Mapping.X(x, y);
+      const CLanes2 my = m_Mapping.Y(x, y);
+      points[k] = {mx[0], my[0]};
+      points[k + 1] = {mx[1], my[1]};
+      overflow |= ~BothFinite(mx, my) & BothFinite(ex, ey);
+    }
+    bool bOverflow = m_bWatch && (overflow[0] | overflow[1]) != 0;
+    if (k < n) {
+      points[k] = Map(e[k]);
+      bOverflow = bOverflow || Overflows(e[k], points[k]);
+    }
+    return bOverflow;
   }
 
 private:
@@ -82,7 +111,64 @@ private:
   double m_dx;
   double m_dy;
   bool m_bWatch;
+};
+
+// The reader's map that maps each element as the reader comes to it: for an
+// effect asked through its virtual calls (X before Y, point by point), and
+// for the identity, which has nothing to gain from two lanes at once. An
+// overflow sets bOverflow.
+template <class TMapping>
+class CPointByPoint {
+public:
+  CPointByPoint(const CShift<TMapping>& shift, bool& bOverflow) : m_pShift(&shift), m_pOverflow(&bOverflow) {}
+  CPathPoint operator()(const HOSTPATH& e) const {
+    const CPathPoint pt = m_pShift->Map(e);
+    if (m_pShift->Overflows(e, pt)) *m_pOverflow = true;
+    return pt;
+  }
+
+private:
+  const CShift<TMapping>* m_pShift;
   bool* m_pOverflow;
+};
+
+// The points of a known effect, mapped ahead of the reader nBlock at a time
+// into a buffer outside it (so that the reader's own state stays in
+// registers); the overflow is looked for point by point only in a block
+// where one of them overflowed. The reader asks for every element once, in
+// array order.
+template <class TMapping>
+class CBlockByBlock {
+public:
+  static constexpr int nBlock = 64;
+  using CBuffer = CPathPoint[nBlock];
+
+  CBlockByBlock(const CShift<TMapping>& shift, const HOSTPATH* pEnd, CBuffer& buffer, bool& bOverflow)
+      : m_pShift(&shift), m_pElementsEnd(pEnd), m_pBuffer(buffer), m_pOverflow(&bOverflow) {}
+
+  CPathPoint operator()(const HOSTPATH& e) {
+    if (m_pPoint == m_pBlockEnd) Fill(&e);
+    const CPathPoint pt = *m_pPoint++;
+    if (m_bBlockOverflow && m_pShift->Overflows(e, pt)) *m_pOverflow = true;
+    return pt;
+  }
+
+private:
+  void Fill(const HOSTPATH* e) {
+    const std::ptrdiff_t nLeft = m_pElementsEnd - e;
+    const int n = nLeft < nBlock ? int(nLeft) : nBlock;
+    m_bBlockOverflow = m_pShift->Map(e, n, m_pBuffer);
+    m_pPoint = m_pBuffer;
+    m_pBlockEnd = m_pBuffer + n;
+  }
+
+  const CShift<TMapping>* m_pShift;
+  const HOSTPATH* m_pElementsEnd;
+  CPathPoint* m_pBuffer;
+  bool* m_pOverflow;
+  const CPathPoint* m_pPoint = nullptr;
+  const CPathPoint* m_pBlockEnd = nullptr;
+  bool m_bBlockOverflow = false;
 };
 
 // Re-emits the segments of a path, one host call at most per element, until
@@ -150,8 +236,14 @@ bool TwistPath(HOST* pHOST, CEffect& effect) {
 
   CKnownMappings::With(effect, [&](const auto& mapping) {
     using TMapping = std::decay_t<decltype(mapping)>;
-    Emit(pHOST, elements.get(), n, CShiftedMapping<TMapping>(mapping, dx, dy, bFiniteFrame, bOverflow),
-         bOverflow);
+    const CShift<TMapping> shift(mapping, dx, dy, bFiniteFrame);
+    if constexpr (std::is_same_v<TMapping, CVirtualMapping> || std::is_same_v<TMapping, CDefaultEffect::CMapping>) {
+      Emit(pHOST, elements.get(), n, CPointByPoint<TMapping>(shift, bOverflow), bOverflow);
+    } else {
+      typename CBlockByBlock<TMapping>::CBuffer buffer;
+      Emit(pHOST, elements.get(), n, CBlockByBlock<TMapping>(shift, elements.get() + n, buffer, bOverflow),
+           bOverflow);
+    }
   });
   return !bOverflow;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/factory.h"
@@ -181,6 +182,48 @@ TEST_F(MappingDispatch, BoxesWithoutExtentAndEdgeParametersAgreeToo) {
           EXPECT_EQ(direct, Distort(host, path, 100, 200, forwarding))
               << "\"" << name << "\" with " << pair[0] << " " << pair[1] << " in " << box[0] << " x " << box[1];
         }
+}
+
+TEST_F(MappingDispatch, PathsAroundTheBlockLengthAgreeInEveryLane) {
+  // The distortion maps points ahead in blocks of 64, two at a time, and
+  // looks for an overflow only in a block where one happened. Lengths about
+  // the block's bounds, with the special values stepping through even and
+  // odd places, the last odd point among them. With nFromEnd the specials
+  // stand only on curve ends and closes, which leave the bounds finite, and
+  // the last (1) or the last but one (2) point is 1e300, which
+  // overflows in a box 1e10 wide and must stop the run exactly there: in
+  // either lane, in the odd point left over, past the first block.
+  const int aLengths[] = {0, 1, 2, 63, 64, 65, 127, 128, 129, 200};
+  const char szLetters[] = "ml12cl12chl?";
+  const std::size_t nSpecial = sizeof aSpecial / sizeof *aSpecial;
+  for (const char* name : aNames)
+    for (int length : aLengths)
+      for (int nFromEnd : {0, 1, 2}) {
+        const bool bFiniteBounds = nFromEnd > 0;
+        std::vector<HOSTPATH> path;
+        for (int j = 0; j < length; ++j) {
+          const char cmd = szLetters[j % (sizeof szLetters - 1)];
+          double x = 3.5 * j - 40;
+          double y = 17.0 * (j % 9) - 60;
+          if (j % 5 == 2 && (!bFiniteBounds || cmd == 'c' || cmd == 'h')) {
+            x = aSpecial[(j / 5) % nSpecial];
+            y = aSpecial[(j / 5 + 3) % nSpecial];
+          } else if (bFiniteBounds && j == length - nFromEnd) {
+            x = 1e300;
+          }
+          path.push_back(MakeElement(cmd, x, y));
+        }
+        for (const auto& box : {std::pair(900.0, 70.0), std::pair(1e10, 70.0), std::pair(-30.0, 0.0)}) {
+          std::unique_ptr<CEffect> effect = MakeEffect(name, box.first, box.second, 0.3, 0.6);
+          const std::vector<std::string> direct = Distort(host, path, 10, 20, *effect);
+          std::unique_ptr<CEffect> inner = MakeEffect(name, box.first, box.second, 0.3, 0.6);
+          CForwardingEffect forwarding(*inner);
+          forwarding.SetSize(box.first, box.second);
+          EXPECT_EQ(direct, Distort(host, path, 10, 20, forwarding))
+              << "\"" << name << "\" on " << length << " elements" << (bFiniteBounds ? " with finite bounds" : "")
+              << ", 1e300 at " << nFromEnd << " from the end, in " << box.first << " x " << box.second;
+        }
+      }
 }
 
 TEST_F(MappingDispatch, ASubclassOverridingTheMappingIsAskedPointByPoint) {
