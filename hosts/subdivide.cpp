@@ -11,19 +11,29 @@ namespace {
 CPathPoint Mid(CPathPoint a, CPathPoint b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 double Distance(CPathPoint a, CPathPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
+// Splits segments into pieces, writing them to an output path or, without
+// one, only measuring them.
 class CSplitter {
 public:
-  CSplitter(std::vector<HOSTPATH>& out, double maxLength) : m_Out(out), m_dMax(maxLength) {}
+  CSplitter(std::vector<HOSTPATH>* pOut, double maxLength) : m_pOut(pOut), m_dMax(maxLength) {}
+
+  double Longest() const { return m_dLongest; }
 
   void Emit(char cmd, CPathPoint p) {
-    m_Out.push_back(MakeElement(cmd, p.x, p.y));
+    if (m_pOut) m_pOut->push_back(MakeElement(cmd, p.x, p.y));
+  }
+
+  void Pass(const HOSTPATH& element) {
+    if (m_pOut) m_pOut->push_back(element);
   }
 
   // Equal pieces; the last ends exactly on the end point. A length a
   // rounding error above a whole number of pieces needs no extra piece.
   void Line(CPathPoint from, CPathPoint to) {
-    const double pieces = std::ceil(Distance(from, to) / m_dMax * (1 - 1e-12));
+    const double length = Distance(from, to);
+    const double pieces = std::ceil(length / m_dMax * (1 - 1e-12));
     const int n = pieces > 1 ? int(std::fmin(pieces, nMaxPiecesPerSegment)) : 1;
+    m_dLongest = std::fmax(m_dLongest, length / n);
     for (int k = 1; k < n; ++k)
       Emit('l', {from.x + (to.x - from.x) * k / n, from.y + (to.y - from.y) * k / n});
     Emit('l', to);
@@ -33,6 +43,7 @@ public:
     const double polygon = Distance(p0, p1) + Distance(p1, p2) + Distance(p2, p3);
     // A length that is not finite cannot be split into finite pieces.
     if (!(polygon > m_dMax) || (1 << depth) >= nMaxPiecesPerSegment) {
+      m_dLongest = std::fmax(m_dLongest, polygon);
       Emit('1', p1);
       Emit('2', p2);
       Emit('c', p3);
@@ -46,16 +57,12 @@ public:
   }
 
 private:
-  std::vector<HOSTPATH>& m_Out;
+  std::vector<HOSTPATH>* m_pOut;  // null: measure only
   double m_dMax;
+  double m_dLongest = 0;
 };
 
-}  // namespace
-
-std::vector<HOSTPATH> SubdividePath(const std::vector<HOSTPATH>& path, double maxLength) {
-  assert(maxLength > 0);
-  std::vector<HOSTPATH> out;
-  CSplitter split(out, maxLength);
+void Split(const std::vector<HOSTPATH>& path, CSplitter& split) {
   CPathReader<> reader(path.data(), int(path.size()));
   for (CPathSegment s; reader.Next(s);) {
     switch (s.kind) {
@@ -73,9 +80,25 @@ std::vector<HOSTPATH> SubdividePath(const std::vector<HOSTPATH>& path, double ma
         split.Emit('h', s.to);
         break;
       case EPathSegment::Unknown:
-        out.push_back(*s.pElement);
+        split.Pass(*s.pElement);
         break;
     }
   }
+}
+
+}  // namespace
+
+std::vector<HOSTPATH> SubdividePath(const std::vector<HOSTPATH>& path, double maxLength) {
+  assert(maxLength > 0);
+  std::vector<HOSTPATH> out;
+  CSplitter split(&out, maxLength);
+  Split(path, split);
   return out;
+}
+
+double LongestSubdividedPiece(const std::vector<HOSTPATH>& path, double maxLength) {
+  assert(maxLength > 0);
+  CSplitter measure(nullptr, maxLength);
+  Split(path, measure);
+  return measure.Longest();
 }

@@ -8,7 +8,9 @@
 
 #include "plugin/host.h"
 
-// At most this many pieces come from one segment, however short the limit.
+// At most this many pieces come from one segment, however short the limit:
+// past it a segment's pieces are longer than asked (LongestSubdividedPiece
+// tells by how much), and the total stays bounded by the path's length.
 constexpr int nMaxPiecesPerSegment = 4096;
 
 // The same outline with every segment split until no piece is longer than
@@ -19,5 +21,11 @@ constexpr int nMaxPiecesPerSegment = 4096;
 // every curve comes out with both its control points; moves and unknown
 // elements pass unchanged. maxLength must be positive.
 std::vector<HOSTPATH> SubdividePath(const std::vector<HOSTPATH>& path, double maxLength);
+
+// The longest piece that SubdividePath(path, maxLength) makes, measured as
+// it measures (a line's length, a curve's control polygon), without making
+// the path: above maxLength only where a segment needed more than
+// nMaxPiecesPerSegment pieces; 0 for a path without segments.
+double LongestSubdividedPiece(const std::vector<HOSTPATH>& path, double maxLength);
 
 #endif

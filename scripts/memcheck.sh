@@ -13,8 +13,12 @@
 # presets memcheck and memcheck-native). Leaks that the font and drawing
 # libraries of the preview host keep for the life of the process are not the
 # system's and are suppressed. Death tests re-run the program for each death,
-# outside valgrind, so only the surviving runs are checked.
+# outside valgrind, so only the surviving runs are checked. Valgrind runs a
+# program's threads one at a time, so the threads overlap no more than they
+# would one after another: the concurrency tests make a few runs per thread
+# here (PATHTEST_THREAD_RUNS) instead of the hundreds of `make test`.
 set -euo pipefail
+export PATHTEST_THREAD_RUNS=${PATHTEST_THREAD_RUNS:-10}
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 command -v valgrind >/dev/null || { echo "memcheck: valgrind is missing (PATHTEST_WANT_VALGRIND=1 scripts/setup.sh)" >&2; exit 1; }

@@ -10,6 +10,7 @@
 
 #include "hosts/cairo_host.h"
 #include "pathtest/version.h"
+#include "hosts/subdivide.h"
 #include "hosts/text_path.h"
 #include "plugin/command.h"
 #include "tools/diagnosis.h"
@@ -85,6 +86,14 @@ int main(int argc, char** argv) {
   if (!options.bGallery)
     if (const std::optional<std::string> warning = EffectNameWarning(options.parameters))
       std::cerr << szProgram << ": warning: " << *warning << "\n";
+  if (options.subdivide > 0) {
+    const double longest = LongestSubdividedPiece(outlines, options.subdivide);
+    if (longest > options.subdivide)
+      std::cerr << szProgram << ": warning: --subdivide " << options.subdivide
+                << ": a segment needed more than " << nMaxPiecesPerSegment
+                << " pieces, the most one is split into, so some pieces are up to " << longest
+                << " long\n";
+  }
 
   CPage page(format, width, height, options.background);
   std::vector<std::string> runs;  // the parameter string of every run

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "hosts/subdivide.h"
 #include "tools/messages.h"
+#include "tools/page_limits.h"
 
 namespace {
 
@@ -36,9 +38,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-// The largest page side, in units.
-constexpr double dMaxPage = 20000;
-
 bool Reject(std::string& error, const std::string& why) {
   error = why;
   return false;
@@ -51,7 +50,7 @@ struct COption {
   const char* szShort;  // "-o", or null
   const char* szLong;
   const char* szValue;  // "FILE", or null for a flag
-  const char* szHelp;
+  std::string sHelp;
   std::string (*Default)();  // null: no default to tell
   bool CPreviewOptions::*pFlag;
   bool (*Apply)(CPreviewOptions& options, const std::string& value, std::string& error);
@@ -96,16 +95,17 @@ const COption aOptions[] = {
        o.bAt = true;
        return true;
      }},
-    {nullptr, "--page", "WxH", "page size in units of 1/72 inch, one pixel each in PNG",
+    {nullptr, "--page", "WxH",
+     "page size in units of 1/72 inch, one pixel each in PNG; " + PageLimitText() + " (exit status 2 past it)",
      [] {
        const CPreviewOptions o;
        return Quoted(NumberText(o.pageWidth) + "x" + NumberText(o.pageHeight));
      },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
-       if (!Pair(v, 'x', o.pageWidth, o.pageHeight) || o.pageWidth < 1 || o.pageHeight < 1 ||
-           o.pageWidth > dMaxPage || o.pageHeight > dMaxPage)
-         return Reject(e, "--page wants WxH from 1x1 to " + NumberText(dMaxPage) + "x" + NumberText(dMaxPage) +
-                              ", not '" + v + "'");
+       if (!Pair(v, 'x', o.pageWidth, o.pageHeight) || o.pageWidth < 1 || o.pageHeight < 1)
+         return Reject(e, "--page wants WxH, each at least 1, not '" + v + "'");
+       if (!PageWithinLimits(o.pageWidth, o.pageHeight))
+         return Reject(e, "--page " + v + " is past the page limit: " + PageLimitText());
        o.bPage = true;
        return true;
      }},
@@ -118,7 +118,8 @@ const COption aOptions[] = {
      }},
     {nullptr, "--subdivide", "LEN",
      "split the path's segments into pieces at most LEN long first, so that straight edges bend with the "
-     "effect",
+     "effect; a segment is split into at most " + std::to_string(nMaxPiecesPerSegment) +
+         " pieces, longer ones where it needs more, and a warning names the longest",
      [] { return std::string("none: the path as it is"); },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (!Number(v, o.subdivide) || o.subdivide <= 0)
@@ -229,7 +230,7 @@ std::string HelpText() {
     if (option.szValue) names += std::string(" ") + option.szValue;
     names += names.size() + 2 > nNameColumn ? "\n" + std::string(nNameColumn, ' ')
                                               : std::string(nNameColumn - names.size(), ' ');
-    std::string help = option.szHelp;
+    std::string help = option.sHelp;
     if (option.Default) help += " (default " + option.Default() + ")";
     text += names + Wrapped(help, nNameColumn, nNameColumn);
   }

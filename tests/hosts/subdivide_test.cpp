@@ -131,4 +131,47 @@ TEST(SubdividePath, TinyLimitsStopAtTheMostPiecesPerSegment) {
   EXPECT_EQ(out.size(), size_t(1 + nMaxPiecesPerSegment + 3 * nMaxPiecesPerSegment));
 }
 
+// The longest piece of a subdivided path, each line by its length and each
+// curve by its control polygon, read from the pieces themselves.
+double LongestPieceOf(const std::vector<HOSTPATH>& path) {
+  double longest = 0;
+  CPathReader<> reader(path.data(), int(path.size()));
+  for (CPathSegment s; reader.Next(s);) {
+    const auto d = [](CPathPoint a, CPathPoint b) { return std::hypot(b.x - a.x, b.y - a.y); };
+    if (s.kind == EPathSegment::Line || s.kind == EPathSegment::Close) longest = std::fmax(longest, d(s.from, s.to));
+    if (s.kind == EPathSegment::Curve) longest = std::fmax(longest, d(s.from, s.c1) + d(s.c1, s.c2) + d(s.c2, s.to));
+  }
+  return longest;
+}
+
+TEST(SubdividePath, TheLongestPieceIsMeasuredAsTheSplitMakesIt) {
+  struct CCase {
+    const char* szCase;
+    std::vector<HOSTPATH> path;
+    double limit;
+    double longest;  // 0: whatever the pieces measure, above the limit or not as bCapped says
+    bool bCapped;
+  } cases[] = {
+      {"a line in three pieces", {MakeElement('m', 0, 0), MakeElement('l', 10, 0)}, 4, 10.0 / 3, false},
+      {"a closing edge longer than the line",
+       {MakeElement('m', 0, 0), MakeElement('l', 3, 0), MakeElement('l', 3, 8), MakeElement('h', 0, 0)}, 10,
+       std::hypot(3, 8), false},
+      {"a line past the most pieces", {MakeElement('m', 0, 0), MakeElement('l', 1e6, 0)}, 1e-3,
+       1e6 / nMaxPiecesPerSegment, true},
+      {"a curve within the limit",
+       {MakeElement('m', 0, 0), MakeElement('1', 0, 50), MakeElement('2', 50, 50), MakeElement('c', 50, 0)}, 5, 0,
+       false},
+      {"a curve past the most pieces",
+       {MakeElement('m', 0, 0), MakeElement('1', 0, 1e6), MakeElement('2', 1e6, 1e6), MakeElement('c', 1e6, 0)},
+       1e-3, 0, true},
+      {"no segments", {MakeElement('m', 5, 5)}, 1, 0, false},
+  };
+  for (const CCase& c : cases) {
+    const double longest = LongestSubdividedPiece(c.path, c.limit);
+    EXPECT_DOUBLE_EQ(longest, LongestPieceOf(SubdividePath(c.path, c.limit))) << c.szCase;
+    if (c.longest > 0) EXPECT_DOUBLE_EQ(longest, c.longest) << c.szCase;
+    EXPECT_EQ(longest > c.limit, c.bCapped) << c.szCase << ": longest piece " << longest << ", limit " << c.limit;
+  }
+}
+
 }  // namespace

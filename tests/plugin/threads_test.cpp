@@ -9,6 +9,7 @@
 #include "tests/plugin/command_fixture.h"
 #include "tests/plugin/lone_run.h"
 #include "tests/plugin/slot_hook.h"
+#include "tests/plugin/thread_runs.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_P(ThreadsTest, OverlappingRunsOnEightThreadsEachMakeTheCallsOfALoneRun) {
   std::vector<std::vector<std::string>> expected;
   for (int k = 0; k < nThreads; ++k) expected.push_back(ThreadRun(k).Calls(m_pfnEntry));
 
-  constexpr int nRuns = 250;
+  const int nRuns = ThreadRuns(250);
   std::atomic<int> nWaiting{nThreads};
   std::vector<std::string> firstDifference(nThreads);
   std::vector<int> nDiffering(nThreads, 0);
@@ -59,6 +60,19 @@ TEST_P(ThreadsTest, OverlappingRunsOnEightThreadsEachMakeTheCallsOfALoneRun) {
                                 << nDiffering[k] << " of " << nRuns
                                 << " runs differ from a lone run; the first: "
                                 << firstDifference[k];
+}
+
+TEST(ThreadRuns, TheVariableLowersTheCountAndNothingElseDoes) {
+  struct CCase {
+    const char* szValue;  // null: not set
+    std::optional<int> runs;
+  } cases[] = {
+      {nullptr, 250}, {"10", 10}, {"1", 1}, {"250", 250}, {"251", std::nullopt}, {"0", std::nullopt},
+      {"-5", std::nullopt}, {"", std::nullopt}, {"10 ", std::nullopt}, {"ten", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const CCase& c : cases)
+    EXPECT_EQ(ThreadRunsFrom(c.szValue, 250), c.runs) << (c.szValue ? c.szValue : "(not set)");
 }
 
 // The host runs the command again, on another host record with its own path,

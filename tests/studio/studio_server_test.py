@@ -212,7 +212,9 @@ class StudioServerTest(unittest.TestCase):
                            ({"params": TYPICAL + " " * 2048}, "a string over 2048 bytes"),
                            ({"params": TYPICAL, "page": [4001, 10]}, "a side over 4000"),
                            ({"params": TYPICAL, "page": [2001, 2000]}, "a page over 4 million units"),
-                           ({"params": TYPICAL, "text": "W" * 400, "subdivide": 0.01}, "a subdivision too fine")]:
+                           ({"params": TYPICAL, "text": "W" * 400, "subdivide": 0.01}, "a subdivision too fine"),
+                           ({"params": TYPICAL, "text": "l", "subdivide": 0.01},
+                            "one segment in more pieces than a segment is split into")]:
             self.assert_json_error(*self.client.render(body), 413, what)
             self.assertEqual(self.client.render({"params": TYPICAL})[0], 200, f"after {what}")
         # The largest inputs the limits allow are drawn.

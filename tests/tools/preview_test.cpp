@@ -149,6 +149,11 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
       {{szWorked, "second"}, 2, "more than one parameter string"},
       {{"--gallery", szWorked}, 2, "--gallery takes no parameter string"},
       {{"--page", "300", szWorked}, 2, "--page wants WxH"},
+      {{"--page", "20000x20000", szWorked}, 2,
+       "--page 20000x20000 is past the page limit: at most 4000 on a side and 4000000 in area"},
+      {{"--page", "4001x10", szWorked}, 2, "--page 4001x10 is past the page limit"},
+      {{"--page", "10x4001", szWorked}, 2, "--page 10x4001 is past the page limit"},
+      {{"--page", "2001x2000", szWorked}, 2, "--page 2001x2000 is past the page limit"},
       {{"--subdivide", "0", szWorked}, 2, "--subdivide wants a length above 0"},
       {{"--at", "1;2", szWorked}, 2, "--at wants X,Y"},
       {{"--background", "#12345g", szWorked}, 2, "--background wants"},
@@ -545,6 +550,37 @@ TEST_F(PreviewTest, SaysWhenNothingOfTheDrawingLiesOnThePage) {
     const CRun on = Preview({"1e3 1e3;;(1 0 0;0 0 1;)h;SlantUp;.5", "-o", format});
     EXPECT_EQ(on.status, 0) << on.err;
     EXPECT_EQ(on.err, "") << format << ": part of a box a thousand units tall lies on the page";
+  }
+}
+
+TEST_F(PreviewTest, PagesUpToTheLimitAreDrawn) {
+  for (const char* page : {"4000x1000", "1000x4000", "2000x2000", "1x1"}) {
+    const CRun run = Preview({"--page", page, "-o", "x.png", szWorked});
+    EXPECT_EQ(run.status, 0) << page << ": " << run.err;
+    EXPECT_TRUE(Exists(In("x.png"))) << page;
+  }
+}
+
+// Past the most pieces one segment is split into, the pieces are longer than
+// asked; the preview says how long, as the subdivision measures them.
+TEST_F(PreviewTest, SaysWhenASegmentNeedsMorePiecesThanItIsSplitInto) {
+  struct CCase {
+    const char* length;
+    bool bWarned;
+  } cases[] = {{"0.001", true}, {"0.0001", true}, {"0.05", false}, {"4", false}};
+  for (const CCase& c : cases) {
+    const CRun run =
+        Preview({"--text", "l", "--at", "20,200", "--subdivide", c.length, "-o", "/dev/null", szWorked});
+    EXPECT_EQ(run.status, 0) << c.length << ": " << run.err;
+    std::ostringstream warning;
+    if (c.bWarned) {
+      const double longest =
+          LongestSubdividedPiece(TextPath("l", "Sans Bold 72", 20, 200), std::strtod(c.length, nullptr));
+      warning << "pathtest-preview: warning: --subdivide " << c.length << ": a segment needed more than "
+              << nMaxPiecesPerSegment << " pieces, the most one is split into, so some pieces are up to "
+              << longest << " long\n";
+    }
+    EXPECT_EQ(run.err, warning.str()) << "--subdivide " << c.length;
   }
 }
 

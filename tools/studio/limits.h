@@ -8,11 +8,11 @@
 
 #include <cstddef>
 
+#include "tools/page_limits.h"  // the page, as the preview bounds it
+
 constexpr std::size_t nMaxBodyBytes = 16 * 1024;
 constexpr std::size_t nMaxTextBytes = 400;
 constexpr std::size_t nMaxParameterBytes = 2048;
-constexpr double dMaxPageSide = 4000;
-constexpr double dMaxPageArea = 4e6;
 // The subdivided outlines may have at most this many pieces.
 constexpr double dMaxPieces = 200000;
 

@@ -7,6 +7,7 @@
 
 #include "hosts/cairo_host.h"
 #include "hosts/call_format.h"
+#include "hosts/subdivide.h"
 #include "hosts/text_path.h"
 #include "plugin/command.h"
 #include "tools/diagnosis.h"
@@ -84,6 +85,11 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
   if (request.dSubdivide > 0 && PiecesAtMost(outlines, request.dSubdivide) > dMaxPieces)
     return ErrorReply(413, "subdividing this text into pieces " + FormatNumber(request.dSubdivide) +
                                " long makes more than " + FormatNumber(dMaxPieces) + " pieces; choose a longer length");
+  // A picture has no room for the preview's warning that a segment's pieces came out longer than asked.
+  if (request.dSubdivide > 0 && LongestSubdividedPiece(outlines, request.dSubdivide) > request.dSubdivide)
+    return ErrorReply(413, "subdividing this text into pieces " + FormatNumber(request.dSubdivide) +
+                               " long needs more than " + std::to_string(nMaxPiecesPerSegment) +
+                               " pieces for one segment; choose a longer length");
 
   CPage page(request.Format, request.dPageWidth, request.dPageHeight, request.Background);
   int result = 0;

@@ -45,9 +45,7 @@ void ReadPage(const json& body, CRenderRequest& request) {
   const double width = Number((*page)[0], "the page's width");
   const double height = Number((*page)[1], "the page's height");
   if (width < 1 || height < 1) throw CRefusal{400, "the page must be at least 1 by 1"};
-  if (width > dMaxPageSide || height > dMaxPageSide || width * height > dMaxPageArea)
-    throw CRefusal{413, "the page may be at most " + std::to_string(int(dMaxPageSide)) + " on a side and " +
-                            std::to_string(int(dMaxPageArea)) + " in area"};
+  if (!PageWithinLimits(width, height)) throw CRefusal{413, "the page may be " + PageLimitText()};
   request.dPageWidth = width;
   request.dPageHeight = height;
 }
