@@ -40,7 +40,9 @@ for t in "${targets[@]}"; do
   runs=$(grep -o '^#[0-9]*' "$scratch/$t.log" | tail -1 | tr -d '#')
   if [ $status -eq 0 ]; then
     before=$(ls "$corpus" | wc -l)
-    "$fuzzer" -merge=1 -max_len=4096 "$corpus" "$scratch/$t" >/dev/null 2>&1
+    # Only inputs that reach code the corpus does not, not every new count of
+    # a branch taken, so that the corpus stays small.
+    "$fuzzer" -merge=1 -use_counters=0 -max_len=4096 "$corpus" "$scratch/$t" >/dev/null 2>&1
     added=$(($(ls "$corpus" | wc -l) - before))
     summary+=("$t: ${runs:-?} inputs in $seconds s on $jobs cores, nothing found; $added new corpus inputs")
   else
