@@ -42,8 +42,9 @@ public:
     T Lift(T u) const {
       if (m_dPeak != 0) {
         const T A = m_dFree * u / m_dPeak;
-        if (m_dPeak == 1) return A;
-        return Select(A > m_dFree, Falling(u), A);
+        const auto past = A > m_dFree;
+        if (m_dPeak == 1 || None(past)) return A;
+        return Select(past, Falling(u), A);
       }
       return Falling(u);
     }

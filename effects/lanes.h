@@ -34,6 +34,11 @@ inline CLanes2 Select(CMask2 mask, CLanes2 vTrue, CLanes2 vFalse) {
                                    (~mask & reinterpret_cast<CMask2>(vFalse)));
 }
 
+// Whether the mask holds in no lane: a formula with two sides then skips
+// the side no lane takes.
+inline bool None(bool bMask) { return !bMask; }
+inline bool None(CMask2 mask) { return (mask[0] | mask[1]) == 0; }
+
 inline bool Both(bool a, bool b) { return a && b; }
 inline CMask2 Both(CMask2 a, CMask2 b) { return a & b; }
 

@@ -44,8 +44,9 @@ public:
     T Kept(T u) const {
       if (m_dPeak != 0) {
         const T s = m_dScale + m_dRest * u / m_dPeak;
-        if (m_dPeak == 1) return s;
-        return Select(s > 1, Falling(u), s);
+        const auto past = s > 1;
+        if (m_dPeak == 1 || None(past)) return s;
+        return Select(past, Falling(u), s);
       }
       return Falling(u);
     }
