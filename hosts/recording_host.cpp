@@ -220,4 +220,5 @@ void CRecordingHost::ClearLog() {
   m_Calls.clear();
   m_nCalls = 0;
   m_Counts.clear();
+  m_bNonFinite = false;
 }

@@ -82,8 +82,8 @@ public:
   // Set when a call reached a slot the system must not use, or a GRestore
   // had no GSave to match.
   std::vector<std::string> m_Problems;
-  // Set when any coordinate, colour or width passed to the host was NaN or
-  // infinite.
+  // Set when any coordinate, colour or width passed to the host since the
+  // log was last cleared was NaN or infinite.
   bool m_bNonFinite = false;
 
   // Called by the entry points; public so that they stay plain functions.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "hosts/recording_host.h"
 #include "tests/support/operand_checks.h"
 
@@ -34,6 +36,17 @@ TEST(RecordingHost, LogsEveryCallWithItsArguments) {
   std::string path;
   for (const HOSTPATH& e : host.m_State.path) path += e.cmd;
   EXPECT_EQ(path, "m12c");
+}
+
+// A host reused for a second run must not report the first run's values.
+TEST(RecordingHost, ClearingTheLogForgetsANonFiniteValue) {
+  CRecordingHost host;
+  HOST* h = host.Record();
+  h->LineTo(std::numeric_limits<double>::quiet_NaN(), 0);
+  ASSERT_TRUE(host.m_bNonFinite);
+  host.ClearLog();
+  h->LineTo(1, 2);
+  EXPECT_FALSE(host.m_bNonFinite) << "the NaN before ClearLog is still reported";
 }
 
 TEST(RecordingHost, OperandsGoThroughHandles) {
