@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs every fuzzer of the native tree (or those named in FUZZ_TARGETS) in
 # turn for FUZZ_SECONDS (default 300) on FUZZ_JOBS cores (default: all), each
-# over its corpus and regression inputs, and says how many inputs each ran. Inputs that reach new code are
-# merged into fuzz/corpus/<target>; an input that breaks a target is written
-# to fuzz/regressions/<target>/, where make test runs it from then on.
+# over its corpus and regression inputs, and says how many inputs each ran.
+# Inputs that reach new code are merged into fuzz/corpus/<target>; an input
+# that breaks a target is written to fuzz/regressions/<target>/, where make
+# test runs it from then on. Ctrl-C stops the run in hand and skips the rest,
+# leaving the corpus as it was.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,6 +14,10 @@ seconds=${FUZZ_SECONDS:-300}
 jobs=${FUZZ_JOBS:-$(nproc)}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Ctrl-C reaches the fuzzer and its workers too; they end with a status of
+# their own, which is no failure of the target.
+interrupted=0
+trap 'interrupted=1' INT
 
 targets=()
 if [ -n "${FUZZ_TARGETS:-}" ]; then
@@ -38,7 +44,11 @@ for t in "${targets[@]}"; do
     "$scratch/$t" "$corpus" "$root/fuzz/regressions/$t" >"$scratch/$t.log" 2>&1 || status=$?
   # The parent's status lines begin with the inputs run so far by all workers.
   runs=$(grep -o '^#[0-9]*' "$scratch/$t.log" | tail -1 | tr -d '#')
-  if [ $status -eq 0 ]; then
+  if [ $interrupted -eq 1 ] || grep -q 'libFuzzer: run interrupted' "$scratch/$t.log"; then
+    interrupted=1
+    summary+=("$t: stopped by hand after ${runs:-?} inputs, nothing found by then")
+    break
+  elif [ $status -eq 0 ]; then
     before=$(ls "$corpus" | wc -l)
     # Only inputs that reach code the corpus does not, not every new count of
     # a branch taken, so that the corpus stays small.
@@ -54,4 +64,5 @@ for t in "${targets[@]}"; do
 done
 
 for line in "${summary[@]}"; do echo "fuzz: $line"; done
+[ $interrupted -eq 0 ] || exit 130
 exit $failed
