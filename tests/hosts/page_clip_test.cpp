@@ -48,7 +48,7 @@ std::vector<HOSTPATH> Polygon(const std::vector<std::pair<double, double>>& poin
 // shapes that cross the box, surround it, miss it, wind twice or turn
 // inside out.
 TEST(PageClip, InsideTheBoxTheCutPathWindsAsThePathDoes) {
-  const CClipBox box{0, 0, 100, 60};
+  const CRealRect box(0, 60, 100, 0);
   const struct {
     const char* name;
     std::vector<HOSTPATH> path;
@@ -79,7 +79,7 @@ TEST(PageClip, InsideTheBoxTheCutPathWindsAsThePathDoes) {
 }
 
 TEST(PageClip, CurvesAreHalvedOnlyWhereTheyStraddleAnEdge) {
-  const CClipBox box{0, 0, 100, 60};
+  const CRealRect box(0, 60, 100, 0);
   const std::vector<HOSTPATH> inside = {MakeElement('m', 10, 10), MakeElement('1', 30, 50), MakeElement('2', 60, 50),
                                         MakeElement('c', 90, 10), MakeElement('h', 10, 10)};
   EXPECT_TRUE(LiesWithin(inside, box));
