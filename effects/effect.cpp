@@ -17,12 +17,6 @@ void CEffect::SetSize(double width, double height) {
 
 void CEffect::SetBaseRect(const CRealRect& rect) { m_rcBase = rect; }
 
-double CEffect::ColumnOf(double x) const { return CEffectFrame(*this).Column(x); }
-
-double CEffect::HeightOf(double y) const { return CEffectFrame(*this).HeightIn(y); }
-
-double CEffect::StretchX(double x) const { return CEffectFrame(*this).Stretch(x); }
-
 CDefaultEffect::CDefaultEffect() {}
 
 CDefaultEffect::~CDefaultEffect() {}

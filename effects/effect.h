@@ -24,16 +24,6 @@ public:
   CRealRect m_rcBase;
   double m_dWidth;
   double m_dHeight;
-
-protected:
-  // The point's column, 0 at the base rectangle's left edge and 1 at its
-  // right edge, and its height in the column, 0 at the bottom and 1 at the
-  // top. A base rectangle without width puts every column at the left edge;
-  // one without height puts every point at the top, where the path hangs.
-  double ColumnOf(double x) const;
-  double HeightOf(double y) const;
-  // The horizontal stretch to the box width shared by most effects.
-  double StretchX(double x) const;
 };
 
 // The identity effect, for every name the factory does not know.
@@ -61,8 +51,11 @@ public:
 };
 
 // What the effects' mappings of one path share, worked out once from the base
-// rectangle and the box: a point's column and height fractions (see
-// CEffect::ColumnOf and HeightOf) and the common stretch to the box width.
+// rectangle and the box: a point's column, 0 at the base rectangle's left
+// edge and 1 at its right edge, its height in the column, 0 at the bottom
+// and 1 at the top, and the horizontal stretch to the box width shared by
+// most effects. A base rectangle without width puts every column at the left
+// edge; one without height puts every point at the top, where the path hangs.
 class CEffectFrame {
 public:
   explicit CEffectFrame(const CEffect& effect)

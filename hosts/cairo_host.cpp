@@ -175,14 +175,15 @@ void CCairoHost::GetCurrentPoint(double* x, double* y) const {
 }
 
 
-CClipBox CCairoHost::DrawableBox(double margin) const {
+CRealRect CCairoHost::DrawableBox(double margin) const {
   double left, bottom, right, top;
   cairo_clip_extents(m_pContext, &left, &bottom, &right, &top);
   // Within cairo's fixed-point range, however far an unbounded surface
   // reaches.
   const double farthest = 1 << 21;
-  return {std::max(std::min(left, right) - margin, -farthest), std::max(std::min(bottom, top) - margin, -farthest),
-          std::min(std::max(left, right) + margin, farthest), std::min(std::max(bottom, top) + margin, farthest)};
+  return CRealRect(std::max(std::min(left, right) - margin, -farthest), std::min(std::max(bottom, top) + margin, farthest),
+                   std::min(std::max(left, right) + margin, farthest),
+                   std::max(std::min(bottom, top) - margin, -farthest));
 }
 
 bool CCairoHost::Replay(double margin) {
@@ -193,7 +194,7 @@ bool CCairoHost::Replay(double margin) {
       m_bNonFinite = true;
       return false;
     }
-  const CClipBox box = DrawableBox(margin);
+  const CRealRect box = DrawableBox(margin);
   std::vector<HOSTPATH> cut;
   const bool bWithin = LiesWithin(m_State.path, box);
   if (!bWithin) cut = ClipToBox(m_State.path, box);
@@ -224,7 +225,7 @@ void CCairoHost::Painted(bool bOnPage) {
 
 // Whether a box in user space meets what the clip lets through.
 bool CCairoHost::MeetsClip(double x1, double y1, double x2, double y2) const {
-  const CClipBox clip = DrawableBox(0);
+  const CRealRect clip = DrawableBox(0);
   return std::max(x1, x2) > clip.left && std::min(x1, x2) < clip.right && std::max(y1, y2) > clip.bottom &&
          std::min(y1, y2) < clip.top && clip.left < clip.right && clip.bottom < clip.top;
 }

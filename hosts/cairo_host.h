@@ -97,7 +97,7 @@ private:
   // outside; false, with cairo's path left empty, when a coordinate is not
   // finite.
   bool Replay(double margin);
-  CClipBox DrawableBox(double margin) const;
+  CRealRect DrawableBox(double margin) const;
   bool MeetsClip(double x1, double y1, double x2, double y2) const;
   void Painted(bool bOnPage);
   // Paints the strips held back, if any.

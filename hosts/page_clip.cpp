@@ -96,15 +96,15 @@ private:
 
 }  // namespace
 
-bool LiesWithin(const std::vector<HOSTPATH>& path, const CClipBox& box) {
+bool LiesWithin(const std::vector<HOSTPATH>& path, const CRealRect& box) {
   for (const HOSTPATH& e : path)
-    if (!(e.x >= box.left && e.x <= box.right && e.y >= box.bottom && e.y <= box.top)) return false;
+    if (!CRealPoint(e.x, e.y).IsInRect(box)) return false;
   return true;
 }
 
 // Pressing onto each side in turn presses onto the box: every step keeps
 // what lies inside its side, and the box is inside all four.
-std::vector<HOSTPATH> ClipToBox(const std::vector<HOSTPATH>& path, const CClipBox& box) {
+std::vector<HOSTPATH> ClipToBox(const std::vector<HOSTPATH>& path, const CRealRect& box) {
   std::vector<HOSTPATH> cut = path;
   for (const CHalfPlane& side : {CHalfPlane{true, false, box.left}, CHalfPlane{true, true, box.right},
                                  CHalfPlane{false, false, box.bottom}, CHalfPlane{false, true, box.top}})

@@ -8,14 +8,14 @@
 
 #include <vector>
 
+#include "base/realrect.h"
 #include "plugin/host.h"
 
-struct CClipBox {
-  double left, bottom, right, top;
-};
+// The box is proper: bottom is its least y and top its greatest, whichever
+// way the page's y runs.
 
 // Whether every point of the path lies in the box.
-bool LiesWithin(const std::vector<HOSTPATH>& path, const CClipBox& box);
+bool LiesWithin(const std::vector<HOSTPATH>& path, const CRealRect& box);
 
 // The path with every point outside the box moved onto the box's edge, as if
 // pressed against it: where a segment crosses the edge it is split there, and
@@ -24,6 +24,6 @@ bool LiesWithin(const std::vector<HOSTPATH>& path, const CClipBox& box);
 // fill rule) and clips exactly as the path does, so only what lies outside
 // changes; a stroke of it differs along the box's edge only. Elements of
 // unknown letters are left out.
-std::vector<HOSTPATH> ClipToBox(const std::vector<HOSTPATH>& path, const CClipBox& box);
+std::vector<HOSTPATH> ClipToBox(const std::vector<HOSTPATH>& path, const CRealRect& box);
 
 #endif

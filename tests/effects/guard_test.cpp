@@ -8,42 +8,36 @@
 
 namespace {
 
-// Reaches the protected column, height and stretch helpers.
-class CHelperEffect : public CEffect {
-public:
-  using CEffect::ColumnOf;
-  using CEffect::HeightOf;
-  using CEffect::StretchX;
-};
-
 const char* const aNames[] = {"SlantUp",   "SlantDown",   "CascadeUp",  "CascadeDown", "ChevronUp",
                               "ChevronDown", "TriangleUp", "TriangleDown", "Stop",       "FadeUp",
                               "FadeDown",  "FadeRight",   "FadeLeft"};
 
 }  // namespace
 
-TEST(EffectGuard, HelpersFollowTheFormulasOnAnOrdinaryBase) {
-  CHelperEffect effect;
+TEST(EffectGuard, ColumnHeightAndStretchFollowTheFormulasOnAnOrdinaryBase) {
+  CEffect effect;
   effect.SetSize(200, 80);
   effect.SetBaseRect(rcSample);
-  EXPECT_DOUBLE_EQ(effect.ColumnOf(30), 0.4);
-  EXPECT_DOUBLE_EQ(effect.ColumnOf(-15), -0.5);
-  EXPECT_DOUBLE_EQ(effect.HeightOf(70), 0.25);
-  EXPECT_DOUBLE_EQ(effect.HeightOf(120), 1.5);
-  EXPECT_DOUBLE_EQ(effect.StretchX(30), 90);
-  EXPECT_DOUBLE_EQ(effect.StretchX(85), 310);
+  const CEffectFrame frame(effect);
+  EXPECT_DOUBLE_EQ(frame.Column(30.0), 0.4);
+  EXPECT_DOUBLE_EQ(frame.Column(-15.0), -0.5);
+  EXPECT_DOUBLE_EQ(frame.HeightIn(70.0), 0.25);
+  EXPECT_DOUBLE_EQ(frame.HeightIn(120.0), 1.5);
+  EXPECT_DOUBLE_EQ(frame.Stretch(30.0), 90);
+  EXPECT_DOUBLE_EQ(frame.Stretch(85.0), 310);
 }
 
-TEST(EffectGuard, HelpersOnABaseWithoutWidthOrHeight) {
-  CHelperEffect effect;
+TEST(EffectGuard, ColumnHeightAndStretchOnABaseWithoutWidthOrHeight) {
+  CEffect effect;
   effect.SetSize(200, 80);
   effect.SetBaseRect(CRealRect(10, 100, 10, 100));
-  EXPECT_EQ(effect.ColumnOf(10), 0) << "every column is the left edge";
-  EXPECT_EQ(effect.ColumnOf(25), 0);
-  EXPECT_EQ(effect.HeightOf(100), 1) << "every point hangs at the top";
-  EXPECT_EQ(effect.HeightOf(40), 1);
-  EXPECT_EQ(effect.StretchX(10), 10) << "every point stays on the left edge";
-  EXPECT_EQ(effect.StretchX(25), 10);
+  const CEffectFrame frame(effect);
+  EXPECT_EQ(frame.Column(10.0), 0) << "every column is the left edge";
+  EXPECT_EQ(frame.Column(25.0), 0);
+  EXPECT_EQ(frame.HeightIn(100.0), 1) << "every point hangs at the top";
+  EXPECT_EQ(frame.HeightIn(40.0), 1);
+  EXPECT_EQ(frame.Stretch(10.0), 10) << "every point stays on the left edge";
+  EXPECT_EQ(frame.Stretch(25.0), 10);
 }
 
 TEST(EffectGuard, EveryEffectMapsAFlatBaseToFinitePoints) {

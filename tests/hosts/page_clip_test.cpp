@@ -48,7 +48,7 @@ std::vector<HOSTPATH> Polygon(const std::vector<std::pair<double, double>>& poin
 // shapes that cross the box, surround it, miss it, wind twice or turn
 // inside out.
 TEST(PageClip, InsideTheBoxTheCutPathWindsAsThePathDoes) {
-  const CClipBox box{0, 0, 100, 60};
+  const CRealRect box(0, 60, 100, 0);
   const struct {
     const char* name;
     std::vector<HOSTPATH> path;
@@ -79,10 +79,20 @@ TEST(PageClip, InsideTheBoxTheCutPathWindsAsThePathDoes) {
 }
 
 TEST(PageClip, CurvesAreHalvedOnlyWhereTheyStraddleAnEdge) {
-  const CClipBox box{0, 0, 100, 60};
+  const CRealRect box(0, 60, 100, 0);
   const std::vector<HOSTPATH> inside = {MakeElement('m', 10, 10), MakeElement('1', 30, 50), MakeElement('2', 60, 50),
                                         MakeElement('c', 90, 10), MakeElement('h', 10, 10)};
   EXPECT_TRUE(LiesWithin(inside, box));
+  // The move and the curve come back as they are; the close may draw its
+  // closing line out.
+  const std::vector<HOSTPATH> kept = ClipToBox(inside, box);
+  ASSERT_GE(kept.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(kept[i].cmd, inside[i].cmd);
+    EXPECT_EQ(kept[i].x, inside[i].x);
+    EXPECT_EQ(kept[i].y, inside[i].y);
+  }
   std::vector<HOSTPATH> far = {MakeElement('m', 10, 10), MakeElement('1', 1e15, 1e15), MakeElement('2', -1e15, 1e15),
                                MakeElement('c', 90, 10), MakeElement('h', 10, 10)};
   const std::vector<HOSTPATH> cut = ClipToBox(far, box);
