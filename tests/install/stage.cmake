@@ -2,8 +2,5 @@
 #
 # Installs the tree afresh under PREFIX, stripped, as a release is installed.
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}" --strip
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
+run("cmake --install" ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}" --strip)

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "pathtest/version.h"
 #include "tools/plugin_loader.h"
 #include "tools/studio/routes.h"
 #include "tools/studio/web_folder.h"
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.bVersion) {
-    std::cout << szProgram << " " << PATHTEST_VERSION << "\n";
+    std::cout << szProgram << " " << PATHTEST_PROJECT_VERSION << "\n";
     return 0;
   }
 
