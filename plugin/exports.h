@@ -7,7 +7,9 @@
 #include "plugin/host.h"
 
 // The entry of the command "pathtest", reached only through its record: runs
-// the command and turns any exception that escapes it into -122.
+// the command and turns any exception that escapes it into -122, except the
+// unwinding of a thread that the host ends, which goes on to the thread's
+// start.
 int pathtest(HOST* pHOST);
 
 #endif
