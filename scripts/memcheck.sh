@@ -32,8 +32,11 @@ memcheck() {
     --trace-children=no --soname-synonyms=somalloc=nouserintercepts "$@"
 }
 
+# The ThreadSanitizer builds of the native tree are left out: their runtime
+# maps shadow memory that valgrind cannot run beside.
 programs() {
   for t in "$1"/tests/*/*_test; do
+    case $t in *_tsan_test) continue ;; esac
     [ -x "$t" ] && echo "$t"
   done
 }
@@ -59,7 +62,7 @@ fi
 preset=$([ "$tree" = i386 ] && echo memcheck || echo memcheck-native)
 build=$root/build/memcheck-$tree
 (cd "$root" && cmake --preset "$preset" >/dev/null)
-mapfile -t targets < <(cmake --build "$build" --target help | grep -o '[a-z_]*_test$')
+mapfile -t targets < <(cmake --build "$build" --target help | grep -o '[a-z_]*_test$' | grep -v '_tsan_test$')
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" pathtest >/dev/null
 # Programs that ctest runs on fixtures (an installed tree, hosts built against
 # it) find them made by the tests that set those fixtures up.
