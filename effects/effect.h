@@ -91,7 +91,7 @@ private:
 };
 
 // One column (or row) of a bent box: the length it keeps of the box's height
-// (or width), and how far its start is lifted; T is double or CLanes2.
+// (or width), and how far its start is lifted; T is double or lanes of them.
 template <class T>
 struct CSpan {
   T dKept;

@@ -2,50 +2,71 @@
 #define PATHTEST_EFFECTS_LANES_H
 
 // The number types an effect's formulas are written over: one double, or
-// two doubles worked on at once (CLanes2) by the same operations, so that
-// the distortion maps two points with one division and GetX and GetY still
-// read the very formula it uses. Every operation on CLanes2 rounds each lane
-// as the same operation on a double does; a select copies bits and never
-// computes, so a formula with a choice gives the bits of the side a double
-// would have taken, NaN and infinities included.
+// two or four doubles worked on at once (CLanes2, CLanes4) by the same
+// operations, so that the distortion maps several points with one division
+// and GetX and GetY still read the very formula it uses. Every operation on
+// lanes rounds each lane as the same operation on a double does; a select
+// copies bits and never computes, so a formula with a choice gives the bits
+// of the side a double would have taken, NaN and infinities included.
 
 #include <cmath>
+#include <type_traits>
 
 typedef double CLanes2 __attribute__((vector_size(16)));
-// What comparing two CLanes2 gives: all ones in a lane where it held.
-using CMask2 = decltype(CLanes2{} < CLanes2{});
+typedef double CLanes4 __attribute__((vector_size(32)));
+
+// How many doubles a number type holds: 1 for a double.
+template <class T>
+constexpr int nLanesOf = sizeof(T) / sizeof(double);
+
+// What comparing two lanes gives: all ones in a lane where it held.
+template <class T>
+using CMaskOf = decltype(T{} < T{});
+
+template <class T>
+using EnableForLanes = std::enable_if_t<(nLanesOf<T> > 1), int>;
 
 // The same value in every lane.
 template <class T>
-T Splat(double d);
-template <>
-inline double Splat<double>(double d) {
-  return d;
-}
-template <>
-inline CLanes2 Splat<CLanes2>(double d) {
-  return CLanes2{d, d};
+T Splat(double d) {
+  if constexpr (std::is_same_v<T, double>) {
+    return d;
+  } else {
+    T v;
+    for (int i = 0; i < nLanesOf<T>; ++i) v[i] = d;
+    return v;
+  }
 }
 
 // The first value where the mask holds, the second elsewhere.
 inline double Select(bool bMask, double dTrue, double dFalse) { return bMask ? dTrue : dFalse; }
-inline CLanes2 Select(CMask2 mask, CLanes2 vTrue, CLanes2 vFalse) {
-  return reinterpret_cast<CLanes2>((mask & reinterpret_cast<CMask2>(vTrue)) |
-                                   (~mask & reinterpret_cast<CMask2>(vFalse)));
+template <class T, EnableForLanes<T> = 0>
+T Select(CMaskOf<T> mask, T vTrue, T vFalse) {
+  return reinterpret_cast<T>((mask & reinterpret_cast<CMaskOf<T>>(vTrue)) |
+                             (~mask & reinterpret_cast<CMaskOf<T>>(vFalse)));
 }
 
 // Whether the mask holds in no lane: a formula with two sides then skips
 // the side no lane takes.
 inline bool None(bool bMask) { return !bMask; }
-inline bool None(CMask2 mask) { return (mask[0] | mask[1]) == 0; }
+template <class TMask, EnableForLanes<TMask> = 0>
+bool None(TMask mask) {
+  auto any = mask[0];
+  for (int i = 1; i < nLanesOf<TMask>; ++i) any |= mask[i];
+  return any == 0;
+}
 
 inline bool Both(bool a, bool b) { return a && b; }
-inline CMask2 Both(CMask2 a, CMask2 b) { return a & b; }
+template <class TMask, EnableForLanes<TMask> = 0>
+TMask Both(TMask a, TMask b) {
+  return a & b;
+}
 
 // The magnitude: the sign bit cleared, as std::fabs does.
 inline double Abs(double d) { return std::fabs(d); }
-inline CLanes2 Abs(CLanes2 v) {
-  return reinterpret_cast<CLanes2>(reinterpret_cast<CMask2>(v) & ~reinterpret_cast<CMask2>(Splat<CLanes2>(-0.0)));
+template <class T, EnableForLanes<T> = 0>
+T Abs(T v) {
+  return reinterpret_cast<T>(reinterpret_cast<CMaskOf<T>>(v) & ~reinterpret_cast<CMaskOf<T>>(Splat<T>(-0.0)));
 }
 
 #endif

@@ -157,11 +157,11 @@ CCairoHost& CCairoHost::Current() {
 
 void CCairoHost::SetPath(const std::vector<HOSTPATH>& path) {
   m_State.SetElements(path);
-  CPathReader<> reader(path.data(), int(path.size()));
-  for (CPathSegment segment; reader.Next(segment);) {
+  ReadPath(path.data(), int(path.size()), [&](const CPathSegment& segment) {
     m_State.x = segment.to.x;
     m_State.y = segment.to.y;
-  }
+    return true;
+  });
 }
 
 void CCairoHost::Log(const char* name, const std::vector<double>& args) {
@@ -199,8 +199,7 @@ bool CCairoHost::Replay(double margin) {
   const bool bWithin = LiesWithin(m_State.path, box);
   if (!bWithin) cut = ClipToBox(m_State.path, box);
   const std::vector<HOSTPATH>& path = bWithin ? m_State.path : cut;
-  CPathReader<> reader(path.data(), int(path.size()));
-  for (CPathSegment s; reader.Next(s);) {
+  ReadPath(path.data(), int(path.size()), [&](const CPathSegment& s) {
     switch (s.kind) {
       case EPathSegment::Move: cairo_move_to(cr, s.to.x, s.to.y); break;
       case EPathSegment::Line: cairo_line_to(cr, s.to.x, s.to.y); break;
@@ -208,7 +207,8 @@ bool CCairoHost::Replay(double margin) {
       case EPathSegment::Close: cairo_close_path(cr); break;
       case EPathSegment::Unknown: break;
     }
-  }
+    return true;
+  });
   return true;
 }
 

@@ -43,11 +43,12 @@ void CHostPath::Clear() {
 void CHostPath::SetElements(const std::vector<HOSTPATH>& elements) {
   path = elements;
   hasStart = false;
-  CPathReader<> reader(path.data(), int(path.size()));
-  for (CPathSegment segment; reader.Next(segment);)
+  ReadPath(path.data(), int(path.size()), [&](const CPathSegment& segment) {
     if (segment.kind == EPathSegment::Move) {
       hasStart = true;
       startX = segment.to.x;
       startY = segment.to.y;
     }
+    return true;
+  });
 }

@@ -33,9 +33,7 @@ public:
   explicit CHalfPlaneCutter(const CHalfPlane& side) : m_Side(side) {}
 
   std::vector<HOSTPATH> Cut(const std::vector<HOSTPATH>& path) {
-    CPathReader<> reader(path.data(), int(path.size()));
-    CPathSegment s;
-    while (reader.Next(s)) {
+    ReadPath(path.data(), int(path.size()), [&](const CPathSegment& s) {
       switch (s.kind) {
         case EPathSegment::Move: Emit('m', m_Side.Pressed(s.to)); break;
         case EPathSegment::Line: Line(s.from, s.to); break;
@@ -46,7 +44,8 @@ public:
           break;
         case EPathSegment::Unknown: break;
       }
-    }
+      return true;
+    });
     return std::move(m_Out);
   }
 

@@ -66,21 +66,21 @@ std::vector<CGradientStop> LeaveOutStraightStops(const std::vector<CGradientStop
 }  // namespace
 
 bool AsStrip(const std::vector<HOSTPATH>& path, CStrip& strip) {
-  CPathReader<> reader(path.data(), int(path.size()));
-  CPathSegment segment;
   CPathPoint corners[5];
   size_t n = 0;
   bool bClosed = false;
-  while (reader.Next(segment)) {
+  const bool bShape = ReadPath(path.data(), int(path.size()), [&](const CPathSegment& segment) {
     if (bClosed) return false;
     if (segment.kind == EPathSegment::Close && n > 0) {
       bClosed = true;
-      continue;
+      return true;
     }
     const EPathSegment expected = n == 0 ? EPathSegment::Move : EPathSegment::Line;
     if (segment.kind != expected || n == 5) return false;
     corners[n++] = segment.to;
-  }
+    return true;
+  });
+  if (!bShape) return false;
   if (n < 4) return false;
   if (n == 5 && (corners[4].x != corners[0].x || corners[4].y != corners[0].y)) return false;
   for (size_t i = 0; i < 4; ++i) {

@@ -63,8 +63,7 @@ private:
 };
 
 void Split(const std::vector<HOSTPATH>& path, CSplitter& split) {
-  CPathReader<> reader(path.data(), int(path.size()));
-  for (CPathSegment s; reader.Next(s);) {
+  ReadPath(path.data(), int(path.size()), [&](const CPathSegment& s) {
     switch (s.kind) {
       case EPathSegment::Move:
         split.Emit('m', s.to);
@@ -83,7 +82,8 @@ void Split(const std::vector<HOSTPATH>& path, CSplitter& split) {
         split.Pass(*s.pElement);
         break;
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace

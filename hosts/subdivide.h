@@ -17,7 +17,7 @@ constexpr int nMaxPiecesPerSegment = 4096;
 // maxLength: lines into equal lines, curves by de Casteljau halving into
 // curves whose control polygon is at most maxLength long (a bound on their
 // length). The edge that a close draws back to its subpath's start is split
-// into lines before the close. The path is read as CPathReader reads it, so
+// into lines before the close. The path is read as ReadPath reads it, so
 // every curve comes out with both its control points; moves and unknown
 // elements pass unchanged. maxLength must be positive.
 std::vector<HOSTPATH> SubdividePath(const std::vector<HOSTPATH>& path, double maxLength);

@@ -35,10 +35,13 @@ struct CElementPoint {
   CPathPoint operator()(const HOSTPATH& e) const { return {e.x, e.y}; }
 };
 
-// Hands out the segments of `count` elements in order. Map gives each
-// element's point (a shift and an effect, for the distortion); it is applied
-// to every element exactly once, in array order, as the element is read,
-// the points of closes and unknown letters included.
+// Reads `count` elements as whole segments and hands each to sink, in
+// order: sink(segment) returns false to stop the reading there. ReadPath
+// returns false if the sink stopped it. Map gives each element's point (a
+// shift and an effect, for the distortion); it is applied to every element
+// exactly once, in array order, as the element is read, the points of closes
+// and unknown letters included, and before the segment it ends is handed
+// over.
 //
 // Guarantees, for any letters in any order:
 // - 'm' is a Move and 'l' a Line; 'c' is a Curve whose control points are
@@ -55,79 +58,61 @@ struct CElementPoint {
 //   placed it), a segment starts at its own end, and a Close ends at its own
 //   element's point and leaves the pen nowhere.
 // - Any other letter is an Unknown segment at its own point.
-template <class Map = CElementPoint>
-class CPathReader {
-public:
-  CPathReader(const HOSTPATH* elements, int count, Map map = Map())
-      : m_pNext(elements), m_pEnd(elements + (count > 0 ? count : 0)), m_Map(map) {}
-
-  // The next segment; false after the last one.
-  bool Next(CPathSegment& segment) {
-    while (m_pNext != m_pEnd) {
-      const HOSTPATH& e = *m_pNext++;
-      const CPathPoint pt = m_Map(e);
-      segment.pElement = &e;
-      switch (e.cmd) {
-        case 'm':
-          m_ptStart = pt;
-          m_bStart = true;
-          return Place(segment, EPathSegment::Move, pt, pt);
-        case 'l':
-          return Place(segment, EPathSegment::Line, From(pt), pt);
-        case '1':
-          m_ptFirst = pt;
-          m_bFirst = true;
-          break;
-        case '2':
-          m_ptSecond = pt;
-          m_bSecond = true;
-          break;
-        case 'c':
-          segment.from = From(pt);
-          segment.c1 = m_bFirst ? m_ptFirst : segment.from;
-          segment.c2 = m_bSecond ? m_ptSecond : pt;
-          return Place(segment, EPathSegment::Curve, segment.from, pt);
-        case 'h': {
-          const CPathPoint to = m_bStart ? m_ptStart : From(pt);
-          if (!m_bStart && !m_bPen) {
-            segment.kind = EPathSegment::Close;
-            segment.from = segment.to = pt;
-            return true;
-          }
-          return Place(segment, EPathSegment::Close, m_ptPen, to);
-        }
-        default:
-          segment.kind = EPathSegment::Unknown;
-          segment.from = segment.to = pt;
-          return true;
-      }
+template <class Sink, class Map = CElementPoint>
+bool ReadPath(const HOSTPATH* elements, int count, Sink&& sink, Map map = Map()) {
+  CPathPoint pen{0, 0};
+  CPathPoint start{0, 0};
+  CPathPoint first{0, 0};
+  CPathPoint second{0, 0};
+  bool bPen = false;
+  bool bStart = false;
+  bool bFirst = false;
+  bool bSecond = false;
+  // Each segment is handed over where its kind is known, so that an
+  // inlined sink's switch on the kind folds away at every call.
+  const auto place = [&](const CPathSegment& segment) {
+    pen = segment.to;
+    bPen = true;
+    return sink(segment);
+  };
+  const HOSTPATH* const end = elements + (count > 0 ? count : 0);
+  for (const HOSTPATH* e = elements; e != end; ++e) {
+    const CPathPoint pt = map(*e);
+    const CPathPoint from = bPen ? pen : pt;
+    bool bGoOn = true;
+    switch (e->cmd) {
+      case 'm':
+        start = pt;
+        bStart = true;
+        bGoOn = place({EPathSegment::Move, pt, {}, {}, pt, e});
+        break;
+      case 'l':
+        bGoOn = place({EPathSegment::Line, from, {}, {}, pt, e});
+        break;
+      case '1':
+        first = pt;
+        bFirst = true;
+        break;
+      case '2':
+        second = pt;
+        bSecond = true;
+        break;
+      case 'c':
+        bGoOn = place({EPathSegment::Curve, from, bFirst ? first : from, bSecond ? second : pt, pt, e});
+        break;
+      case 'h':
+        if (!bStart && !bPen)
+          bGoOn = sink(CPathSegment{EPathSegment::Close, pt, {}, {}, pt, e});
+        else
+          bGoOn = place({EPathSegment::Close, pen, {}, {}, bStart ? start : pen, e});
+        break;
+      default:
+        bGoOn = sink(CPathSegment{EPathSegment::Unknown, pt, {}, {}, pt, e});
+        break;
     }
-    return false;
+    if (!bGoOn) return false;
   }
-
-private:
-  CPathPoint From(CPathPoint own) const { return m_bPen ? m_ptPen : own; }
-
-  bool Place(CPathSegment& segment, EPathSegment kind, CPathPoint from, CPathPoint to) {
-    segment.kind = kind;
-    segment.from = from;
-    segment.to = to;
-    m_ptPen = to;
-    m_bPen = true;
-    return true;
-  }
-
-  const HOSTPATH* m_pNext;
-  const HOSTPATH* m_pEnd;
-  Map m_Map;
-  CPathPoint m_ptPen{0, 0};
-  CPathPoint m_ptStart{0, 0};
-  CPathPoint m_ptFirst{0, 0};
-  CPathPoint m_ptSecond{0, 0};
-  bool m_bPen = false;
-  bool m_bStart = false;
-  bool m_bFirst = false;
-  bool m_bSecond = false;
-};
+  return true;
+}
 
 #endif

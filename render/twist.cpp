@@ -1,5 +1,12 @@
 #include "render/twist.h"
 
+// Four lanes are passed between the inline functions of the formulas only
+// inside EmitMapped4, which is compiled for them and has every one of those
+// functions inlined into it: no call with four lanes crosses a function
+// compiled without them, whatever the warning about their passing says.
+#pragma clang diagnostic ignored "-Wpsabi"
+
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -82,24 +89,28 @@ public:
     return m_bWatch && !BothFinite(pt.x, pt.y) && BothFinite(e.x, e.y);
   }
 
-  // Maps n elements from e on into points, two at a time; true if one of
+  // Maps n elements from e on into points, TLanes at a time; true if one of
   // them overflowed.
+  template <class TLanes>
   bool Map(const HOSTPATH* e, int n, CPathPoint* points) const {
-    CMask2 overflow = {};
+    constexpr int nLanes = nLanesOf<TLanes>;
+    CMaskOf<TLanes> overflow = {};
     int k = 0;
-    for (; k + 1 < n; k += 2) {
-      const CLanes2 ex = {e[k].x, e[k + 1].x};
-      const CLanes2 ey = {e[k].y, e[k + 1].y};
-      const CLanes2 x = ex + m_dx;
-      const CLanes2 y = ey + m_dy;
-      const CLanes2 mx = m_Mapping.X(x, y);
-      const CLanes2 my = m_Mapping.Y(x, y);
-      points[k] = {mx[0], my[0]};
-      points[k + 1] = {mx[1], my[1]};
+    for (; k + nLanes <= n; k += nLanes) {
+      TLanes ex, ey;
+      for (int j = 0; j < nLanes; ++j) {
+        ex[j] = e[k + j].x;
+        ey[j] = e[k + j].y;
+      }
+      const TLanes x = ex + m_dx;
+      const TLanes y = ey + m_dy;
+      const TLanes mx = m_Mapping.X(x, y);
+      const TLanes my = m_Mapping.Y(x, y);
+      for (int j = 0; j < nLanes; ++j) points[k + j] = {mx[j], my[j]};
       overflow |= ~BothFinite(mx, my) & BothFinite(ex, ey);
     }
-    bool bOverflow = m_bWatch && (overflow[0] | overflow[1]) != 0;
-    if (k < n) {
+    bool bOverflow = m_bWatch && !None(overflow);
+    for (; k < n; ++k) {
       points[k] = Map(e[k]);
       bOverflow = bOverflow || Overflows(e[k], points[k]);
     }
@@ -132,12 +143,12 @@ private:
   bool* m_pOverflow;
 };
 
-// The points of a known effect, mapped ahead of the reader nBlock at a time
-// into a buffer outside it (so that the reader's own state stays in
-// registers); the overflow is looked for point by point only in a block
-// where one of them overflowed. The reader asks for every element once, in
-// array order.
-template <class TMapping>
+// The points of a known effect, mapped ahead of the reader nBlock at a time,
+// TLanes at once, into a buffer outside it (so that the reader's own state
+// stays in registers); the overflow is looked for point by point only in a
+// block where one of them overflowed. The reader asks for every element
+// once, in array order.
+template <class TMapping, class TLanes>
 class CBlockByBlock {
 public:
   static constexpr int nBlock = 64;
@@ -157,7 +168,7 @@ private:
   void Fill(const HOSTPATH* e) {
     const std::ptrdiff_t nLeft = m_pElementsEnd - e;
     const int n = nLeft < nBlock ? int(nLeft) : nBlock;
-    m_bBlockOverflow = m_pShift->Map(e, n, m_pBuffer);
+    m_bBlockOverflow = m_pShift->template Map<TLanes>(e, n, m_pBuffer);
     m_pPoint = m_pBuffer;
     m_pBlockEnd = m_pBuffer + n;
   }
@@ -175,16 +186,41 @@ private:
 // the map sets bStop: the segment being read then goes nowhere.
 template <class Map>
 void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map, const bool& bStop) {
-  CPathReader<Map> reader(elements, count, map);
-  for (CPathSegment s; reader.Next(s) && !bStop;) {
-    switch (s.kind) {
-      case EPathSegment::Move: pHOST->MoveTo(s.to.x, s.to.y); break;
-      case EPathSegment::Line: pHOST->LineTo(s.to.x, s.to.y); break;
-      case EPathSegment::Curve: pHOST->CurveTo(s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.to.x, s.to.y); break;
-      case EPathSegment::Close: pHOST->ClosePath(); break;
-      case EPathSegment::Unknown: break;
-    }
-  }
+  ReadPath(
+      elements, count,
+      [&](const CPathSegment& s) {
+        if (bStop) return false;
+        switch (s.kind) {
+          case EPathSegment::Move: pHOST->MoveTo(s.to.x, s.to.y); break;
+          case EPathSegment::Line: pHOST->LineTo(s.to.x, s.to.y); break;
+          case EPathSegment::Curve: pHOST->CurveTo(s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.to.x, s.to.y); break;
+          case EPathSegment::Close: pHOST->ClosePath(); break;
+          case EPathSegment::Unknown: break;
+        }
+        return true;
+      },
+      map);
+}
+
+// The emission of a known effect's points, mapped TLanes at a time. Each
+// width is one function with everything it calls inlined into it, so that
+// four lanes are compiled for the instructions that have them.
+template <class TLanes, class TMapping>
+void EmitMapped(HOST* pHOST, const HOSTPATH* elements, int n, const CShift<TMapping>& shift, bool& bOverflow) {
+  typename CBlockByBlock<TMapping, TLanes>::CBuffer buffer;
+  Emit(pHOST, elements, n, CBlockByBlock<TMapping, TLanes>(shift, elements + n, buffer, bOverflow), bOverflow);
+}
+
+template <class TMapping>
+__attribute__((flatten)) void EmitMapped2(HOST* pHOST, const HOSTPATH* elements, int n,
+                                          const CShift<TMapping>& shift, bool& bOverflow) {
+  EmitMapped<CLanes2>(pHOST, elements, n, shift, bOverflow);
+}
+
+template <class TMapping>
+__attribute__((flatten, target("avx"))) void EmitMapped4(HOST* pHOST, const HOSTPATH* elements, int n,
+                                                         const CShift<TMapping>& shift, bool& bOverflow) {
+  EmitMapped<CLanes4>(pHOST, elements, n, shift, bOverflow);
 }
 
 }  // namespace
@@ -199,7 +235,20 @@ CRealRect GetRect(const HOSTPATH* elements, int count) {
   return rect;
 }
 
-bool TwistPath(HOST* pHOST, CEffect& effect) {
+int LaneWidth() {
+  // The processor's and the system's answer (the wide registers must be
+  // saved across task switches) does not change while the process lives.
+  static const int nWidth = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") ? 4 : 2;
+  }();
+  return nWidth;
+}
+
+bool TwistPath(HOST* pHOST, CEffect& effect) { return TwistPathIn(pHOST, effect, LaneWidth()); }
+
+bool TwistPathIn(HOST* pHOST, CEffect& effect, int nLanes) {
+  assert((nLanes == 2 || (nLanes == 4 && LaneWidth() == 4)) && "a lane width this processor has");
   int n = 0;
   pHOST->PathLength(&n);
   if (n < 0) n = 0;
@@ -239,10 +288,10 @@ bool TwistPath(HOST* pHOST, CEffect& effect) {
     const CShift<TMapping> shift(mapping, dx, dy, bFiniteFrame);
     if constexpr (std::is_same_v<TMapping, CVirtualMapping> || std::is_same_v<TMapping, CDefaultEffect::CMapping>) {
       Emit(pHOST, elements.get(), n, CPointByPoint<TMapping>(shift, bOverflow), bOverflow);
+    } else if (nLanes == 4) {
+      EmitMapped4(pHOST, elements.get(), n, shift, bOverflow);
     } else {
-      typename CBlockByBlock<TMapping>::CBuffer buffer;
-      Emit(pHOST, elements.get(), n, CBlockByBlock<TMapping>(shift, elements.get() + n, buffer, bOverflow),
-           bOverflow);
+      EmitMapped2(pHOST, elements.get(), n, shift, bOverflow);
     }
   });
   return !bOverflow;

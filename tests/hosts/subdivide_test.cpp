@@ -135,12 +135,12 @@ TEST(SubdividePath, TinyLimitsStopAtTheMostPiecesPerSegment) {
 // curve by its control polygon, read from the pieces themselves.
 double LongestPieceOf(const std::vector<HOSTPATH>& path) {
   double longest = 0;
-  CPathReader<> reader(path.data(), int(path.size()));
-  for (CPathSegment s; reader.Next(s);) {
+  ReadPath(path.data(), int(path.size()), [&](const CPathSegment& s) {
     const auto d = [](CPathPoint a, CPathPoint b) { return std::hypot(b.x - a.x, b.y - a.y); };
     if (s.kind == EPathSegment::Line || s.kind == EPathSegment::Close) longest = std::fmax(longest, d(s.from, s.to));
     if (s.kind == EPathSegment::Curve) longest = std::fmax(longest, d(s.from, s.c1) + d(s.c1, s.c2) + d(s.c2, s.to));
-  }
+    return true;
+  });
   return longest;
 }
 

@@ -106,14 +106,21 @@ std::uint64_t Bits(double d) {
   return std::isnan(d) ? bits & ~(std::uint64_t(1) << 63) : bits;
 }
 
-// The calls of one distortion, each with the raw bits of its arguments (the
-// sign of a NaN left out).
+// Every number of points that this processor can map at once.
+std::vector<int> LaneWidths() {
+  std::vector<int> widths = {2};
+  if (LaneWidth() == 4) widths.push_back(4);
+  return widths;
+}
+
+// The calls of one distortion mapping nLanes points at once, each with the
+// raw bits of its arguments (the sign of a NaN left out).
 std::vector<std::string> Distort(CRecordingHost& host, const std::vector<HOSTPATH>& path, double cx, double cy,
-                                 CEffect& effect) {
+                                 CEffect& effect, int nLanes = 2) {
   host.ClearLog();
   host.SetPath(path);
   host.SetCurrentPoint(cx, cy);
-  TwistPath(host.Record(), effect);
+  TwistPathIn(host.Record(), effect, nLanes);
   std::vector<std::string> calls;
   for (const CHostCall& call : host.Calls()) {
     std::string text = call.name;
@@ -143,16 +150,17 @@ TEST_F(MappingDispatch, EveryKnownEffectMapsBitForBitAsItsVirtualCallsDo) {
       const double cx = random.Coordinate();
       const double cy = random.Coordinate();
 
-      std::unique_ptr<CEffect> effect = MakeEffect(name, width, height, p1, p2);
-      const std::vector<std::string> direct = Distort(host, path, cx, cy, *effect);
       std::unique_ptr<CEffect> inner = MakeEffect(name, width, height, p1, p2);
       CForwardingEffect forwarding(*inner);
       forwarding.SetSize(width, height);
       const std::vector<std::string> virtualCalls = Distort(host, path, cx, cy, forwarding);
-
-      ASSERT_EQ(direct, virtualCalls) << "\"" << name << "\" trial " << trial << ", parameters " << p1 << " "
-                                      << p2 << ", box " << width << " x " << height << ", current point " << cx
-                                      << ", " << cy << ", " << path.size() << " elements";
+      for (int nLanes : LaneWidths()) {
+        std::unique_ptr<CEffect> effect = MakeEffect(name, width, height, p1, p2);
+        ASSERT_EQ(Distort(host, path, cx, cy, *effect, nLanes), virtualCalls)
+            << "\"" << name << "\" trial " << trial << " in " << nLanes << " lanes, parameters " << p1 << " "
+            << p2 << ", box " << width << " x " << height << ", current point " << cx << ", " << cy << ", "
+            << path.size() << " elements";
+      }
     }
   }
 }
@@ -173,27 +181,30 @@ TEST_F(MappingDispatch, BoxesWithoutExtentAndEdgeParametersAgreeToo) {
   for (const char* name : aNames)
     for (const auto& pair : aParameters)
       for (const auto& box : aBoxes)
-        for (const std::vector<HOSTPATH>& path : aPaths) {
-          std::unique_ptr<CEffect> effect = MakeEffect(name, box[0], box[1], pair[0], pair[1]);
-          const std::vector<std::string> direct = Distort(host, path, 100, 200, *effect);
-          std::unique_ptr<CEffect> inner = MakeEffect(name, box[0], box[1], pair[0], pair[1]);
-          CForwardingEffect forwarding(*inner);
-          forwarding.SetSize(box[0], box[1]);
-          EXPECT_EQ(direct, Distort(host, path, 100, 200, forwarding))
-              << "\"" << name << "\" with " << pair[0] << " " << pair[1] << " in " << box[0] << " x " << box[1];
-        }
+        for (const std::vector<HOSTPATH>& path : aPaths)
+          for (int nLanes : LaneWidths()) {
+            std::unique_ptr<CEffect> effect = MakeEffect(name, box[0], box[1], pair[0], pair[1]);
+            const std::vector<std::string> direct = Distort(host, path, 100, 200, *effect, nLanes);
+            std::unique_ptr<CEffect> inner = MakeEffect(name, box[0], box[1], pair[0], pair[1]);
+            CForwardingEffect forwarding(*inner);
+            forwarding.SetSize(box[0], box[1]);
+            EXPECT_EQ(direct, Distort(host, path, 100, 200, forwarding))
+                << "\"" << name << "\" with " << pair[0] << " " << pair[1] << " in " << box[0] << " x " << box[1]
+                << ", " << nLanes << " lanes";
+          }
 }
 
 TEST_F(MappingDispatch, PathsAroundTheBlockLengthAgreeInEveryLane) {
-  // The distortion maps points ahead in blocks of 64, two at a time, and
-  // looks for an overflow only in a block where one happened. Lengths about
-  // the block's bounds, with the special values stepping through even and
-  // odd places, the last odd point among them. With nFromEnd the specials
+  // The distortion maps points ahead in blocks of 64, two or four at a
+  // time, and looks for an overflow only in a block where one happened.
+  // Lengths about the block's bounds, with the special values stepping
+  // through every lane, the points left over after the last whole lanes
+  // among them. With nFromEnd the specials
   // stand only on curve ends and closes, which leave the bounds finite, and
   // the last (1) or the last but one (2) point is 1e300, which
   // overflows in a box 1e10 wide and must stop the run exactly there: in
-  // either lane, in the odd point left over, past the first block.
-  const int aLengths[] = {0, 1, 2, 63, 64, 65, 127, 128, 129, 200};
+  // any lane, in a point left over, past the first block.
+  const int aLengths[] = {0, 1, 2, 3, 5, 6, 7, 63, 64, 65, 66, 67, 127, 128, 129, 130, 131, 200};
   const char szLetters[] = "ml12cl12chl?";
   const std::size_t nSpecial = sizeof aSpecial / sizeof *aSpecial;
   for (const char* name : aNames)
@@ -213,16 +224,18 @@ TEST_F(MappingDispatch, PathsAroundTheBlockLengthAgreeInEveryLane) {
           }
           path.push_back(MakeElement(cmd, x, y));
         }
-        for (const auto& box : {std::pair(900.0, 70.0), std::pair(1e10, 70.0), std::pair(-30.0, 0.0)}) {
-          std::unique_ptr<CEffect> effect = MakeEffect(name, box.first, box.second, 0.3, 0.6);
-          const std::vector<std::string> direct = Distort(host, path, 10, 20, *effect);
-          std::unique_ptr<CEffect> inner = MakeEffect(name, box.first, box.second, 0.3, 0.6);
-          CForwardingEffect forwarding(*inner);
-          forwarding.SetSize(box.first, box.second);
-          EXPECT_EQ(direct, Distort(host, path, 10, 20, forwarding))
-              << "\"" << name << "\" on " << length << " elements" << (bFiniteBounds ? " with finite bounds" : "")
-              << ", 1e300 at " << nFromEnd << " from the end, in " << box.first << " x " << box.second;
-        }
+        for (const auto& box : {std::pair(900.0, 70.0), std::pair(1e10, 70.0), std::pair(-30.0, 0.0)})
+          for (int nLanes : LaneWidths()) {
+            std::unique_ptr<CEffect> effect = MakeEffect(name, box.first, box.second, 0.3, 0.6);
+            const std::vector<std::string> direct = Distort(host, path, 10, 20, *effect, nLanes);
+            std::unique_ptr<CEffect> inner = MakeEffect(name, box.first, box.second, 0.3, 0.6);
+            CForwardingEffect forwarding(*inner);
+            forwarding.SetSize(box.first, box.second);
+            EXPECT_EQ(direct, Distort(host, path, 10, 20, forwarding))
+                << "\"" << name << "\" on " << length << " elements" << (bFiniteBounds ? " with finite bounds" : "")
+                << ", 1e300 at " << nFromEnd << " from the end, in " << box.first << " x " << box.second << ", "
+                << nLanes << " lanes";
+          }
       }
 }
 

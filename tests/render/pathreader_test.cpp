@@ -33,8 +33,14 @@ std::string Text(const CPathSegment& s) {
 template <class Map = CElementPoint>
 std::vector<std::string> Read(const std::vector<HOSTPATH>& path, Map map = Map()) {
   std::vector<std::string> texts;
-  CPathReader<Map> reader(path.data(), int(path.size()), map);
-  for (CPathSegment s; reader.Next(s);) texts.push_back(Text(s));
+  EXPECT_TRUE(ReadPath(
+      path.data(), int(path.size()),
+      [&](const CPathSegment& s) {
+        texts.push_back(Text(s));
+        return true;
+      },
+      map))
+      << "a sink that never stops reads to the end";
   return texts;
 }
 
@@ -103,7 +109,27 @@ TEST(PathReader, MapsEveryElementOnceInOrderAsItIsRead) {
 
 TEST(PathReader, NegativeCountsReadNothing) {
   const HOSTPATH element = E('m', 1, 1);
-  CPathReader<> reader(&element, -3);
-  CPathSegment s;
-  EXPECT_FALSE(reader.Next(s));
+  int nSegments = 0;
+  EXPECT_TRUE(ReadPath(&element, -3, [&](const CPathSegment&) { return ++nSegments, true; }));
+  EXPECT_EQ(nSegments, 0);
+}
+
+TEST(PathReader, ASinkThatStopsEndsTheReadingAtItsSegment) {
+  // Stopped at the line: the curve's elements after it are never mapped.
+  const std::vector<HOSTPATH> path = {E('m', 1), E('1', 2), E('l', 3), E('2', 4), E('c', 5), E('h', 6)};
+  std::vector<double> mapped;
+  std::vector<std::string> handed;
+  const bool bToTheEnd = ReadPath(
+      path.data(), int(path.size()),
+      [&](const CPathSegment& s) {
+        handed.push_back(Text(s));
+        return s.kind != EPathSegment::Line;
+      },
+      [&](const HOSTPATH& e) {
+        mapped.push_back(e.x);
+        return CPathPoint{e.x, e.y};
+      });
+  EXPECT_FALSE(bToTheEnd);
+  EXPECT_EQ(mapped, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(handed, (std::vector<std::string>{"M 1,0", "L 1,0>3,0"}));
 }
