@@ -1,13 +1,16 @@
 // The distortion's three runs (bench/distortion_runs.h) timed without
 // Google Benchmark, so that the i386 tree, where that library is not to be
 // had, measures the deliverable's own code: for each effect and size the
-// fastest of several batches, per element, and the ratios to both floors.
+// fastest of several batches, per element, and the ratios to both floors;
+// then the system mapping two points at a time, as on a processor without
+// the instructions for four, beside the fair floor.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 #include "bench/distortion_runs.h"
+#include "render/twist.h"
 
 namespace {
 
@@ -36,8 +39,9 @@ double Time(CDistortionRuns& runs, void (CDistortionRuns::*run)()) {
 int main() {
   const char* const aEffects[][2] = {{"SlantUp", "SlantUp"}, {"ChevronUp", "ChevronUp"}, {"Plain", ""}};
   const long aSizes[] = {1000, 10000, 100000, 1000000};
-  std::printf("%s distortion, ns per element\n", sizeof(void*) == 4 ? "i386" : "x86-64");
-  std::printf("%-10s %8s %8s %8s %8s %7s %7s\n", "effect", "size", "system", "floor", "fair", "/floor", "/fair");
+  std::printf("%s distortion, ns per element, %d lanes\n", sizeof(void*) == 4 ? "i386" : "x86-64", LaneWidth());
+  std::printf("%-10s %8s %8s %8s %8s %7s %7s %8s %7s\n", "effect", "size", "system", "floor", "fair", "/floor",
+              "/fair", "2 lanes", "/fair");
   double sum = 0;
   for (const auto& effect : aEffects)
     for (long size : aSizes) {
@@ -45,9 +49,10 @@ int main() {
       const double system = Time(runs, &CDistortionRuns::System);
       const double floor = Time(runs, &CDistortionRuns::Floor);
       const double fair = Time(runs, &CDistortionRuns::FairFloor);
+      const double two = Time(runs, &CDistortionRuns::SystemInTwoLanes);
       sum += runs.Sum();
-      std::printf("%-10s %8ld %8.3f %8.3f %8.3f %7.3f %7.3f\n", effect[0], size, system, floor, fair,
-                  system / floor, system / fair);
+      std::printf("%-10s %8ld %8.3f %8.3f %8.3f %7.3f %7.3f %8.3f %7.3f\n", effect[0], size, system, floor, fair,
+                  system / floor, system / fair, two, two / fair);
     }
   // The host's sum, so that no run can be left out unseen.
   return sum == 0.5 ? 1 : 0;
