@@ -89,8 +89,10 @@ public:
     return m_bWatch && !BothFinite(pt.x, pt.y) && BothFinite(e.x, e.y);
   }
 
-  // Maps n elements from e on into points, TLanes at a time; true if one of
-  // them overflowed.
+  // Maps n elements from e on into points, TLanes at a time; false if none
+  // of them overflowed. True may also mean a point that is not finite
+  // because its element was not: the caller then tells them apart point by
+  // point, which ordinary paths never need.
   template <class TLanes>
   bool Map(const HOSTPATH* e, int n, CPathPoint* points) const {
     constexpr int nLanes = nLanesOf<TLanes>;
@@ -107,7 +109,7 @@ public:
       const TLanes mx = m_Mapping.X(x, y);
       const TLanes my = m_Mapping.Y(x, y);
       for (int j = 0; j < nLanes; ++j) points[k + j] = {mx[j], my[j]};
-      overflow |= ~BothFinite(mx, my) & BothFinite(ex, ey);
+      overflow |= ~BothFinite(mx, my);
     }
     bool bOverflow = m_bWatch && !None(overflow);
     for (; k < n; ++k) {
@@ -146,8 +148,8 @@ private:
 // The points of a known effect, mapped ahead of the reader nBlock at a time,
 // TLanes at once, into a buffer outside it (so that the reader's own state
 // stays in registers); the overflow is looked for point by point only in a
-// block where one of them overflowed. The reader asks for every element
-// once, in array order.
+// block where a mapped point is not finite. The reader asks for every
+// element once, in array order.
 template <class TMapping, class TLanes>
 class CBlockByBlock {
 public:
