@@ -3,18 +3,27 @@
 // the string's row, the current point, then elements, each a command letter
 // (one of the six, any byte at all, or a run repeating the next element) and
 // two coordinates (small multiples of a quarter, a special value, any eight
-// bytes, or exactly the current point's).
+// bytes, or exactly the current point's). Where the processor maps four
+// points at once, the path is also bent through one effect (chosen by the
+// input's length) mapped two and four at a time, and the two must make the
+// same calls bit for bit.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "fuzz/command_check.h"
 #include "fuzz/inputs.h"
+#include "effects/effect.h"
+#include "effects/factory.h"
 #include "hosts/recording_host.h"
+#include "render/twist.h"
 
 namespace {
 
@@ -69,6 +78,42 @@ private:
   bool m_bOrdinary = true;
 };
 
+const char* const aEffects[] = {"SlantUp",    "SlantDown",    "CascadeUp", "CascadeDown", "ChevronUp",
+                                "ChevronDown", "TriangleUp", "TriangleDown", "Stop",      "FadeUp",
+                                "FadeDown",   "FadeRight",  "FadeLeft",     ""};
+
+std::vector<CHostCall> Bend(const CCommandInput& input, const char* name, int nLanes) {
+  std::unique_ptr<CEffect> effect(CEffectFactory().GetEffect(name));
+  effect->SetSize(700, 90);
+  char token[] = "0.3 0.6";
+  effect->ReadFrom(token);
+  CRecordingHost host;
+  host.SetPath(input.path);
+  host.SetCurrentPoint(input.x, input.y);
+  TwistPathIn(host.Record(), *effect, nLanes);
+  return host.Calls();
+}
+
+void CheckLaneWidths(const CCommandInput& input, std::size_t size) {
+  if (LaneWidth() < 4) return;
+  const char* const name = aEffects[size % (sizeof aEffects / sizeof *aEffects)];
+  const std::vector<CHostCall> two = Bend(input, name, 2);
+  const std::vector<CHostCall> four = Bend(input, name, 4);
+  // The same bits, or NaN both: which NaN an operation hands on is no part
+  // of what the distortion promises.
+  const auto same = [](double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+  };
+  bool bSame = two.size() == four.size();
+  for (std::size_t i = 0; bSame && i < two.size(); ++i) {
+    bSame = two[i].name == four[i].name && two[i].args.size() == four[i].args.size();
+    for (std::size_t j = 0; bSame && j < two[i].args.size(); ++j) bSame = same(two[i].args[j], four[i].args[j]);
+  }
+  if (bSame) return;
+  std::fprintf(stderr, "\"%s\" bent %zu elements differently in two and in four lanes\n", name, input.path.size());
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -90,5 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   input.bOrdinary = decoder.Ordinary();
   RunAndCheck(input);
+  CheckLaneWidths(input, size);
   return 0;
 }
