@@ -19,7 +19,7 @@ typedef double CLanes4 __attribute__((vector_size(32)));
 template <class T>
 constexpr int nLanesOf = sizeof(T) / sizeof(double);
 
-// What comparing two lanes gives: all ones in a lane where it held.
+// What comparing lanes gives: all ones in a lane where it held.
 template <class T>
 using CMaskOf = decltype(T{} < T{});
 

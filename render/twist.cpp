@@ -128,7 +128,7 @@ private:
 
 // The reader's map that maps each element as the reader comes to it: for an
 // effect asked through its virtual calls (X before Y, point by point), and
-// for the identity, which has nothing to gain from two lanes at once. An
+// for the identity, which has nothing to gain from lanes. An
 // overflow sets bOverflow.
 template <class TMapping>
 class CPointByPoint {
