@@ -6,7 +6,9 @@
 // the instructions for four, beside the fair floor.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 
 #include "bench/distortion_runs.h"
@@ -14,23 +16,32 @@
 
 namespace {
 
-// Nanoseconds per element of the fastest batch; each batch repeats the run
-// until it has taken about 20 ms.
-double Time(CDistortionRuns& runs, void (CDistortionRuns::*run)()) {
+using CRun = void (CDistortionRuns::*)();
+
+// Nanoseconds per element of one batch: the run repeated until it has taken
+// about 20 ms.
+double Batch(CDistortionRuns& runs, CRun run) {
   using CClock = std::chrono::steady_clock;
-  double best = 1e300;
-  for (int batch = 0; batch < 7; ++batch) {
-    long nRuns = 0;
-    const CClock::time_point start = CClock::now();
-    CClock::duration elapsed{};
-    do {
-      (runs.*run)();
-      ++nRuns;
-      elapsed = CClock::now() - start;
-    } while (elapsed < std::chrono::milliseconds(20));
-    const double ns = std::chrono::duration<double, std::nano>(elapsed).count();
-    best = std::min(best, ns / double(nRuns) / double(runs.Elements()));
-  }
+  long nRuns = 0;
+  const CClock::time_point start = CClock::now();
+  CClock::duration elapsed{};
+  do {
+    (runs.*run)();
+    ++nRuns;
+    elapsed = CClock::now() - start;
+  } while (elapsed < std::chrono::milliseconds(20));
+  const double ns = std::chrono::duration<double, std::nano>(elapsed).count();
+  return ns / double(nRuns) / double(runs.Elements());
+}
+
+// The fastest of seven batches of each run, the runs taking turns batch by
+// batch, so that a slow spell on a shared machine falls on all of them.
+template <std::size_t N>
+std::array<double, N> Time(CDistortionRuns& runs, const std::array<CRun, N>& aRuns) {
+  std::array<double, N> best;
+  best.fill(1e300);
+  for (int batch = 0; batch < 7; ++batch)
+    for (std::size_t i = 0; i < N; ++i) best[i] = std::min(best[i], Batch(runs, aRuns[i]));
   return best;
 }
 
@@ -46,10 +57,9 @@ int main() {
   for (const auto& effect : aEffects)
     for (long size : aSizes) {
       CDistortionRuns runs(effect[1], size_t(size));
-      const double system = Time(runs, &CDistortionRuns::System);
-      const double floor = Time(runs, &CDistortionRuns::Floor);
-      const double fair = Time(runs, &CDistortionRuns::FairFloor);
-      const double two = Time(runs, &CDistortionRuns::SystemInTwoLanes);
+      const auto [system, floor, fair, two] =
+          Time(runs, std::array<CRun, 4>{&CDistortionRuns::System, &CDistortionRuns::Floor,
+                                         &CDistortionRuns::FairFloor, &CDistortionRuns::SystemInTwoLanes});
       sum += runs.Sum();
       std::printf("%-10s %8ld %8.3f %8.3f %8.3f %7.3f %7.3f %8.3f %7.3f\n", effect[0], size, system, floor, fair,
                   system / floor, system / fair, two, two / fair);

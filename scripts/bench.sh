@@ -9,7 +9,10 @@ build=${PATHTEST_BUILD:-$root/build/native}
 bench=$build/bench/pathtest_bench
 [ -x "$bench" ] || { echo "bench: $bench is missing; build the native tree first" >&2; exit 1; }
 echo "bench: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
-"$bench" --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_report_aggregates_only=false "$@"
+# The repetitions of all benchmarks run in a random order, so that a slow
+# spell on a shared machine falls on a system row and its floors alike.
+"$bench" --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=false "$@"
 # The same distortion runs in the deliverable's i386 code, where Google
 # Benchmark is not to be had.
 timing=${PATHTEST_BUILD_I386:-$root/build/i386}/bench/pathtest_timing
