@@ -12,6 +12,12 @@
 #include <cmath>
 #include <type_traits>
 
+// Written on every function that takes or gives lanes: it is always inlined
+// into its caller, so that four lanes never pass through a call between code
+// compiled for AVX and code compiled without it, which pass them in
+// different places.
+#define PATHTEST_LANES_INLINE __attribute__((always_inline)) inline
+
 typedef double CLanes2 __attribute__((vector_size(16)));
 typedef double CLanes4 __attribute__((vector_size(32)));
 
@@ -28,7 +34,7 @@ using EnableForLanes = std::enable_if_t<(nLanesOf<T> > 1), int>;
 
 // The same value in every lane.
 template <class T>
-T Splat(double d) {
+PATHTEST_LANES_INLINE T Splat(double d) {
   if constexpr (std::is_same_v<T, double>) {
     return d;
   } else {
@@ -41,7 +47,7 @@ T Splat(double d) {
 // The first value where the mask holds, the second elsewhere.
 inline double Select(bool bMask, double dTrue, double dFalse) { return bMask ? dTrue : dFalse; }
 template <class T, EnableForLanes<T> = 0>
-T Select(CMaskOf<T> mask, T vTrue, T vFalse) {
+PATHTEST_LANES_INLINE T Select(CMaskOf<T> mask, T vTrue, T vFalse) {
   return reinterpret_cast<T>((mask & reinterpret_cast<CMaskOf<T>>(vTrue)) |
                              (~mask & reinterpret_cast<CMaskOf<T>>(vFalse)));
 }
@@ -50,7 +56,7 @@ T Select(CMaskOf<T> mask, T vTrue, T vFalse) {
 // the side no lane takes.
 inline bool None(bool bMask) { return !bMask; }
 template <class TMask, EnableForLanes<TMask> = 0>
-bool None(TMask mask) {
+PATHTEST_LANES_INLINE bool None(TMask mask) {
   auto any = mask[0];
   for (int i = 1; i < nLanesOf<TMask>; ++i) any |= mask[i];
   return any == 0;
@@ -58,14 +64,14 @@ bool None(TMask mask) {
 
 inline bool Both(bool a, bool b) { return a && b; }
 template <class TMask, EnableForLanes<TMask> = 0>
-TMask Both(TMask a, TMask b) {
+PATHTEST_LANES_INLINE TMask Both(TMask a, TMask b) {
   return a & b;
 }
 
 // The magnitude: the sign bit cleared, as std::fabs does.
 inline double Abs(double d) { return std::fabs(d); }
 template <class T, EnableForLanes<T> = 0>
-T Abs(T v) {
+PATHTEST_LANES_INLINE T Abs(T v) {
   return reinterpret_cast<T>(reinterpret_cast<CMaskOf<T>>(v) & ~reinterpret_cast<CMaskOf<T>>(Splat<T>(-0.0)));
 }
 

@@ -1,9 +1,9 @@
 #include "render/twist.h"
 
-// Four lanes are passed between the inline functions of the formulas only
-// inside EmitMapped4, which is compiled for them and has every one of those
-// functions inlined into it: no call with four lanes crosses a function
-// compiled without them, whatever the warning about their passing says.
+// Every function that takes or gives lanes is always inlined
+// (PATHTEST_LANES_INLINE), so no call with four lanes crosses between
+// EmitMapped4, compiled for AVX, and code compiled without it, whatever the
+// warning about how such a call would pass them says.
 #pragma clang diagnostic ignored "-Wpsabi"
 
 #include <cassert>
@@ -64,7 +64,7 @@ CElements AllocateElements(int n) {
 // x - x is 0 for every finite x and NaN for an infinity or a NaN, so one
 // comparison per point tells whether both its coordinates are finite.
 template <class T>
-auto BothFinite(T x, T y) {
+PATHTEST_LANES_INLINE auto BothFinite(T x, T y) {
   return (x - x) + (y - y) == 0;
 }
 
@@ -94,7 +94,7 @@ public:
   // because its element was not: the caller then tells them apart point by
   // point, which ordinary paths never need.
   template <class TLanes>
-  bool Map(const HOSTPATH* e, int n, CPathPoint* points) const {
+  PATHTEST_LANES_INLINE bool Map(const HOSTPATH* e, int n, CPathPoint* points) const {
     constexpr int nLanes = nLanesOf<TLanes>;
     CMaskOf<TLanes> overflow = {};
     int k = 0;
@@ -205,8 +205,10 @@ void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map, const bool&
 }
 
 // The emission of a known effect's points, mapped TLanes at a time. Each
-// width is one function with everything it calls inlined into it, so that
-// four lanes are compiled for the instructions that have them.
+// width is one function with everything it calls flattened into it, so that
+// four lanes are compiled for the instructions that have them. Where a build
+// leaves a call standing, what it calls maps in the code it was compiled
+// for: slower, the same doubles.
 template <class TLanes, class TMapping>
 void EmitMapped(HOST* pHOST, const HOSTPATH* elements, int n, const CShift<TMapping>& shift, bool& bOverflow) {
   typename CBlockByBlock<TMapping, TLanes>::CBuffer buffer;
