@@ -9,6 +9,7 @@
 #include "base/numbers.h"
 #include "effects/factory.h"
 #include "input/param.h"
+#include "tools/effect_table.h"
 
 namespace {
 
@@ -157,33 +158,25 @@ const CItemForm aItemForms[nParamItems] = {
     {"effect parameters", "what the effect reads", 0},
 };
 
-// What each effect reads from its parameters.
-struct CEffectForm {
-  const char* szName;
-  int nNumbers;
-  const char* szExpected;
-};
-
-const CEffectForm aEffectForms[] = {
-    {"SlantUp", 1, "one number: p, the part of the height every column keeps"},
-    {"SlantDown", 1, "one number: p, the part of the height every column keeps"},
-    {"CascadeUp", 2, "two numbers: left and right, the parts of the height kept at the edges"},
-    {"CascadeDown", 2, "two numbers: left and right, the parts of the height kept at the edges"},
-    {"ChevronUp", 2, "two numbers: p, the part kept, and turn, where the shape turns"},
-    {"ChevronDown", 2, "two numbers: p, the part kept, and turn, where the shape turns"},
-    {"TriangleUp", 2, "two numbers: p, the part kept at the sides, and apex, where the peak stands"},
-    {"TriangleDown", 2, "two numbers: p, the part kept at the sides, and apex, where the point stands"},
-    {"Stop", 2, "p, the part kept at the sides, and if wanted ramp, the part of the width it grows over"},
-    {"FadeUp", 1, "one number: p, the part of the width the top keeps"},
-    {"FadeDown", 1, "one number: p, the part of the width the bottom keeps"},
-    {"FadeRight", 1, "one number: p, the part of the height the right side keeps"},
-    {"FadeLeft", 1, "one number: p, the part of the height the left side keeps"},
-};
-
-const CEffectForm* EffectForm(const std::string& name) {
-  for (const CEffectForm& form : aEffectForms)
-    if (name == form.szName) return &form;
-  return nullptr;
+// What an effect reads from its parameters, told from the effect table:
+// how many numbers, each by its name and meaning; a last one that may be
+// left out is said so. Empty for a name the table does not know and for the
+// plain effect, which reads nothing.
+std::string EffectReads(const std::string& name, int& nNumbers) {
+  static const char* const aszCounts[] = {"no numbers", "one number", "two numbers", "three numbers"};
+  for (const CEffectInfo& effect : EffectTable()) {
+    if (effect.sName != name || effect.aParameters.empty()) continue;
+    const std::vector<CEffectParameter>& parameters = effect.aParameters;
+    nNumbers = int(parameters.size());
+    const bool bLastOptional = parameters.back().bOptional;
+    std::string text = bLastOptional ? "" : std::string(aszCounts[std::min<size_t>(parameters.size(), 3)]) + ": ";
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      if (i > 0) text += i + 1 == parameters.size() ? (bLastOptional ? ", and if wanted " : ", and ") : ", ";
+      text += parameters[i].sName + ", " + parameters[i].sMeaning;
+    }
+    return text;
+  }
+  return "";
 }
 
 // Finds the place and the problem inside the item the reader stopped at.
@@ -221,11 +214,8 @@ void Explain(const std::string& text, const CReading& reading, CDiagnosis& d, st
       return;
     case nItemEffectParameters: {
       const std::string name = ItemAt(text, reading.anItemAt[nItemEffectName]);
-      const CEffectForm* form = EffectForm(name);
-      if (form) {
-        d.sExpected = "what " + name + " reads: " + form->szExpected;
-        nNumbers = form->nNumbers;
-      }
+      const std::string reads = EffectReads(name, nNumbers);
+      if (!reads.empty()) d.sExpected = "what " + name + " reads: " + reads;
       break;
     }
     default:

@@ -43,7 +43,7 @@ const std::vector<CEffectInfo>& EffectTable() {
       {"Stop",
        "an octagon: the sides keep p, centred, and grow over the ramps to the full height",
        {Keeps("height", "the sides keep", 0.4),
-        {"ramp", "the fraction of the width each ramp takes (at most 0.5)", 0, 0.5, 0.3}}},
+        {"ramp", "the fraction of the width each ramp takes (at most 0.5)", 0, 0.5, 0.3, true}}},
       {"FadeUp", "the rows narrow upwards, centred", {Keeps("width", "the top keeps", 0.4)}},
       {"FadeDown", "the rows narrow downwards, centred", {Keeps("width", "the bottom keeps", 0.4)}},
       {"FadeRight", "the columns shorten to the right, centred", {Keeps("height", "the right side keeps", 0.3)}},

@@ -13,6 +13,7 @@ struct CEffectParameter {
   std::string sName;
   std::string sMeaning;
   double dMin, dMax, dDefault;
+  bool bOptional = false;  // may be left out: only ever the last one
 };
 
 struct CEffectInfo {

@@ -13,6 +13,7 @@
 #include "plugin/command.h"
 #include "plugin/exports.h"
 #include "tools/diagnosis.h"
+#include "tools/effect_table.h"
 
 namespace {
 
@@ -106,6 +107,11 @@ TEST(DiagnosisTest, EveryEffectSaysWhatItReads) {
     ASSERT_TRUE(d.has_value()) << name;
     EXPECT_EQ(d->nItem, 9) << name;
     EXPECT_EQ(d->sExpected.rfind(std::string("what ") + name + " reads: ", 0), 0u) << d->sExpected;
+    for (const CEffectInfo& effect : EffectTable())
+      if (effect.sName == name)
+        for (const CEffectParameter& parameter : effect.aParameters)
+          EXPECT_NE(d->sExpected.find(parameter.sName + ", " + parameter.sMeaning), std::string::npos)
+              << d->sExpected << " leaves out " << parameter.sName;
     EXPECT_EQ(d->nAt, std::string("10 10;;();").size() + std::string(name).size() + 1) << name;
   }
 }
