@@ -126,72 +126,53 @@ private:
   bool m_bWatch;
 };
 
-// The reader's map that maps each element as the reader comes to it: for an
-// effect asked through its virtual calls (X before Y, point by point), and
-// for the identity, which has nothing to gain from lanes. An
-// overflow sets bOverflow.
-template <class TMapping>
-class CPointByPoint {
-public:
-  CPointByPoint(const CShift<TMapping>& shift, bool& bOverflow) : m_pShift(&shift), m_pOverflow(&bOverflow) {}
-  CPathPoint operator()(const HOSTPATH& e) const {
-    const CPathPoint pt = m_pShift->Map(e);
-    if (m_pShift->Overflows(e, pt)) *m_pOverflow = true;
-    return pt;
-  }
-
-private:
-  const CShift<TMapping>* m_pShift;
-  bool* m_pOverflow;
-};
-
-// The points of a known effect, mapped ahead of the reader nBlock at a time,
-// TLanes at once, into a buffer outside it (so that the reader's own state
-// stays in registers); the overflow is looked for point by point only in a
-// block where a mapped point is not finite. The reader asks for every
-// element once, in array order.
+// The reader's map of a path's points. A known effect's points, the
+// identity's among them, are mapped TLanes at a time; an effect asked
+// through its virtual calls, with TLanes double, X before Y point by point.
+// The overflow is looked for point by point only in a run where a mapped
+// point is not finite; the reading then ends before the element that
+// overflowed, and bOverflow is set.
 template <class TMapping, class TLanes>
-class CBlockByBlock {
+class CMappedPoints {
 public:
-  static constexpr int nBlock = 64;
-  using CBuffer = CPathPoint[nBlock];
+  CMappedPoints(const CShift<TMapping>& shift, bool& bOverflow) : m_pShift(&shift), m_pOverflow(&bOverflow) {}
 
-  CBlockByBlock(const CShift<TMapping>& shift, const HOSTPATH* pEnd, CBuffer& buffer, bool& bOverflow)
-      : m_pShift(&shift), m_pElementsEnd(pEnd), m_pBuffer(buffer), m_pOverflow(&bOverflow) {}
-
-  CPathPoint operator()(const HOSTPATH& e) {
-    if (m_pPoint == m_pBlockEnd) Fill(&e);
-    const CPathPoint pt = *m_pPoint++;
-    if (m_bBlockOverflow && m_pShift->Overflows(e, pt)) *m_pOverflow = true;
-    return pt;
+  int operator()(const HOSTPATH* e, int n, CPathPoint* points) const {
+    if (!MapAll(e, n, points)) return n;
+    for (int k = 0; k < n; ++k)
+      if (m_pShift->Overflows(e[k], points[k])) {
+        *m_pOverflow = true;
+        return k;
+      }
+    return n;
   }
 
 private:
-  void Fill(const HOSTPATH* e) {
-    const std::ptrdiff_t nLeft = m_pElementsEnd - e;
-    const int n = nLeft < nBlock ? int(nLeft) : nBlock;
-    m_bBlockOverflow = m_pShift->template Map<TLanes>(e, n, m_pBuffer);
-    m_pPoint = m_pBuffer;
-    m_pBlockEnd = m_pBuffer + n;
+  // False if no point overflowed.
+  bool MapAll(const HOSTPATH* e, int n, CPathPoint* points) const {
+    if constexpr (std::is_same_v<TLanes, double>) {
+      bool bOverflow = false;
+      for (int k = 0; k < n; ++k) {
+        points[k] = m_pShift->Map(e[k]);
+        bOverflow = bOverflow || m_pShift->Overflows(e[k], points[k]);
+      }
+      return bOverflow;
+    } else {
+      return m_pShift->template Map<TLanes>(e, n, points);
+    }
   }
 
   const CShift<TMapping>* m_pShift;
-  const HOSTPATH* m_pElementsEnd;
-  CPathPoint* m_pBuffer;
   bool* m_pOverflow;
-  const CPathPoint* m_pPoint = nullptr;
-  const CPathPoint* m_pBlockEnd = nullptr;
-  bool m_bBlockOverflow = false;
 };
 
-// Re-emits the segments of a path, one host call at most per element, until
-// the map sets bStop: the segment being read then goes nowhere.
+// Re-emits the segments of a path, one host call at most per element, as far
+// as the map lets the reading go.
 template <class Map>
-void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map, const bool& bStop) {
+void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map) {
   ReadPath(
       elements, count,
       [&](const CPathSegment& s) {
-        if (bStop) return false;
         switch (s.kind) {
           case EPathSegment::Move: pHOST->MoveTo(s.to.x, s.to.y); break;
           case EPathSegment::Line: pHOST->LineTo(s.to.x, s.to.y); break;
@@ -204,27 +185,21 @@ void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map, const bool&
       map);
 }
 
-// The emission of a known effect's points, mapped TLanes at a time. Each
-// width is one function with everything it calls flattened into it, so that
-// four lanes are compiled for the instructions that have them. Where a build
-// leaves a call standing, what it calls maps in the code it was compiled
-// for: slower, the same doubles.
+// The emission of a path's points mapped TLanes at a time. Each is one
+// function with everything it calls flattened into it, so that four lanes
+// are compiled for the instructions that have them. Where a build leaves a
+// call standing, what it calls maps in the code it was compiled for: slower,
+// the same doubles.
 template <class TLanes, class TMapping>
-void EmitMapped(HOST* pHOST, const HOSTPATH* elements, int n, const CShift<TMapping>& shift, bool& bOverflow) {
-  typename CBlockByBlock<TMapping, TLanes>::CBuffer buffer;
-  Emit(pHOST, elements, n, CBlockByBlock<TMapping, TLanes>(shift, elements + n, buffer, bOverflow), bOverflow);
-}
-
-template <class TMapping>
-__attribute__((flatten)) void EmitMapped2(HOST* pHOST, const HOSTPATH* elements, int n,
-                                          const CShift<TMapping>& shift, bool& bOverflow) {
-  EmitMapped<CLanes2>(pHOST, elements, n, shift, bOverflow);
+__attribute__((flatten)) void EmitMapped(HOST* pHOST, const HOSTPATH* elements, int n, const CShift<TMapping>& shift,
+                                         bool& bOverflow) {
+  Emit(pHOST, elements, n, CMappedPoints<TMapping, TLanes>(shift, bOverflow));
 }
 
 template <class TMapping>
 __attribute__((flatten, target("avx"))) void EmitMapped4(HOST* pHOST, const HOSTPATH* elements, int n,
                                                          const CShift<TMapping>& shift, bool& bOverflow) {
-  EmitMapped<CLanes4>(pHOST, elements, n, shift, bOverflow);
+  Emit(pHOST, elements, n, CMappedPoints<TMapping, CLanes4>(shift, bOverflow));
 }
 
 }  // namespace
@@ -272,7 +247,7 @@ bool TwistPathIn(HOST* pHOST, CEffect& effect, int nLanes) {
   if (IsEmpty(bounds)) {
     // Nothing to fit the path by: every offset would be infinite, so the path
     // goes back as it came.
-    Emit(pHOST, elements.get(), n, CElementPoint(), false);
+    Emit(pHOST, elements.get(), n, CElementPoints());
     return true;
   }
 
@@ -290,12 +265,12 @@ bool TwistPathIn(HOST* pHOST, CEffect& effect, int nLanes) {
   CKnownMappings::With(effect, [&](const auto& mapping) {
     using TMapping = std::decay_t<decltype(mapping)>;
     const CShift<TMapping> shift(mapping, dx, dy, bFiniteFrame);
-    if constexpr (std::is_same_v<TMapping, CVirtualMapping> || std::is_same_v<TMapping, CDefaultEffect::CMapping>) {
-      Emit(pHOST, elements.get(), n, CPointByPoint<TMapping>(shift, bOverflow), bOverflow);
+    if constexpr (std::is_same_v<TMapping, CVirtualMapping>) {
+      EmitMapped<double>(pHOST, elements.get(), n, shift, bOverflow);
     } else if (nLanes == 4) {
       EmitMapped4(pHOST, elements.get(), n, shift, bOverflow);
     } else {
-      EmitMapped2(pHOST, elements.get(), n, shift, bOverflow);
+      EmitMapped<CLanes2>(pHOST, elements.get(), n, shift, bOverflow);
     }
   });
   return !bOverflow;

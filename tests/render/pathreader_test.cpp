@@ -30,7 +30,7 @@ std::string Text(const CPathSegment& s) {
   return "";
 }
 
-template <class Map = CElementPoint>
+template <class Map = CElementPoints>
 std::vector<std::string> Read(const std::vector<HOSTPATH>& path, Map map = Map()) {
   std::vector<std::string> texts;
   EXPECT_TRUE(ReadPath(
@@ -93,18 +93,76 @@ TEST(PathReader, HandsOutWholeSegmentsByTheirRules) {
   for (const CRow& row : aRows) EXPECT_EQ(Read(row.path), row.aSegments) << row.szCase;
 }
 
-TEST(PathReader, MapsEveryElementOnceInOrderAsItIsRead) {
+// A map that scales x by ten and flips y, and notes every element's x and
+// every run it was asked for.
+struct CNotingMap {
+  std::vector<double>* pSeen;
+  std::vector<int>* pRuns;
+  int operator()(const HOSTPATH* e, int n, CPathPoint* points) const {
+    pRuns->push_back(n);
+    for (int i = 0; i < n; ++i) {
+      pSeen->push_back(e[i].x);
+      points[i] = {e[i].x * 10, -e[i].y};
+    }
+    return n;
+  }
+};
+
+TEST(PathReader, MapsEveryElementOnceInOrder) {
   const std::vector<HOSTPATH> path = {E('m', 1, 0), E('1', 2, 0), E('2', 3, 0), E('c', 4, 0),
                                       E('h', 5, 0), E('?', 6, 0), E('l', 7, 0)};
   std::vector<double> seen;
-  const std::vector<std::string> segments = Read(path, [&seen](const HOSTPATH& e) {
-    seen.push_back(e.x);
-    return CPathPoint{e.x * 10, -e.y};
-  });
+  std::vector<int> runs;
+  const std::vector<std::string> segments = Read(path, CNotingMap{&seen, &runs});
   EXPECT_EQ(seen, (std::vector<double>{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(segments, (std::vector<std::string>{"M 10,-0", "C 10,-0>20,-0>30,-0>40,-0", "H 40,-0>10,-0",
                                                 "? ? 60,-0", "L 10,-0>70,-0"}))
       << "every point handed out is a mapped one";
+
+  std::vector<HOSTPATH> longPath;
+  for (int i = 0; i < 2 * nPathBlock + 3; ++i) longPath.push_back(E('l', i));
+  seen.clear();
+  runs.clear();
+  Read(longPath, CNotingMap{&seen, &runs});
+  std::vector<double> all;
+  for (const HOSTPATH& e : longPath) all.push_back(e.x);
+  EXPECT_EQ(seen, all) << "a path of several runs";
+  EXPECT_EQ(runs, (std::vector<int>{nPathBlock, nPathBlock, 3}));
+}
+
+TEST(PathReader, ThePenTheStartAndTheControlPointsOutliveTheRunTheyWereReadIn) {
+  // Runs of unknown letters carry the state across the map's runs twice.
+  std::vector<HOSTPATH> path = {E('m', 1, 1), E('1', 2, 2), E('2', 3, 3), E('h', 0, 0)};
+  const auto unknowns = [&path] { path.insert(path.end(), nPathBlock + 6, E('?', 50, 50)); };
+  unknowns();
+  path.push_back(E('c', 4, 4));
+  unknowns();
+  path.push_back(E('h', 5, 5));
+  path.push_back(E('l', 6, 6));
+  std::vector<std::string> drawn;
+  EXPECT_TRUE(ReadPath(path.data(), int(path.size()), [&](const CPathSegment& s) {
+    if (s.kind != EPathSegment::Unknown) drawn.push_back(Text(s));
+    return true;
+  }));
+  EXPECT_EQ(drawn, (std::vector<std::string>{"M 1,1", "H 1,1>1,1", "C 1,1>2,2>3,3>4,4", "H 4,4>1,1", "L 1,1>6,6"}));
+}
+
+TEST(PathReader, AMapThatGivesFewerPointsEndsTheReadingBeforeTheFirstLeftOut) {
+  // The curve's end is left out: its curve is never handed over.
+  const std::vector<HOSTPATH> path = {E('m', 1), E('1', 2), E('l', 3), E('2', 4), E('c', 5), E('h', 6)};
+  std::vector<std::string> handed;
+  const bool bToTheEnd = ReadPath(
+      path.data(), int(path.size()),
+      [&](const CPathSegment& s) {
+        handed.push_back(Text(s));
+        return true;
+      },
+      [](const HOSTPATH* e, int n, CPathPoint* points) {
+        for (int i = 0; i < n; ++i) points[i] = {e[i].x, e[i].y};
+        return 4;
+      });
+  EXPECT_FALSE(bToTheEnd);
+  EXPECT_EQ(handed, (std::vector<std::string>{"M 1,0", "L 1,0>3,0"}));
 }
 
 TEST(PathReader, NegativeCountsReadNothing) {
@@ -115,21 +173,12 @@ TEST(PathReader, NegativeCountsReadNothing) {
 }
 
 TEST(PathReader, ASinkThatStopsEndsTheReadingAtItsSegment) {
-  // Stopped at the line: the curve's elements after it are never mapped.
   const std::vector<HOSTPATH> path = {E('m', 1), E('1', 2), E('l', 3), E('2', 4), E('c', 5), E('h', 6)};
-  std::vector<double> mapped;
   std::vector<std::string> handed;
-  const bool bToTheEnd = ReadPath(
-      path.data(), int(path.size()),
-      [&](const CPathSegment& s) {
-        handed.push_back(Text(s));
-        return s.kind != EPathSegment::Line;
-      },
-      [&](const HOSTPATH& e) {
-        mapped.push_back(e.x);
-        return CPathPoint{e.x, e.y};
-      });
+  const bool bToTheEnd = ReadPath(path.data(), int(path.size()), [&](const CPathSegment& s) {
+    handed.push_back(Text(s));
+    return s.kind != EPathSegment::Line;
+  });
   EXPECT_FALSE(bToTheEnd);
-  EXPECT_EQ(mapped, (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(handed, (std::vector<std::string>{"M 1,0", "L 1,0>3,0"}));
 }
