@@ -119,6 +119,20 @@ public:
     return bOverflow;
   }
 
+  // The identity's map: each point moved by the shift alone, its x and y
+  // side by side in two lanes, each added as a double is. False if none of
+  // them overflowed, as Map.
+  bool MapPairs(const HOSTPATH* e, int n, CPathPoint* points) const {
+    const CLanes2 shift = {m_dx, m_dy};
+    CMaskOf<CLanes2> finite = ~CMaskOf<CLanes2>{};
+    for (int k = 0; k < n; ++k) {
+      const CLanes2 p = CLanes2{e[k].x, e[k].y} + shift;
+      points[k] = {p[0], p[1]};
+      finite &= p - p == 0;
+    }
+    return m_bWatch && !(finite[0] && finite[1]);
+  }
+
 private:
   TMapping m_Mapping;
   double m_dx;
@@ -126,9 +140,9 @@ private:
   bool m_bWatch;
 };
 
-// The reader's map of a path's points. A known effect's points, the
-// identity's among them, are mapped TLanes at a time; an effect asked
-// through its virtual calls, with TLanes double, X before Y point by point.
+// The reader's map of a path's points. A known effect's points are mapped
+// TLanes at a time, the identity's by pairs; an effect asked through its
+// virtual calls, with TLanes double, X before Y point by point.
 // The overflow is looked for point by point only in a run where a mapped
 // point is not finite; the reading then ends before the element that
 // overflowed, and bOverflow is set.
@@ -150,7 +164,9 @@ public:
 private:
   // False if no point overflowed.
   bool MapAll(const HOSTPATH* e, int n, CPathPoint* points) const {
-    if constexpr (std::is_same_v<TLanes, double>) {
+    if constexpr (std::is_same_v<TMapping, CDefaultEffect::CMapping>) {
+      return m_pShift->MapPairs(e, n, points);
+    } else if constexpr (std::is_same_v<TLanes, double>) {
       bool bOverflow = false;
       for (int k = 0; k < n; ++k) {
         points[k] = m_pShift->Map(e[k]);
@@ -267,6 +283,10 @@ bool TwistPathIn(HOST* pHOST, CEffect& effect, int nLanes) {
     const CShift<TMapping> shift(mapping, dx, dy, bFiniteFrame);
     if constexpr (std::is_same_v<TMapping, CVirtualMapping>) {
       EmitMapped<double>(pHOST, elements.get(), n, shift, bOverflow);
+    } else if constexpr (std::is_same_v<TMapping, CDefaultEffect::CMapping>) {
+      // The identity moves each point's x and y side by side in two lanes:
+      // four would only add the shuffles.
+      EmitMapped<CLanes2>(pHOST, elements.get(), n, shift, bOverflow);
     } else if (nLanes == 4) {
       EmitMapped4(pHOST, elements.get(), n, shift, bOverflow);
     } else {
