@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -288,6 +289,42 @@ TEST_F(TwistPathTest, FlatPathsAndEdgeTurnsReachTheHostFinite) {
           << " elements:\n" << host.LogText();
     }
   }
+}
+
+TEST_F(TwistPathTest, AnOverflowEndsThePathBeforeTheSegmentThatWouldCarryIt) {
+  // The identity shifts by the bounds' left and top alone, both set by the
+  // first element, so the points before the one that overflows land where
+  // they land without it and what follows.
+  class CVirtualIdentity : public CDefaultEffect {
+  public:
+    double GetX(double x, double) override { return x; }
+    double GetY(double, double y) override { return y; }
+  };
+  const double dHuge = DBL_MAX / 1.5;
+  for (int k : {1, 2, 63, 64, 65, 130})
+    for (char cmd : {'l', '1', 'c'})
+      for (bool bVirtual : {false, true}) {
+        std::vector<HOSTPATH> path = {MakeElement('m', -dHuge, 10)};
+        for (int i = 1; i < k; ++i) path.push_back(MakeElement('l', i, 0));
+        const std::vector<HOSTPATH> before = path;
+        // Shifted by dHuge, this x overflows.
+        path.push_back(MakeElement(cmd, dHuge, 0));
+        for (char after : {'2', 'c', 'l', 'h'}) path.push_back(MakeElement(after, 1, 0));
+        SCOPED_TRACE(testing::Message() << "overflow at " << k << " in a '" << cmd << "'"
+                                        << (bVirtual ? ", through virtual calls" : ""));
+        const auto run = [&](CRecordingHost& recorder, const std::vector<HOSTPATH>& elements) {
+          recorder.SetPath(elements);
+          recorder.SetCurrentPoint(0, 0);
+          CDefaultEffect plain;
+          CVirtualIdentity asked;
+          return TwistPath(recorder.Record(), bVirtual ? asked : plain);
+        };
+        CRecordingHost expected;
+        EXPECT_TRUE(run(expected, before));
+        CRecordingHost overflowing;
+        EXPECT_FALSE(run(overflowing, path)) << "the overflow went unreported";
+        EXPECT_EQ(overflowing.CallTexts(), expected.CallTexts());
+      }
 }
 
 TEST(GetRect, CountsMovesLinesAndControlPointsOnly) {
