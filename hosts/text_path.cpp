@@ -67,3 +67,16 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
   cairo_surface_destroy(surface);
   return path;
 }
+
+int UnknownGlyphs(const std::string& text, const std::string& font) {
+  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  PangoLayout* layout = pango_layout_new(context);
+  PangoFontDescription* description = pango_font_description_from_string(font.c_str());
+  pango_layout_set_font_description(layout, description);
+  pango_font_description_free(description);
+  pango_layout_set_text(layout, text.c_str(), int(text.size()));
+  const int n = pango_layout_get_unknown_glyphs_count(layout);
+  g_object_unref(layout);
+  g_object_unref(context);
+  return n;
+}

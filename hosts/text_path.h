@@ -16,4 +16,8 @@
 // newline starts a new line below the last.
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y);
 
+// How many characters of the text have no glyph in the font or in any
+// installed font that could stand in for it: TextPath draws each as a box.
+int UnknownGlyphs(const std::string& text, const std::string& font);
+
 #endif

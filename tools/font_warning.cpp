@@ -3,6 +3,8 @@
 #include <pango/pangocairo.h>
 #include <strings.h>
 
+#include "hosts/text_path.h"
+
 namespace {
 
 // Names that fontconfig maps to whatever the system prefers: asking for one
@@ -60,15 +62,7 @@ std::optional<std::string> FontWarning(const std::string& description) {
 }
 
 std::optional<std::string> MissingGlyphWarning(const std::string& text, const std::string& description) {
-  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-  PangoLayout* layout = pango_layout_new(context);
-  PangoFontDescription* font = pango_font_description_from_string(description.c_str());
-  pango_layout_set_font_description(layout, font);
-  pango_font_description_free(font);
-  pango_layout_set_text(layout, text.c_str(), int(text.size()));
-  const int n = pango_layout_get_unknown_glyphs_count(layout);
-  g_object_unref(layout);
-  g_object_unref(context);
+  const int n = UnknownGlyphs(text, description);
   if (n == 0) return std::nullopt;
   return std::to_string(n) + (n == 1 ? " character of the text has" : " characters of the text have") +
          " no glyph in the installed fonts and " + (n == 1 ? "is drawn as a box" : "are drawn as boxes");

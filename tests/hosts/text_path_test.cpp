@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -33,21 +31,6 @@ std::string Repeated(const std::string& word, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += word;
   return s;
-}
-
-// How many characters of the text no installed font has a glyph for.
-int UnknownGlyphs(const std::string& text, const std::string& font) {
-  PangoFontMap* map = pango_cairo_font_map_get_default();
-  PangoContext* context = pango_font_map_create_context(map);
-  PangoLayout* layout = pango_layout_new(context);
-  PangoFontDescription* description = pango_font_description_from_string(font.c_str());
-  pango_layout_set_font_description(layout, description);
-  pango_font_description_free(description);
-  pango_layout_set_text(layout, text.c_str(), int(text.size()));
-  const int n = pango_layout_get_unknown_glyphs_count(layout);
-  g_object_unref(layout);
-  g_object_unref(context);
-  return n;
 }
 
 // Words of several scripts, each followed by a space so that shaping never
