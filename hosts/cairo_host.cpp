@@ -287,6 +287,7 @@ int CCairoHost::GRestore() {
     return 1;
   }
   cairo_restore(m_pContext);
+  if (m_Saved.size() == 1) m_PathAtLastRestore = m_State.path;
   m_State = std::move(m_Saved.back());
   m_Saved.pop_back();
   return 0;

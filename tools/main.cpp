@@ -10,6 +10,7 @@
 
 #include "hosts/cairo_host.h"
 #include "pathtest/version.h"
+#include "tools/artwork_preview.h"
 #include "hosts/subdivide.h"
 #include "hosts/text_path.h"
 #include "plugin/command.h"
@@ -23,6 +24,7 @@
 #include "tools/page.h"
 #include "tools/plugin_loader.h"
 #include "tools/run.h"
+#include "tools/run_report.h"
 
 namespace {
 
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
   CPlugin plugin;
   if (!plugin.Load(options.plugin.empty() ? DefaultPluginPath() : options.plugin, "pathtest", error))
     return Fail(nExitPlugin, error);
+  if (!options.svgIn.empty()) return PreviewArtwork(options, plugin.Entry(), szProgram);
 
   const double width = options.bGallery ? GalleryWidth() : options.pageWidth;
   const double height = options.bGallery ? GalleryHeight() : options.pageHeight;
@@ -117,27 +120,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.trace.empty() && !WriteTrace(options.trace, trace, error)) return Fail(nExitOutput, error);
-  bool bFailed = false, bMisread = false;
-  for (size_t i = 0; i < results.size(); ++i) {
-    if (results[i] == 0) continue;
-    std::cerr << szProgram << ": " << (options.bGallery ? "\"" + runs[i] + "\": " : "")
-              << ResultMeaning(results[i]) << "\n";
-    bFailed = true;
-    if (results[i] != nResultBadParameters) continue;
-    // A string the command's own reader takes is rejected only when the shape it asks for on
-    // this text overflows; the grammar would not help there.
-    if (const std::optional<CDiagnosis> diagnosis = DiagnoseParameters(runs[i])) {
-      std::cerr << szProgram << ": " << diagnosis->sMessage << "\n" << CaretLines(runs[i], diagnosis->nAt);
-      bMisread = true;
-    } else {
-      std::cerr << szProgram << ": " << OverflowText() << "\n";
-    }
-  }
-  if (bFailed) {
-    if (bMisread) std::cerr << ShapeLine();
-    std::cerr << szProgram << ": no picture written\n";
-    return nExitCommandFailed;
-  }
+  if (ReportFailedRuns(std::cerr, szProgram, runs, results, options.bGallery)) return nExitCommandFailed;
   if (bNonFinite)
     std::cerr << szProgram << ": warning: the command gave paths with coordinates that are not finite "
                  "(is the text empty?); they were not painted\n";

@@ -76,6 +76,19 @@ const COption aOptions[] = {
        o.text = v;
        return true;
      }},
+    {nullptr, "--svg-in", "FILE",
+     "bend the shapes of an SVG file ('-' for standard input) in place of text, all in one run, each "
+     "keeping its own paint when the string has no fill colours; the page is the box and the margin "
+     "around it unless --page says",
+     [] { return std::string("none: the text's outlines"); },
+     nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       if (v.empty()) return Reject(e, "--svg-in '': name an SVG file, or '-' for standard input");
+       o.svgIn = v;
+       return true;
+     }},
+    {nullptr, "--keep-aspect", nullptr,
+     "with --svg-in, the box's height is set from the artwork's proportions for the string's width", nullptr,
+     &CPreviewOptions::bKeepAspect, nullptr},
     {nullptr, "--font", "FONT", "Pango font description: family, style and size",
      [] { return Quoted(szDefaultFont) + "; " + Quoted(szGalleryFont) + " with --gallery"; },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
@@ -237,8 +250,9 @@ std::string HelpText() {
   return text +
          "\n"
          "Exit status: 0 done; 1 the command returned a non-zero result; 2 bad usage;\n"
-         "3 the plug-in could not be loaded or has no command \"pathtest\"; 4 the picture\n"
-         "or trace could not be written; 5 the command misused the host.\n"
+         "3 the plug-in could not be loaded or has no command \"pathtest\", or the SVG file\n"
+         "could not be read or was refused; 4 the picture or trace could not be written;\n"
+         "5 the command misused the host.\n"
          "\n" +
          Wrapped(GrammarText(), 0, 0);
 }
@@ -286,9 +300,11 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
     if (bHaveParameters) return Reject(error, "--gallery takes no parameter string");
     if (options.bPage) return Reject(error, "--page does not apply to --gallery, which sizes its page to its cells");
     if (options.bAt) return Reject(error, "--at does not apply to --gallery, where every cell has its own point");
+    if (!options.svgIn.empty()) return Reject(error, "--svg-in does not apply to --gallery, which bends text");
   } else if (!bHaveParameters) {
     return Reject(error, "no parameter string");
   }
+  if (options.bKeepAspect && options.svgIn.empty()) return Reject(error, "--keep-aspect applies only with --svg-in");
   if (options.output.empty()) options.output = options.bGallery ? szGalleryOutput : szDefaultOutput;
   if (options.font.empty()) options.font = options.bGallery ? szGalleryFont : szDefaultFont;
   return true;

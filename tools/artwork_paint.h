@@ -1,0 +1,59 @@
+#ifndef PATHTEST_TOOLS_ARTWORK_PAINT_H
+#define PATHTEST_TOOLS_ARTWORK_PAINT_H
+
+// Artwork through the command as a host program hands it over: all of its
+// shapes as one path, bent in one run, and split back into its shapes by
+// their count of subpaths, each then painted in its own style.
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+#include "plugin/host.h"
+#include "tools/artwork.h"
+#include "tools/options.h"
+
+// The artwork's shapes one after the other as one path in a user space where
+// y grows upward (the document's y turned over), and how many subpaths each
+// shape has in it.
+struct CArtworkPath {
+  std::vector<HOSTPATH> path;
+  std::vector<std::size_t> subpaths;
+};
+CArtworkPath ArtworkPath(const CArtwork& artwork);
+
+// The bent path cut back into one path per shape: the first shape gets the
+// first subpaths[0] subpaths, and so on. What follows the last shape's (the
+// move to the current point that ends a run) is left out; a shape whose
+// subpaths the path does not reach gets fewer, or none.
+std::vector<std::vector<HOSTPATH>> SplitBySubpaths(const std::vector<HOSTPATH>& bent,
+                                                   const std::vector<std::size_t>& subpaths);
+
+// How high the path's bounds are for each unit of width, as the command
+// measures them; 0 when they have no width.
+double PathAspect(const std::vector<HOSTPATH>& path);
+
+// The parameter string with the size item's height set to width × aspect.
+std::string WithHeight(const std::string& parameters, std::size_t sizeAt, double width, double aspect);
+
+// The shapes, each on its own bent path, painted on a context whose user
+// space is the page's (y down), over a page pageHeight high.
+void PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape>& shapes,
+                 const std::vector<std::vector<HOSTPATH>>& paths);
+
+// An outline the command strokes over the whole bent path.
+struct COutline {
+  bool bStroke = false;
+  double red = 0, green = 0, blue = 0, width = 0;
+  std::vector<HOSTPATH> path;
+};
+
+// An SVG document of the page: the background, then one <path> per shape
+// with its id and style, then the outline. Ids are kept, made unique where
+// the artwork repeats one.
+std::string ShapesSvg(double width, double height, const CBackground& background,
+                      const std::vector<CArtworkShape>& shapes, const std::vector<std::vector<HOSTPATH>>& paths,
+                      const COutline& outline);
+
+#endif
