@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "render/pathreader.h"
@@ -120,8 +121,15 @@ std::vector<std::vector<HOSTPATH>> SplitBySubpaths(const std::vector<HOSTPATH>& 
 }
 
 double PathAspect(const std::vector<HOSTPATH>& path) {
-  const CRealRect bounds = GetRect(path.data(), int(path.size()));
-  return bounds.Width() > 0 ? bounds.Height() / bounds.Width() : 0;
+  double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+  for (const HOSTPATH& e : path)
+    if (std::strchr(szCmd, e.cmd) && e.cmd != '\0') {
+      left = std::fmin(left, e.x);
+      right = std::fmax(right, e.x);
+      bottom = std::fmin(bottom, e.y);
+      top = std::fmax(top, e.y);
+    }
+  return right > left ? (top - bottom) / (right - left) : 0;
 }
 
 std::string WithHeight(const std::string& parameters, std::size_t sizeAt, double width, double aspect) {

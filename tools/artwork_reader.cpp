@@ -54,6 +54,11 @@ struct CState {
   bool bUse = false;
   std::string href;
   double useX = 0, useY = 0;
+  // Content that a <use> draws takes its ids from the use's: the element it
+  // refers to takes the use's id, those inside it "<use's id>-<own id>".
+  std::string useId;
+  bool bUseRoot = false;
+  bool bDrawingUse = false;  // this <use>'s content is being drawn
   // Paint given as currentColor, resolved once the element's 'color' is known.
   bool bFillCurrent = false, bStrokeCurrent = false;
 };
@@ -91,8 +96,12 @@ public:
     if (++m_nElements > nMaxArtworkElements)
       throw CStop("more than " + std::to_string(nMaxArtworkElements) +
                   " elements, counting those <use> repeats, the most the reader takes");
-    CState child = m_Stack.back();
-    child.id.clear();
+    const CState& parent = m_Stack.back();
+    CState child = parent;
+    child.bUseRoot = parent.bDrawingUse;
+    child.bDrawingUse = false;
+    if (child.bUseRoot) child.useId = parent.id;
+    child.id = child.bUseRoot ? child.useId : std::string();
     child.element = ElementName(ElementTag());
     child.bUse = std::is_same<ElementTag, svgpp::tag::element::use_>::value;
     child.href.clear();
@@ -153,7 +162,14 @@ public:
   // Attributes: the element's id, its paint and the rest of its style.
   template <class Range>
   void set(svgpp::tag::attribute::id, const Range& value) {
-    m_Stack.back().id.assign(boost::begin(value), boost::end(value));
+    CState& s = m_Stack.back();
+    const std::string own(boost::begin(value), boost::end(value));
+    if (s.useId.empty()) s.id = own;
+    else if (!s.bUseRoot) s.id = s.useId + "-" + own;
+  }
+  // SVG 2's href without a namespace, which the library does not know.
+  void SetHref(const std::string& href) {
+    if (m_Stack.back().bUse) m_Stack.back().href = href;
   }
   template <class Range>
   void set(svgpp::tag::attribute::xlink::href, svgpp::tag::iri_fragment, const Range& value) {
@@ -258,7 +274,8 @@ private:
   }
 
   void External(const std::string& ref) {
-    Note("references outside the document are never read: '" + ref.substr(0, 60) + "' skipped");
+    Note("references outside the document (files and URLs, the first '" + ref.substr(0, 60) +
+         "') are never read; what uses them was skipped");
   }
 
   template <class Paint>
@@ -377,7 +394,7 @@ private:
     // transform followed by a move by (x, y).
     CState& s = m_Stack.back();
     s.ctm = CMatrix{1, 0, 0, 1, state.useX, state.useY}.Then(s.ctm);
-    s.bUse = false;
+    s.bDrawingUse = true;
     m_Using.push_back(target);
     LoadReferenced(target, *this);
     m_Using.pop_back();
@@ -406,10 +423,12 @@ struct CLenientErrors {
     return true;
   }
   template <class XMLAttribute, class Name>
-  static bool unknown_attribute(CContext& context, const XMLAttribute&, const Name& name,
+  static bool unknown_attribute(CContext& context, const XMLAttribute& attribute, const Name& name,
                                 BOOST_SCOPED_ENUM(svgpp::detail::namespace_id) ns, svgpp::tag::source::attribute) {
-    if (ns == svgpp::detail::namespace_id::svg)
-      context.Skipped("attribute '" + std::string(boost::begin(name), boost::end(name)) + "'");
+    const std::string text(boost::begin(name), boost::end(name));
+    if (ns != svgpp::detail::namespace_id::svg) return true;
+    if (text == "href") context.SetHref(std::string(attribute->value(), attribute->value_size()));
+    else context.Skipped("attribute '" + text + "'");
     return true;
   }
   template <class XMLAttribute, class Name>
