@@ -119,18 +119,24 @@ int PreviewArtwork(const CPreviewOptions& options, PLUGINENTRY entry, const std:
   CPage page(format, width, height, options.background);
   int result = 0;
   std::vector<HOSTPATH> bent;
-  std::vector<std::string> problems;
+  std::vector<std::string> problems, trace;
   bool bNonFinite = false;
   cairo_pattern_t* commandPaint = nullptr;
   {
     if (bOwnPaint) cairo_push_group(page.Context());
     CCairoHost host(page.Context(), height);
+    host.SetTracing(!options.trace.empty());
     result = RunOnOutlines(host, entry, whole.path, options.subdivide, x, y, parameters);
     bent = host.PathAtLastRestore();
     problems = host.Problems();
     bNonFinite = host.SawNonFinite();
+    trace = host.Trace();
   }
   if (bOwnPaint) commandPaint = cairo_pop_group(page.Context());
+  if (!options.trace.empty() && !WriteTrace(options.trace, trace, error)) {
+    if (commandPaint) cairo_pattern_destroy(commandPaint);
+    return report.Fail(nExitOutput, error);
+  }
   if (ReportFailedRuns(std::cerr, program, {parameters}, {result}, false)) {
     if (commandPaint) cairo_pattern_destroy(commandPaint);
     return nExitCommandFailed;
