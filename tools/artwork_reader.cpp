@@ -504,16 +504,30 @@ void LoadReferenced(XmlNode node, CContext& context) {
                                      svgpp::processed_elements<ProcessedElements>>::load(node, context);
 }
 
+// The library's value grammars fold letter case with the C library's
+// tolower, which is defined for ASCII only: every byte of a value past ASCII
+// becomes '?', which no grammar takes. Ids, and the references that name
+// them, are only compared.
+void AsciiValues(rapidxml_ns::xml_node<char>* element) {
+  for (auto* a = element->first_attribute(); a; a = a->next_attribute()) {
+    const std::string name(a->local_name(), a->local_name_size());
+    if (name == "id" || name == "href") continue;
+    for (char* c = a->value(); c != a->value() + a->value_size(); ++c)
+      if (static_cast<unsigned char>(*c) >= 0x80) *c = '?';
+  }
+}
+
 // Every id of the document, and the warnings a look over it gives: what it
 // holds that the reader does not draw.
-void Survey(XmlNode node, std::map<std::string, XmlNode>& ids, CArtwork& artwork, std::set<std::string>& seen,
+void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& ids, CArtwork& artwork, std::set<std::string>& seen,
             bool bInDefs) {
   auto note = [&](const std::string& warning) {
     if (seen.insert(warning).second) artwork.warnings.push_back(warning);
   };
-  for (XmlNode child = node->first_node(); child; child = child->next_sibling()) {
+  for (rapidxml_ns::xml_node<char>* child = node->first_node(); child; child = child->next_sibling()) {
     if (child->type() != rapidxml_ns::node_element) continue;
     if (const auto* id = child->first_attribute("id")) ids.emplace(id->value(), child);
+    AsciiValues(child);
     const std::string name(child->local_name(), child->local_name_size());
     const bool bSvg = child->namespace_uri_size() == 0 ||
                       std::string(child->namespace_uri(), child->namespace_uri_size()) == "http://www.w3.org/2000/svg";
@@ -566,7 +580,7 @@ bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error)
             "not well-formed XML: " + e.what();
     return false;
   }
-  XmlNode root = document.first_node();
+  rapidxml_ns::xml_node<char>* root = document.first_node();
   while (root && root->type() != rapidxml_ns::node_element) root = root->next_sibling();
   if (!root || std::string(root->local_name(), root->local_name_size()) != "svg") {
     error = "no SVG document: its outermost element is not <svg>";
@@ -575,6 +589,7 @@ bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error)
 
   std::map<std::string, XmlNode> ids;
   std::set<std::string> seen;
+  AsciiValues(root);
   Survey(root, ids, artwork, seen, false);
   CContext context(ids, artwork);
   try {

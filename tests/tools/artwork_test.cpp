@@ -112,6 +112,10 @@ TEST(ArtworkReaderTest, EveryShapeKindBecomesAbsoluteElementsInTheRootsUserSpace
        Svg("<defs><g id='g' transform='translate(1 0)'><polygon points='0,0 1,0 0,1'/></g>"
            "<use id='u' xlink:href='#g' x='10'/></defs><use xlink:href='#u' y='100'/>"),
        "m11,100 l12,100 l11,101 h11,100"},
+      {"bytes past ASCII in values are no colour, and ids keep theirs",
+       Svg("<rect id='caf\xc3\xa9' width='1' height='1' style='stroke:\x92\x90ne' fill='r\xc3\xa9" "d'/>"
+           "<use href='#caf\xc3\xa9' x='1'/>"),
+       "m1,0 l2,0 l2,1 l1,1 h1,0"},
       {"href without xlink", Svg("<defs><rect id='r' width='1' height='1'/></defs><use href='#r' x='7'/>"),
        "m7,0 l8,0 l8,1 l7,1 h7,0"},
   };
