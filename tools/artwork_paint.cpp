@@ -12,6 +12,7 @@ namespace {
 
 // A number as SVG writes it, whatever the locale.
 std::string Number(double value) {
+  if (value == 0) value = 0;  // no "-0"
   char text[32];
   const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10);
   return std::string(text, end.ptr);
@@ -120,21 +121,21 @@ std::vector<std::vector<HOSTPATH>> SplitBySubpaths(const std::vector<HOSTPATH>& 
   return paths;
 }
 
-double PathAspect(const std::vector<HOSTPATH>& path) {
-  double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+CRealRect PathBounds(const std::vector<HOSTPATH>& path) {
+  CRealRect bounds = rcEmpty;
   for (const HOSTPATH& e : path)
-    if (std::strchr(szCmd, e.cmd) && e.cmd != '\0') {
-      left = std::fmin(left, e.x);
-      right = std::fmax(right, e.x);
-      bottom = std::fmin(bottom, e.y);
-      top = std::fmax(top, e.y);
+    if (e.cmd != '\0' && std::strchr(szCmd, e.cmd)) {
+      bounds.left = std::fmin(bounds.left, e.x);
+      bounds.right = std::fmax(bounds.right, e.x);
+      bounds.bottom = std::fmin(bounds.bottom, e.y);
+      bounds.top = std::fmax(bounds.top, e.y);
     }
-  return right > left ? (top - bottom) / (right - left) : 0;
+  return bounds;
 }
 
-std::string WithHeight(const std::string& parameters, std::size_t sizeAt, double width, double aspect) {
+std::string WithSize(const std::string& parameters, std::size_t sizeAt, double width, double height) {
   const std::size_t end = parameters.find(';', sizeAt);
-  return parameters.substr(0, sizeAt) + Number(width) + " " + Number(width * aspect) +
+  return parameters.substr(0, sizeAt) + Number(width) + " " + Number(height) +
          (end == std::string::npos ? std::string() : parameters.substr(end));
 }
 
@@ -160,15 +161,18 @@ void PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape
   cairo_restore(cr);
 }
 
-std::string ShapesSvg(double width, double height, const CBackground& background,
+std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,
                       const std::vector<CArtworkShape>& shapes, const std::vector<std::vector<HOSTPATH>>& paths,
                       const COutline& outline) {
+  const std::string size = Number(frame.width) + " " + Number(frame.height);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" +
-                    Number(height) + "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) + "\">\n";
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(frame.width) + "\" height=\"" +
+                    Number(frame.height) + "\" viewBox=\"" + Number(frame.left) + " " + Number(frame.top) + " " +
+                    size + "\">\n";
   if (background.bPaint)
-    svg += "<rect width=\"" + Number(width) + "\" height=\"" + Number(height) + "\" fill=\"" +
-           Hex(background.red, background.green, background.blue) + "\"/>\n";
+    svg += "<rect x=\"" + Number(frame.left) + "\" y=\"" + Number(frame.top) + "\" width=\"" + Number(frame.width) +
+           "\" height=\"" + Number(frame.height) + "\" fill=\"" + Hex(background.red, background.green, background.blue) +
+           "\"/>\n";
   std::set<std::string> ids;
   for (const CArtworkShape& shape : shapes)
     if (!shape.id.empty()) ids.insert(shape.id);
@@ -185,7 +189,7 @@ std::string ShapesSvg(double width, double height, const CBackground& background
     }
     svg += "<path";
     if (!id.empty()) svg += " id=\"" + Escaped(id) + "\"";
-    svg += " d=\"" + PathData(paths[i], height) + "\"";
+    svg += " d=\"" + PathData(paths[i], frame.flip) + "\"";
     svg += " fill=\"" + (style.fill.bPaint ? Hex(style.fill.rgb) : std::string("none")) + "\"";
     if (style.fill.bPaint && style.fill.opacity != 1) svg += " fill-opacity=\"" + Number(style.fill.opacity) + "\"";
     if (style.fill.bPaint && style.bEvenOdd) svg += " fill-rule=\"evenodd\"";
@@ -197,7 +201,7 @@ std::string ShapesSvg(double width, double height, const CBackground& background
     svg += "/>\n";
   }
   if (outline.bStroke && Finite(outline.path))
-    svg += "<path d=\"" + PathData(outline.path, height) + "\" fill=\"none\" stroke=\"" +
+    svg += "<path d=\"" + PathData(outline.path, frame.flip) + "\" fill=\"none\" stroke=\"" +
            Hex(outline.red, outline.green, outline.blue) + "\" stroke-width=\"" + Number(outline.width) + "\"/>\n";
   return svg + "</svg>\n";
 }

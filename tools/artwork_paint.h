@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/realrect.h"
 #include "plugin/host.h"
 #include "tools/artwork.h"
 #include "tools/options.h"
@@ -30,12 +31,13 @@ CArtworkPath ArtworkPath(const CArtwork& artwork);
 std::vector<std::vector<HOSTPATH>> SplitBySubpaths(const std::vector<HOSTPATH>& bent,
                                                    const std::vector<std::size_t>& subpaths);
 
-// How high the path's bounds are for each unit of width, as the command
-// measures them; 0 when they have no width.
-double PathAspect(const std::vector<HOSTPATH>& path);
+// The path's bounds as the command measures them (moves, line ends and
+// control points; curve ends do not count); rcEmpty without such points.
+CRealRect PathBounds(const std::vector<HOSTPATH>& path);
 
-// The parameter string with the size item's height set to width × aspect.
-std::string WithHeight(const std::string& parameters, std::size_t sizeAt, double width, double aspect);
+// The parameter string with the size item, which begins at sizeAt, set to
+// the width and height.
+std::string WithSize(const std::string& parameters, std::size_t sizeAt, double width, double height);
 
 // The shapes, each on its own bent path, painted on a context whose user
 // space is the page's (y down), over a page pageHeight high.
@@ -49,10 +51,19 @@ struct COutline {
   std::vector<HOSTPATH> path;
 };
 
-// An SVG document of the page: the background, then one <path> per shape
-// with its id and style, then the outline. Ids are kept, made unique where
-// the artwork repeats one.
-std::string ShapesSvg(double width, double height, const CBackground& background,
+// Where an SVG document's user space lies: its size and viewBox, and the
+// line a host's y turns over at (a page's height; 0 for the artwork's own
+// user space, whose y is the host's turned over).
+struct CSvgFrame {
+  double width, height;
+  double left = 0, top = 0;  // the viewBox's corner
+  double flip;
+};
+
+// An SVG document: the background, then one <path> per shape with its id
+// and style, then the outline. Ids are kept, made unique where the artwork
+// repeats one.
+std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,
                       const std::vector<CArtworkShape>& shapes, const std::vector<std::vector<HOSTPATH>>& paths,
                       const COutline& outline);
 

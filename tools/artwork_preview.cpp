@@ -63,6 +63,9 @@ int PreviewArtwork(const CPreviewOptions& options, PLUGINENTRY entry, const std:
   if (!options.bNoOutput && !FormatOf(options.output, format))
     return report.Fail(nExitOutput, "cannot tell the format of '" + options.output + "': name it .png, .svg or .pdf");
 
+  if (options.bInPlace && (options.bNoOutput || format != EFormat::svg))
+    return report.Fail(nExitUsage, "--in-place writes SVG only: name the output .svg");
+
   std::string text, error;
   if (!ReadInput(options.svgIn, nMaxArtworkBytes, text, error)) return report.Fail(nExitArtwork, error);
   CArtwork artwork;
@@ -85,23 +88,37 @@ int PreviewArtwork(const CPreviewOptions& options, PLUGINENTRY entry, const std:
                   " long");
   }
 
-  // The string as given, or with the height the artwork's proportions ask.
+  // The string as given, with the height the artwork's proportions ask, or
+  // in place with the artwork's own bounds.
   std::string parameters = options.parameters;
   std::optional<CParameterSummary> summary = SummarizeParameters(parameters);
-  if (options.bKeepAspect && summary) {
-    const double aspect = PathAspect(whole.path);
-    if (aspect > 0) {
-      parameters = WithHeight(parameters, summary->nSizeAt, summary->dWidth, aspect);
+  const CRealRect bounds = PathBounds(whole.path);
+  const bool bBounded = bounds.right > bounds.left && bounds.top > bounds.bottom;
+  if (options.bInPlace) {
+    if (summary && summary->nColors > 0)
+      return report.Fail(nExitUsage, "--in-place keeps each shape's own paint: give the string no fill colours");
+    if (!bBounded) return report.Fail(nExitArtwork, name + ": the artwork has no width or height to bend in place");
+    if (summary) {
+      parameters = WithSize(parameters, summary->nSizeAt, bounds.Width(), bounds.Height());
+      summary = SummarizeParameters(parameters);
+    }
+  } else if (options.bKeepAspect && summary) {
+    if (bBounded) {
+      parameters = WithSize(parameters, summary->nSizeAt, summary->dWidth,
+                            summary->dWidth * bounds.Height() / bounds.Width());
       summary = SummarizeParameters(parameters);
     } else {
-      report.Warn("--keep-aspect: the artwork has no width, so the box is kept as given");
+      report.Warn("--keep-aspect: the artwork has no width or height, so the box is kept as given");
     }
   }
   if (const std::optional<std::string> warning = EffectNameWarning(parameters)) report.Warn(*warning);
 
-  // The page: as given, or the box with the margin around it.
+  // The page: as given, or the box with the margin around it; in place the
+  // artwork's own user space, where y is the host's turned over.
   double width = options.pageWidth, height = options.pageHeight;
-  if (!options.bPage && summary && summary->dWidth > 0 && summary->dHeight > 0) {
+  if (options.bInPlace) {
+    width = height = 1;
+  } else if (!options.bPage && summary && summary->dWidth > 0 && summary->dHeight > 0) {
     width = std::ceil(summary->dWidth + 2 * dPageMargin);
     height = std::ceil(summary->dHeight + 2 * dPageMargin);
     if (!PageWithinLimits(width, height))
@@ -109,8 +126,8 @@ int PreviewArtwork(const CPreviewOptions& options, PLUGINENTRY entry, const std:
                                          std::to_string(int(height)) + ", past the page limit (" + PageLimitText() +
                                          "); give --page, or a smaller box");
   }
-  const double x = options.bAt ? options.atX : dPageMargin;
-  const double y = options.bAt ? options.atY : height - dPageMargin;
+  const double x = options.bInPlace ? bounds.left : options.bAt ? options.atX : dPageMargin;
+  const double y = options.bInPlace ? bounds.top : options.bAt ? options.atY : height - dPageMargin;
 
   // With fill colours the command paints the artwork as it paints text;
   // without, each shape keeps its own paint and the command's outline, if
@@ -161,7 +178,15 @@ int PreviewArtwork(const CPreviewOptions& options, PLUGINENTRY entry, const std:
       // The outline strokes the bent path as the command left it, the move
       // to the current point at its end taking no part.
       outline.path = bent;
-      const std::string svg = ShapesSvg(width, height, options.background, artwork.shapes, pieces, outline);
+      CSvgFrame frame{width, height, 0, 0, height};
+      if (options.bInPlace) {
+        // The document spans what was bent, in the artwork's user space.
+        std::vector<HOSTPATH> all;
+        for (const std::vector<HOSTPATH>& piece : pieces) all.insert(all.end(), piece.begin(), piece.end());
+        const CRealRect bent = PathBounds(all);
+        if (bent.right >= bent.left) frame = {bent.Width(), bent.Height(), bent.left, -bent.top, 0};
+      }
+      const std::string svg = ShapesSvg(frame, options.background, artwork.shapes, pieces, outline);
       if (!WriteWholeFile(options.output, svg, error))
         return report.Fail(nExitOutput, "cannot write '" + options.output + "': " + error);
       for (const std::string& p : problems) report.Fail(0, "the command misused the host: " + p);

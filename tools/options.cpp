@@ -89,6 +89,10 @@ const COption aOptions[] = {
     {nullptr, "--keep-aspect", nullptr,
      "with --svg-in, the box's height is set from the artwork's proportions for the string's width", nullptr,
      &CPreviewOptions::bKeepAspect, nullptr},
+    {nullptr, "--in-place", nullptr,
+     "with --svg-in and SVG output, bend the artwork where it stands: the box is the shapes' bounds and the "
+     "picture is in the file's own user space, each shape in its own paint (for editors that write the shapes back)",
+     nullptr, &CPreviewOptions::bInPlace, nullptr},
     {nullptr, "--font", "FONT", "Pango font description: family, style and size",
      [] { return Quoted(szDefaultFont) + "; " + Quoted(szGalleryFont) + " with --gallery"; },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
@@ -305,6 +309,7 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
     return Reject(error, "no parameter string");
   }
   if (options.bKeepAspect && options.svgIn.empty()) return Reject(error, "--keep-aspect applies only with --svg-in");
+  if (options.bInPlace && options.svgIn.empty()) return Reject(error, "--in-place applies only with --svg-in");
   if (options.output.empty()) options.output = options.bGallery ? szGalleryOutput : szDefaultOutput;
   if (options.font.empty()) options.font = options.bGallery ? szGalleryFont : szDefaultFont;
   return true;

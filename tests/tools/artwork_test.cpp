@@ -298,12 +298,17 @@ TEST(ArtworkPaintTest, TheBentPathIsSplitBackBySubpathCount) {
   EXPECT_EQ(Elements(SplitBySubpaths(bent, {1, 0, 2})[2]), "m5,5 l6,6 m7,7 l8,8");
 }
 
-TEST(ArtworkPaintTest, KeepingTheAspectRewritesOnlyTheHeight) {
-  EXPECT_EQ(WithHeight("200 100;;();SlantUp;.5", 0, 200, 0.25), "200 50;;();SlantUp;.5");
-  EXPECT_EQ(WithHeight("  1e2 7", 2, 100, 2), "  100 200");
-  // The command measures moves, lines and control points, not curve ends.
-  EXPECT_DOUBLE_EQ(PathAspect({MakeElement('m', 0, 0), MakeElement('l', 4, 1), MakeElement('c', 9, 9)}), 0.25);
-  EXPECT_EQ(PathAspect({MakeElement('m', 0, 0), MakeElement('l', 0, 1)}), 0);
+TEST(ArtworkPaintTest, TheBoxIsRewrittenInTheStringAndMeasuredAsTheCommandMeasures) {
+  EXPECT_EQ(WithSize("200 100;;();SlantUp;.5", 0, 200, 50), "200 50;;();SlantUp;.5");
+  EXPECT_EQ(WithSize("  1e2 7", 2, 100, 200.5), "  100 200.5");
+  // Moves, line ends and control points count; curve ends and closes do not.
+  const CRealRect bounds = PathBounds({MakeElement('m', 1, 0), MakeElement('l', 4, 1), MakeElement('1', 2, -3),
+                                       MakeElement('2', 3, 2), MakeElement('c', 9, 9), MakeElement('h', -5, 5)});
+  EXPECT_EQ(bounds.left, 1);
+  EXPECT_EQ(bounds.right, 4);
+  EXPECT_EQ(bounds.top, 2);
+  EXPECT_EQ(bounds.bottom, -3);
+  EXPECT_GT(PathBounds({MakeElement('c', 1, 1)}).left, PathBounds({MakeElement('c', 1, 1)}).right) << "empty";
 }
 
 // Real SVG files that Debian's packages install, icons for the most part:
