@@ -13,7 +13,7 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
   binutils file dpkg-dev
   locales
-  libsvgpp-dev libboost-dev inkscape python3-lxml xvfb
+  libsvgpp-dev libboost-dev inkscape python3-lxml python3-cssselect python3-numpy xvfb
 )
 # valgrind runs 32-bit programs only with the symbols of the 32-bit loader,
 # which come with the i386 architecture.

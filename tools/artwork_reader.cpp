@@ -59,6 +59,9 @@ struct CState {
   std::string useId;
   bool bUseRoot = false;
   bool bDrawingUse = false;  // this <use>'s content is being drawn
+  // The element's path, made once its attributes are all read, kept until
+  // its end, when its style is known too.
+  std::vector<HOSTPATH> path;
   // Paint given as currentColor, resolved once the element's 'color' is known.
   bool bFillCurrent = false, bStrokeCurrent = false;
 };
@@ -106,6 +109,7 @@ public:
     child.bUse = std::is_same<ElementTag, svgpp::tag::element::use_>::value;
     child.href.clear();
     child.useX = child.useY = 0;
+    child.path.clear();
     child.bFillCurrent = m_Stack.back().bFillCurrent;
     child.bStrokeCurrent = m_Stack.back().bStrokeCurrent;
     // Opacity is the element's own; the group's multiplies in.
@@ -116,6 +120,7 @@ public:
 
   void on_exit_element() {
     CState& state = m_Stack.back();
+    if (!state.path.empty()) Shape();
     if (state.bUse && !state.bNoDisplay) Use(state);
     m_Stack.pop_back();
   }
@@ -156,7 +161,12 @@ public:
     Add('h', m_StartX, m_StartY);
     m_bOpen = false;
   }
-  void path_exit() { Shape(); }
+  // The path may be read before the element's other attributes are.
+  void path_exit() {
+    m_Stack.back().path.swap(m_Path);
+    m_Path.clear();
+    m_bOpen = false;
+  }
 
   // Basic shapes come as paths; a line has no inside but may be stroked.
   // Attributes: the element's id, its paint and the rest of its style.
@@ -354,8 +364,7 @@ private:
   void Shape() {
     CState& s = m_Stack.back();
     std::vector<HOSTPATH> path;
-    path.swap(m_Path);
-    m_bOpen = false;
+    path.swap(s.path);
     if (s.bNoDisplay || s.bHidden || path.empty()) return;
     for (const HOSTPATH& e : path)
       if (!std::isfinite(e.x) || !std::isfinite(e.y)) {

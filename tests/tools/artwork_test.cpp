@@ -186,7 +186,8 @@ TEST(ArtworkReaderTest, EachShapeKeepsItsIdAndPaintFromAttributesStylesAndGroups
       "<g fill='yellow' color='#808080'><rect id='e' width='1' height='1' stroke='currentColor'/></g>"
       "<use id='u' xlink:href='#dot' fill='red'/><use id='v' xlink:href='#pair' fill='#0000ff'/>"
       "<rect id='hidden' width='1' height='1' display='none'/><g visibility='hidden'><rect width='1' height='1'/></g>"
-      "<rect id='nopaint' width='1' height='1' fill='none'/>"));
+      "<rect id='nopaint' width='1' height='1' fill='none'/>"
+      "<path d='M0 0 L1 0 L1 1 Z' id='p' fill='#123456' stroke-width='4' stroke='#000'/>"));
   std::vector<std::string> got;
   for (const CArtworkShape& s : artwork.shapes) got.push_back(s.id + " " + s.element + ": " + Paint(s.style));
   const std::vector<std::string> expected = {
@@ -199,6 +200,8 @@ TEST(ArtworkReaderTest, EachShapeKeepsItsIdAndPaintFromAttributesStylesAndGroups
       // A referenced element's own paint wins over the use's, which it inherits otherwise.
       "u circle: fill 00ff00; stroke none",
       "v-in rect: fill 0000ff; stroke none",
+      // A path's data may be read before its other attributes.
+      "p path: fill 123456; stroke 000000 4 1",
   };
   EXPECT_EQ(got, expected);
 }
