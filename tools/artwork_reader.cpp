@@ -6,6 +6,10 @@
 #include <rapidxml_ns/rapidxml_ns.hpp>
 #include <svgpp/policy/xml/rapidxml_ns.hpp>
 #include <svgpp/svgpp.hpp>
+#include <svgpp/utility/arc_endpoint_to_center.hpp>
+#include <svgpp/utility/arc_to_bezier.hpp>
+
+#include <boost/math/constants/constants.hpp>
 
 #include <boost/mpl/set.hpp>
 
@@ -69,6 +73,13 @@ struct CState {
 // Stops the traversal: a limit was passed or the document refers in a loop.
 struct CStop : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// Absolute moves, lines, cubics and closes, with quadratics as cubics; arcs
+// come to the context, which turns them into cubics only where their
+// numbers allow it.
+struct CPathPolicy : svgpp::policy::path::minimal {
+  static const bool arc_as_cubic_bezier = false;
 };
 
 template <class Paint>
@@ -155,6 +166,35 @@ public:
     Add('1', x1, y1);
     Add('2', x2, y2);
     Add('c', x, y);
+  }
+  // An arc as cubics of at most a quarter turn each. One whose radii,
+  // turned to the endpoints' centre form, give no finite centre or angles
+  // (numbers near the end of the double's range) is drawn as a line, as one
+  // of radius 0 is.
+  void path_elliptical_arc_to(double rx, double ry, double rotation, bool bLarge, bool bSweep, double x, double y,
+                              svgpp::tag::coordinate::absolute) {
+    const double x0 = m_X, y0 = m_Y;
+    if (x0 == x && y0 == y) return;
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+    const double angle = rotation * boost::math::constants::degree<double>();
+    double cx = 0, cy = 0, theta1 = 0, theta2 = 0;
+    const bool bFinite = std::isfinite(rx) && std::isfinite(ry) && std::isfinite(angle) && rx > 0 && ry > 0;
+    if (bFinite) svgpp::arc_endpoint_to_center(x0, y0, x, y, rx, ry, angle, bLarge, bSweep, cx, cy, theta1, theta2);
+    if (!bFinite || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(theta1) || !std::isfinite(theta2) ||
+        !std::isfinite(rx) || !std::isfinite(ry)) {
+      path_line_to(x, y, svgpp::tag::coordinate::absolute());
+      return;
+    }
+    const double turn = boost::math::constants::two_pi<double>();
+    if (bSweep && theta2 < theta1) theta2 += turn;
+    if (!bSweep && theta2 > theta1) theta2 -= turn;
+    typedef svgpp::arc_to_bezier<double> CArcToBezier;
+    CArcToBezier arc(cx, cy, rx, ry, angle, CArcToBezier::circle_angle_tag(), theta1, theta2,
+                     CArcToBezier::max_angle_tag(), boost::math::constants::half_pi<double>());
+    for (CArcToBezier::iterator it(arc); !it.eof(); it.advance())
+      path_cubic_bezier_to(it.p1x(), it.p1y(), it.p2x(), it.p2y(), it.p3x(), it.p3y(),
+                           svgpp::tag::coordinate::absolute());
   }
   void path_close_subpath() {
     if (!m_bOpen) return;
@@ -346,7 +386,13 @@ private:
     return found == m_Ids.end() ? nullptr : found->second;
   }
 
+  // Appends the element in the root's user space; (x, y), in the element's
+  // own, becomes the pen.
   void Add(char cmd, double x, double y) {
+    if (cmd != '1' && cmd != '2') {
+      m_X = x;
+      m_Y = y;
+    }
     const CMatrix& m = m_Stack.back().ctm;
     if (m_Path.size() >= nMaxArtworkPathElements || m_nPathElements + m_Path.size() >= nMaxArtworkPathElements)
       throw CStop("the shapes have more than " + std::to_string(nMaxArtworkPathElements) +
@@ -414,6 +460,7 @@ private:
   std::vector<CState> m_Stack;
   std::vector<HOSTPATH> m_Path;
   double m_StartX = 0, m_StartY = 0;
+  double m_X = 0, m_Y = 0;  // the pen, in the element's own user space
   bool m_bOpen = false;
   std::size_t m_nElements = 0;
   std::size_t m_nPathElements = 0;
@@ -504,7 +551,7 @@ typedef boost::mpl::fold<
 typedef svgpp::document_traversal<svgpp::processed_elements<ProcessedElements>,
                                   svgpp::processed_attributes<ProcessedAttributes>,
                                   svgpp::viewport_policy<svgpp::policy::viewport::as_transform>,
-                                  svgpp::path_policy<svgpp::policy::path::minimal>,
+                                  svgpp::path_policy<CPathPolicy>,
                                   svgpp::error_policy<CLenientErrors>>
     Traversal;
 
