@@ -279,8 +279,11 @@ public:
   template <class Icc>
   void set(svgpp::tag::attribute::color, int rgb, const Icc&) { m_Stack.back().color = std::uint32_t(rgb); }
   void set(svgpp::tag::attribute::stroke_width, double width) { m_Stack.back().style.strokeWidth = width; }
+  // The outermost <svg> is read on the first state, without an enter of
+  // its own: nothing around it.
   void set(svgpp::tag::attribute::opacity, double value) {
-    m_Stack.back().style.opacity = (m_Stack.end() - 2)->style.opacity * Clamped(value);
+    const double around = m_Stack.size() > 1 ? (m_Stack.end() - 2)->style.opacity : 1;
+    m_Stack.back().style.opacity = around * Clamped(value);
   }
   void set(svgpp::tag::attribute::fill_opacity, double value) { m_Stack.back().style.fill.opacity = Clamped(value); }
   void set(svgpp::tag::attribute::stroke_opacity, double value) {
