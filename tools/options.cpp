@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "hosts/subdivide.h"
+#include "tools/artwork.h"
 #include "tools/messages.h"
 #include "tools/page_limits.h"
 
@@ -79,7 +80,8 @@ const COption aOptions[] = {
     {nullptr, "--svg-in", "FILE",
      "bend the shapes of an SVG file ('-' for standard input) in place of text, all in one run, each "
      "keeping its own paint when the string has no fill colours; the page is the box and the margin "
-     "around it unless --page says",
+     "around it unless --page says; a file that is not well-formed XML, declares a DTD of its own or passes "
+     "the reader's limits (" + ArtworkLimitText() + ") is refused with exit status 3",
      [] { return std::string("none: the text's outlines"); },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (v.empty()) return Reject(e, "--svg-in '': name an SVG file, or '-' for standard input");
@@ -236,8 +238,9 @@ std::string HelpText() {
   constexpr size_t nNameColumn = 24;
   std::string text = UsageLine() +
                      "\n\n"
-                     "Runs the plug-in command \"pathtest\" on text outlines, as a host program\n"
-                     "does, and writes what it paints as PNG, SVG or PDF (by the extension of -o).\n"
+                     "Runs the plug-in command \"pathtest\" on text outlines, or on the shapes of an\n"
+                     "SVG file, as a host program does, and writes what it paints as PNG, SVG or PDF\n"
+                     "(by the extension of -o).\n"
                      "\n"
                      "  PARAMETERS            the command's parameter string (one argument; it may\n"
                      "                        start with a negative number), for example\n"
