@@ -31,12 +31,12 @@ configure: setup
 build: configure
 	@for t in $(TREES); do cmake --build --preset $$t -j $(JOBS) || exit 1; done
 
-test: build web
+test: build
 	@for t in $(TREES); do echo "== tests: $$t"; ctest --preset $$t -j $(JOBS) || exit 1; done
 
+# The wasm tree writes the site; its lists come from the native tree.
 web: build
-	@rm -rf out/web && mkdir -p out && cp -r build/wasm/site out/web
-	@echo "pathtest: the static studio is in out/web; serve it with: python3 -m http.server -d out/web"
+	@echo "pathtest: the static studio is in out/web; serve it with  python3 -m http.server -d out/web"
 
 demo: build
 	@scripts/demo.sh
