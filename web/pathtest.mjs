@@ -348,17 +348,20 @@ async function compile(source) {
 }
 
 // The plug-in, loaded: run() is one run of the command on a fresh host.
+// Another host may stand in for this one's (a benchmark's, say): a function
+// of the plugin that returns the operations the module imports from "host";
+// entry(record) then runs the command on it.
 export class Plugin {
-  static async load(source) {
+  static async load(source, { host = null } = {}) {
     const plugin = new Plugin();
-    await plugin.instantiate(await compile(source));
+    await plugin.instantiate(await compile(source), host);
     return plugin;
   }
 
-  async instantiate(module) {
+  async instantiate(module, hostOperations) {
     this.host = new Host(this);
     const system = systemImports(this);
-    const provided = { host: this.host.imports(), env: system.env,
+    const provided = { host: hostOperations ? hostOperations(this) : this.host.imports(), env: system.env,
       wasi_snapshot_preview1: system.wasi_snapshot_preview1 };
     const missing = WebAssembly.Module.imports(module)
       .filter((i) => !(provided[i.module] && i.name in provided[i.module]))
@@ -472,8 +475,8 @@ export class Plugin {
   }
 }
 
-export function load(source) {
-  return Plugin.load(source);
+export function load(source, options) {
+  return Plugin.load(source, options);
 }
 
 // --- SVG path data ------------------------------------------------------------

@@ -1,5 +1,34 @@
 // Paths and runs shared by the wasm build's tests and its benchmark.
 
+// Cases as pathtest_trace reads them: operands as strings or bytes.
+export function encodeCases(cases) {
+  const parts = [];
+  const u32 = (n) => { const b = Buffer.alloc(4); b.writeUInt32LE(n); parts.push(b); };
+  const bytes = (b) => { u32(b.length); parts.push(Buffer.from(b)); };
+  for (const c of cases) {
+    u32(c.operands.length);
+    c.operands.forEach((o) => bytes(typeof o === "string" ? new TextEncoder().encode(o) : o));
+    u32(c.path.length);
+    const path = Buffer.alloc(20 * c.path.length);
+    c.path.forEach((e, i) => {
+      path.writeDoubleLE(e.x, 20 * i);
+      path.writeDoubleLE(e.y, 20 * i + 8);
+      path.writeUInt8(e.cmd.charCodeAt(0), 20 * i + 16);
+    });
+    parts.push(path);
+    const point = Buffer.alloc(16);
+    point.writeDoubleLE(c.x ?? 0, 0);
+    point.writeDoubleLE(c.y ?? 0, 8);
+    parts.push(point);
+    bytes(Buffer.from(c.throwOn?.name ?? ""));
+    u32(c.throwOn?.nth ?? 0);
+    const result = Buffer.alloc(4);
+    result.writeInt32LE(c.getOperandResult ?? 0);
+    parts.push(result);
+  }
+  return Buffer.concat(parts);
+}
+
 // A row of "o"-like glyphs, the way a font's outlines reach the host: per
 // glyph an outer and an inner closed contour of lines and curves, at
 // coordinates that need all seventeen digits.

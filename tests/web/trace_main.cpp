@@ -1,7 +1,9 @@
 // pathtest_trace: runs the command on the recording host for each case read
 // from standard input and prints the host's trace, so that another host of
 // the same record (the JavaScript one of the wasm build) can be compared
-// with it byte for byte.
+// with it byte for byte. pathtest_trace --time instead runs each case on the
+// benchmarks' null host and prints the fastest run's microseconds, one line a
+// case, for the wasm build's benchmark to set beside its own.
 //
 // A case, little-endian: u32 count of operands, each as u32 length and its
 // bytes (bottom first), u32 count and that many 20-byte path elements, the
@@ -12,6 +14,8 @@
 // Printed for each case: one line per call, then "result N", "saved N" (the
 // graphics states left saved), a line per problem the host saw, and "end".
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/null_host.h"
 #include "hosts/recording_host.h"
 #include "plugin/exports.h"
 
@@ -60,9 +65,36 @@ bool ReadCase(CCase& c, bool& bBroken) {
   return !bBroken;
 }
 
+// The fastest of batches of runs that each take about 20 ms, in microseconds.
+double FastestRun(PLUGINENTRY entry, const CCase& c) {
+  using CClock = std::chrono::steady_clock;
+  CNullHost host;
+  host.SetPath(c.path);
+  host.SetCurrentPoint(c.x, c.y);
+  host.SetOperand(c.operands.empty() ? std::string() : c.operands.back());
+  double best = 1e300;
+  for (int batch = 0; batch < 7; ++batch) {
+    long nRuns = 0;
+    const CClock::time_point start = CClock::now();
+    CClock::duration elapsed{};
+    do {
+      entry(host.Record());
+      ++nRuns;
+      elapsed = CClock::now() - start;
+    } while (elapsed < std::chrono::milliseconds(20));
+    best = std::min(best, std::chrono::duration<double, std::micro>(elapsed).count() / double(nRuns));
+  }
+  return best;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool bTime = argc == 2 && std::string(argv[1]) == "--time";
+  if (argc > 1 && !bTime) {
+    std::cerr << "usage: pathtest_trace [--time] < cases\n";
+    return 2;
+  }
   FuncInfo* info = nullptr;
   PLUGINENTRY entry = nullptr;
   if (Names(0, &info, &entry) != 1 || std::strcmp(info->szName, "pathtest") != 0) {
@@ -73,6 +105,11 @@ int main() {
   CCase c;
   bool bBroken = false;
   while (ReadCase(c, bBroken)) {
+    if (bTime) {
+      std::printf("%.3f\n", FastestRun(entry, c));
+      c = CCase();
+      continue;
+    }
     CRecordingHost host;
     host.SetPath(c.path);
     host.SetCurrentPoint(c.x, c.y);

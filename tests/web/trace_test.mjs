@@ -9,43 +9,14 @@ import assert from "node:assert/strict";
 import { parseArgs } from "node:util";
 
 import { load } from "../../web/pathtest.mjs";
-import { traceCases } from "./cases.mjs";
+import { encodeCases, traceCases } from "./cases.mjs";
 
 const { values: args } = parseArgs({
   options: { module: { type: "string" }, native: { type: "string", multiple: true, default: [] } },
 });
 
-// The cases as the trace program reads them.
-function encode(cases) {
-  const parts = [];
-  const u32 = (n) => { const b = Buffer.alloc(4); b.writeUInt32LE(n); parts.push(b); };
-  const bytes = (b) => { u32(b.length); parts.push(Buffer.from(b)); };
-  for (const c of cases) {
-    u32(c.operands.length);
-    c.operands.forEach(bytes);
-    u32(c.path.length);
-    const path = Buffer.alloc(20 * c.path.length);
-    c.path.forEach((e, i) => {
-      path.writeDoubleLE(e.x, 20 * i);
-      path.writeDoubleLE(e.y, 20 * i + 8);
-      path.writeUInt8(e.cmd.charCodeAt(0), 20 * i + 16);
-    });
-    parts.push(path);
-    const point = Buffer.alloc(16);
-    point.writeDoubleLE(c.x ?? 0, 0);
-    point.writeDoubleLE(c.y ?? 0, 8);
-    parts.push(point);
-    bytes(Buffer.from(c.throwOn?.name ?? ""));
-    u32(c.throwOn?.nth ?? 0);
-    const result = Buffer.alloc(4);
-    result.writeInt32LE(c.getOperandResult ?? 0);
-    parts.push(result);
-  }
-  return Buffer.concat(parts);
-}
-
 function nativeTraces(program) {
-  const run = spawnSync(program, { input: encode(traceCases), maxBuffer: 1 << 30 });
+  const run = spawnSync(program, { input: encodeCases(traceCases), maxBuffer: 1 << 30 });
   if (run.error) throw new Error(`${program}: ${run.error.message} (make test builds it in the native trees)`);
   assert.equal(run.status, 0, `${program} failed: ${run.stderr}`);
   const traces = run.stdout.toString("latin1").split(/(?<=\nend\n)/);
