@@ -254,6 +254,24 @@ class StudioPageTest(unittest.TestCase):
         self.assertEqual([b.get_attribute("data-format") for b in self.browser.find_elements(
             By.CSS_SELECTOR, ".downloads button") if b.is_displayed()], ["png", "svg"])
 
+        # Text no shipped face covers is drawn all the same, and the page
+        # names what is missing; a face that is not shipped is stood in for.
+        text = self.field("text")
+        before = self.picture()
+        text.clear()
+        text.send_keys("Ab中")
+        self.wait(lambda: "no shipped font has a glyph for '中'" in self.field("diagnosis").text
+                  and self.picture() != before, "the note on the missing glyph")
+        self.browser.execute_script("const s = document.getElementById('style'); s.value = 'Italic';"
+                                    "s.dispatchEvent(new Event('change'));")
+        self.wait(lambda: "no Italic face of 'Sans'" in self.field("diagnosis").text, "the note on the face")
+
+        # Splitting the outlines first runs in the page too.
+        before = self.picture()
+        self.field("subdivide").click()
+        self.wait(lambda: "subdivide=" in self.browser.current_url and self.picture() != before,
+                  "a picture of the split outlines")
+
         folder = tempfile.mkdtemp(prefix="studio-downloads-")
         self.browser.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
         for format, start in [("svg", b"<svg xmlns"), ("png", b"\x89PNG\r\n")]:
