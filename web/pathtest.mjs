@@ -587,20 +587,21 @@ function finite(elements) {
 // Paints a run on a Canvas 2D context whose y grows downward from the top
 // of a picture height units high: one Path2D per fill, stroke and clip.
 // Consecutive operations under the same clip share one save and one clip.
-// Paths with coordinates that are not finite are left out.
+// An operation whose path or clip has coordinates that are not finite is
+// left out.
 export function drawRun(context, run, { height = context.canvas.height } = {}) {
   const cache = new WeakMap();
   context.save();
   context.transform(1, 0, 0, -1, 0, height);
   let clip = null;
   for (const op of run.paint) {
+    if (!finite(op.path) || !op.clip.every(finite)) continue;
     if (op.clip !== clip) {
       if (clip !== null) context.restore();
       context.save();
       clip = op.clip;
-      for (const c of clip) if (finite(c)) context.clip(path2d(c, cache), "nonzero");
+      for (const c of clip) context.clip(path2d(c, cache), "nonzero");
     }
-    if (!finite(op.path)) continue;
     const shape = path2d(op.path, cache);
     if (op.op === "fill") {
       context.fillStyle = cssColor(op.color);

@@ -70,8 +70,13 @@ extern "C" HOSTPATH* Subdivide(const HOSTPATH* elements, int count, double maxLe
   return out;
 }
 
-// The longest piece Subdivide would make, past the limit only where a
-// segment needs more pieces than one may have.
+// What the server checks before it splits: at least how many pieces
+// Subdivide would make, and the longest of them, past the limit only where
+// a segment needs more pieces than one may have.
+extern "C" double PiecesAtMost(const HOSTPATH* elements, int count, double maxLength) {
+  return SubdividedPiecesAtMost(std::vector<HOSTPATH>(elements, elements + (count > 0 ? count : 0)), maxLength);
+}
+
 extern "C" double LongestPiece(const HOSTPATH* elements, int count, double maxLength) {
   return LongestSubdividedPiece(std::vector<HOSTPATH>(elements, elements + (count > 0 ? count : 0)), maxLength);
 }

@@ -237,6 +237,21 @@ class StudioPageTest(unittest.TestCase):
         os.makedirs(os.path.dirname(ARGS.screenshot), exist_ok=True)
         self.browser.save_screenshot(ARGS.screenshot)
 
+    def test_a_subdivision_past_the_limit_is_refused_with_the_reason(self):
+        self.load(self.server.url)
+        shown = self.picture()
+        text = self.field("text")
+        text.clear()
+        text.send_keys("W" * 150)
+        self.field("subdivide").click()
+        length = self.field("subdivide-length-number")
+        length.send_keys(Keys.CONTROL, "a")
+        length.send_keys("0.5")
+        self.wait(lambda: "makes more than 200000 pieces" in self.field("diagnosis").text, "the refusal")
+        self.assertIn("subdividing this text into pieces 0.5 long", self.field("diagnosis").text)
+        self.assertEqual(self.field("diagnosis").get_attribute("class"), "bad")
+        self.assertNotEqual(self.picture(), shown, "the picture did not follow the text before the refusal")
+
     def test_static_studio_draws_in_the_page_and_downloads_from_the_run(self):
         if not ARGS.site:
             self.skipTest("the static studio alone draws in the page")

@@ -34,7 +34,7 @@ test("the module exports the lookups, the record, the studio's diagnosis and sub
   const exports = WebAssembly.Module.exports(module).map((e) => `${e.name} ${e.kind}`).sort();
   assert.deepEqual(exports, [
     "Count function", "Diagnose function", "HostFault function", "HostRecord function", "LongestPiece function",
-    "Names function", "Subdivide function", "Version function", "__errno_location function", "__indirect_function_table table", "_initialize function",
+    "Names function", "PiecesAtMost function", "Subdivide function", "Version function", "__errno_location function", "__indirect_function_table table", "_initialize function",
     "free function", "malloc function", "memory memory", "setThrew function", "stackAlloc function",
     "stackRestore function", "stackSave function",
   ]);

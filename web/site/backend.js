@@ -115,7 +115,7 @@ class WasmBackend {
         view.setFloat64(at + 20 * i + 8, e.y, true);
         view.setUint32(at + 20 * i + 16, e.cmd.charCodeAt(0), true);
       });
-      if (piecesAtMost(elements, length) > this.limits.maxPieces)
+      if (plugin.exports.PiecesAtMost(at, elements.length, length) > this.limits.maxPieces)
         return { refused: refusal(413, `subdividing this text into pieces ${numberText(length)} long makes more than ` +
           `${this.limits.maxPieces} pieces; choose a longer length`) };
       if (plugin.exports.LongestPiece(at, elements.length, length) > length)
@@ -174,19 +174,6 @@ function paint(context, run, width, height) {
   context.fillStyle = "#fff";
   context.fillRect(0, 0, width, height);
   drawRun(context, run, { height });
-}
-
-// At least as many pieces as subdividing the outlines into pieces at most
-// length long makes, counted as the server counts them.
-function piecesAtMost(elements, length) {
-  let total = 0, previous = null, start = null;
-  for (const e of elements) {
-    if (e.cmd === "m") start = e;
-    else if (previous) total += Math.hypot(e.x - previous.x, e.y - previous.y);
-    if (e.cmd === "h" && start) total += Math.hypot(start.x - previous.x, start.y - previous.y);
-    previous = e;
-  }
-  return 2 * (total / length) + 2 * elements.length;
 }
 
 export async function openBackend() {
