@@ -58,14 +58,19 @@ function element(cmd, x, y) {
   return { cmd, x, y };
 }
 
-// The current path, the current point and where the open subpath began.
+// The current path, the current point and where the open subpath began,
+// the clip, the colour and the line width. A path array is only ever
+// appended to; one that a saved state, a clip, a paint operation or the
+// caller also holds is marked shared and copied before its next append, so
+// that a save costs nothing for a path the command replaces anyway.
 function emptyState() {
-  return { path: [], x: 0, y: 0, hasStart: false, startX: 0, startY: 0, clip: [],
+  return { path: [], shared: false, x: 0, y: 0, hasStart: false, startX: 0, startY: 0, clip: [],
     red: 0, green: 0, blue: 0, lineWidth: 1 };
 }
 
-function copyState(s) {
-  return { ...s, path: s.path.slice(), clip: s.clip.slice() };
+function share(s) {
+  s.shared = true;
+  return s.path;
 }
 
 class HostFault extends Error {}
@@ -83,9 +88,13 @@ class Host {
     this.handles = new Map();
     this.nextHandle = firstHandle;
     this.state = emptyState();
-    this.state.path = path.map((e) => element(e.cmd, e.x, e.y));
-    for (const e of this.state.path) {
-      if (e.cmd === "m") Object.assign(this.state, { hasStart: true, startX: e.x, startY: e.y });
+    this.state.path = path;
+    this.state.shared = true;
+    for (let i = path.length - 1; i >= 0; i -= 1) {
+      if (path[i].cmd === "m") {
+        Object.assign(this.state, { hasStart: true, startX: path[i].x, startY: path[i].y });
+        break;
+      }
     }
     this.state.x = x;
     this.state.y = y;
@@ -115,11 +124,11 @@ class Host {
   // The bent path is the one the command leaves as current when it turns
   // from reading and rebuilding the path to painting.
   markBent() {
-    if (this.pathRead && this.bent === null) this.bent = this.state.path.slice();
+    if (this.pathRead && this.bent === null) this.bent = share(this.state);
   }
 
   append(cmd, x, y) {
-    this.state.path.push(element(cmd, x, y));
+    this.own().push(element(cmd, x, y));
     this.state.x = x;
     this.state.y = y;
   }
@@ -184,7 +193,7 @@ class Host {
       },
       CurveTo: (x1, y1, x2, y2, x3, y3) => {
         this.log("CurveTo", [x1, y1, x2, y2, x3, y3]);
-        s().path.push(element("1", x1, y1), element("2", x2, y2));
+        this.own().push(element("1", x1, y1), element("2", x2, y2));
         this.append("c", x3, y3);
         return 0;
       },
@@ -225,13 +234,14 @@ class Host {
       Clip: () => {
         this.log("Clip", []);
         const state = s();
-        state.clip = [...state.clip, state.path.slice()];
+        state.clip = [...state.clip, share(state)];
         return 0;
       },
       GSave: () => {
         this.log("GSave", []);
         this.markBent();
-        this.saved.push(copyState(this.state));
+        share(this.state);
+        this.saved.push({ ...this.state });
         return 0;
       },
       GRestore: () => {
@@ -290,8 +300,18 @@ class Host {
     };
   }
 
+  // The current path, to append to.
+  own() {
+    if (this.state.shared) {
+      this.state.path = this.state.path.slice();
+      this.state.shared = false;
+    }
+    return this.state.path;
+  }
+
   clearPath() {
     this.state.path = [];
+    this.state.shared = false;
     this.state.hasStart = false;
   }
 }
