@@ -18,8 +18,15 @@ if(NOT EXISTS ${opentype})
 endif()
 
 file(REMOVE_RECURSE ${SITE})
-file(COPY ${SOURCE}/tools/studio/web/ DESTINATION ${SITE})
-# The page's back end in place of the server's.
+# The page's own files but those the static studio has its own of (its back
+# end in place of the server's): left out rather than overwritten, since a
+# copy skips a file whose time matches, as in a fresh clone.
+file(GLOB own RELATIVE ${SOURCE}/web/site ${SOURCE}/web/site/*)
+set(exclusions)
+foreach(name ${own})
+  list(APPEND exclusions PATTERN ${name} EXCLUDE)
+endforeach()
+file(COPY ${SOURCE}/tools/studio/web/ DESTINATION ${SITE} ${exclusions})
 file(COPY ${SOURCE}/web/site/ DESTINATION ${SITE})
 file(COPY ${SOURCE}/web/pathtest.mjs ${MODULE} DESTINATION ${SITE})
 file(COPY ${opentype} DESTINATION ${SITE}/vendor)
