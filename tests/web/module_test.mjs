@@ -139,6 +139,27 @@ test("a run written as SVG has a clip per band and a path per fill and stroke", 
   assert.equal(svg.match(/<g /g).length, svg.match(/<\/g>/g).length);
 });
 
+test("the host's saves bring back path, colour, line width and clip, so every band is clipped to the bent path", () => {
+  const path = glyphRow(72);
+  const run = plugin.run({ operands: [typical], path, x: 20, y: 130 });
+  assert.equal(run.result, 0);
+  const state = plugin.host.state;
+  assert.equal(state.path, path, "the run did not give the host back its path");
+  assert.deepEqual([state.red, state.green, state.blue, state.lineWidth, state.clip.length], [0, 0, 0, 1, 0]);
+  const fills = run.paint.filter((p) => p.op === "fill");
+  const strokes = run.paint.filter((p) => p.op === "stroke");
+  assert.ok(fills.length > 100, `${fills.length} fills for three colours across`);
+  for (const fill of fills) {
+    assert.deepEqual(fill.clip, [run.path], "a band's strip is not clipped to the bent path alone");
+    assert.match(fill.path.map((e) => e.cmd).join(""), /^ml{3,4}h?$/, "a strip is not a rectangle");
+  }
+  assert.equal(strokes.length, 1);
+  assert.deepEqual(strokes[0].path, run.path, "the outline is not the bent path");
+  assert.deepEqual([strokes[0].clip, strokes[0].lineWidth, strokes[0].color.map((c) => c.toFixed(3))],
+    [[], 1.5, ["0.122", "0.141", "0.188"]]);
+  assert.equal(run.path.length, path.length);
+});
+
 test("a call is traced in the recording host's text", () => {
   assert.equal(formatCall("MoveTo", [100, 195]), "MoveTo(100, 195)");
   assert.equal(formatCall("CurveTo", [0.1, 1 / 3, 1e21, -0, NaN, -Infinity]),
