@@ -103,6 +103,7 @@ function update() {
 // A typed string that reads sets the page's size at once, so that its
 // first picture already has the size its controls will give.
 function drawPicture() {
+  if (!picture) return;  // the back end is still loading; start() draws
   const state = typed ? fromParams(paramsText, effects) : null;
   picture.request(request(paramsText, mainPage(state ?? design.state)));
 }
@@ -127,6 +128,7 @@ let thumbnails = null;
 let thumbKey = "";
 let thumbTimer = 0;
 function refreshThumbnails() {
+  if (!thumbnails) return;
   const s = design.state;
   const key = JSON.stringify([design.text, font(), design.subdivide, design.subdivideLength,
     s.outline, s.outlineColor, s.colors, s.direction]);
