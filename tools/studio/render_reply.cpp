@@ -14,20 +14,12 @@
 #include "tools/messages.h"
 #include "tools/run.h"
 #include "tools/studio/limits.h"
+#include "tools/studio/artwork_reply.h"
 #include "tools/studio/render_request.h"
 
 namespace {
 
 using json = nlohmann::json;
-
-const char* ContentType(EFormat format) {
-  switch (format) {
-    case EFormat::png: return "image/png";
-    case EFormat::svg: return "image/svg+xml";
-    case EFormat::pdf: return "application/pdf";
-  }
-  return "application/octet-stream";
-}
 
 CReply JsonReply(int status, const json& body) {
   CReply reply;
@@ -36,6 +28,8 @@ CReply JsonReply(int status, const json& body) {
   reply.sBody = body.dump();
   return reply;
 }
+
+}  // namespace
 
 CReply Rejection(const std::string& params) {
   const std::optional<CDiagnosis> diagnosis = DiagnoseParameters(params);
@@ -51,15 +45,23 @@ CReply Rejection(const std::string& params) {
   return JsonReply(422, body);
 }
 
-}  // namespace
-
 CReply ErrorReply(int status, const std::string& message) { return JsonReply(status, {{"error", message}}); }
+
+const char* ContentType(EFormat format) {
+  switch (format) {
+    case EFormat::png: return "image/png";
+    case EFormat::svg: return "image/svg+xml";
+    case EFormat::pdf: return "application/pdf";
+  }
+  return "application/octet-stream";
+}
 
 CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
   CRenderRequest request;
   int status = 0;
   std::string reason;
   if (!ReadRenderRequest(body, request, status, reason)) return ErrorReply(status, reason);
+  if (!request.sSvg.empty()) return ArtworkReply(request, entry);
 
   // Where the preview puts the box by default: the margin in from the
   // page's top-left corner, in a user space whose y grows upward.

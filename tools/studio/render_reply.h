@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plugin/exports.h"
+#include "tools/page.h"
 
 struct CReply {
   int nStatus = 200;
@@ -17,6 +18,12 @@ struct CReply {
 
 // {"error": message} with the status.
 CReply ErrorReply(int status, const std::string& message);
+
+// 422 with the diagnosis of a parameter string the command rejected.
+CReply Rejection(const std::string& params);
+
+// The media type of a picture.
+const char* ContentType(EFormat format);
 
 // Answers the body of POST /api/render: 200 with the picture; 422 with the
 // diagnosis when the command rejects the parameter string; 400 or 413 when

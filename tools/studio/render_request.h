@@ -2,7 +2,8 @@
 #define PATHTEST_TOOLS_STUDIO_RENDER_REQUEST_H
 
 // The body of POST /api/render: the parameter string and how to draw it,
-// every field but "params" optional with the preview's defaults.
+// every field but "params" optional with the preview's defaults; "svg", an
+// SVG file's text, takes the place of "text" and "font".
 
 #include <string>
 
@@ -12,6 +13,8 @@
 struct CRenderRequest {
   std::string sParams;
   std::string sText;
+  std::string sSvg;          // an SVG file whose shapes are bent in place of the text; empty: the text
+  bool bKeepAspect = false;  // with sSvg: the box's height from the artwork's proportions
   std::string sFont;
   double dPageWidth = 0, dPageHeight = 0;
   CBackground Background;

@@ -18,6 +18,9 @@ const design = {
   state: { width: 300, height: 110, outline: true, outlineColor: "#1f2430", lineWidth: 1.5,
     colors: ["#e8412c", "#f5c400", "#2f5bd3"], direction: "h", effect: "ChevronUp", values: [0.6, 0.5] },
 };
+// An SVG file whose shapes are bent in place of the text: { name, text }.
+// It lives in the page only; the address cannot hold a file.
+let artwork = null;
 let paramsText = "";  // the string shown; while it is being edited it may not parse
 let typed = false;    // the string was typed rather than made from the controls
 window.studio = { frames: 0, shown: "", drawnAt: 0 };  // for the browser test and the benchmark
@@ -28,7 +31,9 @@ function font(size = 72) {
 }
 
 function request(params, page, size = 72) {
-  const body = { params, text: design.text, font: font(size), page, format: "png" };
+  const body = artwork ? { params, svg: artwork.text, page, format: "png" }
+    : { params, text: design.text, font: font(size), page, format: "png" };
+  if (artwork && $("keep-aspect").checked) body.keepAspect = true;
   if (design.subdivide) body.subdivide = design.subdivideLength;
   return body;
 }
@@ -52,6 +57,11 @@ async function showPicture(body, result) {
     diagnosis.className = result.warning ? "note" : "";
     diagnosis.textContent = result.warning;
     if (typed && body.params === paramsText) adoptString(body.params);
+    return;
+  }
+  if (result.status === 422 && result.answer.svg) {
+    diagnosis.className = "bad";
+    diagnosis.textContent = `The SVG file is refused: ${result.answer.svg}`;
     return;
   }
   if (result.status === 422) {
@@ -130,8 +140,8 @@ let thumbTimer = 0;
 function refreshThumbnails() {
   if (!thumbnails) return;
   const s = design.state;
-  const key = JSON.stringify([design.text, font(), design.subdivide, design.subdivideLength,
-    s.outline, s.outlineColor, s.colors, s.direction]);
+  const key = JSON.stringify([artwork ? [artwork.name, artwork.text.length] : design.text, font(),
+    design.subdivide, design.subdivideLength, s.outline, s.outlineColor, s.colors, s.direction]);
   if (key === thumbKey) return;
   thumbKey = key;
   clearTimeout(thumbTimer);
@@ -317,6 +327,58 @@ function showControls() {
   $("style").value = design.style;
 }
 
+// --- an SVG file in place of the text ------------------------------------
+
+function showArtwork() {
+  const note = $("artwork-note");
+  note.hidden = !artwork;
+  note.textContent = artwork
+    ? `Bending ${artwork.name}. The page's address keeps the rest of the design but cannot hold the file: ` +
+      "open the file again after following a link."
+    : "";
+  $("artwork-clear").hidden = !artwork;
+  $("keep-aspect").disabled = !artwork;
+  for (const id of ["text", "family", "style"]) $(id).disabled = Boolean(artwork);
+}
+
+async function takeArtwork(file) {
+  if (!file) return;
+  if (file.size > backend.maxArtworkBytes) {
+    const diagnosis = $("diagnosis");
+    diagnosis.className = "bad";
+    diagnosis.textContent = `${file.name} is larger than ${backend.maxArtworkBytes / 1024} KiB, ` +
+      "the most the studio takes; pathtest-preview --svg-in takes larger files";
+    return;
+  }
+  artwork = { name: file.name, text: await file.text() };
+  showArtwork();
+  update();
+}
+
+function offerArtwork() {
+  if (!backend.acceptsArtwork) return;
+  $("artwork-controls").hidden = false;
+  $("artwork").addEventListener("change", () => takeArtwork($("artwork").files[0]));
+  $("artwork-clear").addEventListener("click", () => {
+    artwork = null;
+    $("artwork").value = "";
+    showArtwork();
+    update();
+  });
+  $("keep-aspect").addEventListener("change", () => update());
+  const figure = document.querySelector("#stage figure");
+  figure.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    figure.classList.add("dropping");
+  });
+  figure.addEventListener("dragleave", () => figure.classList.remove("dropping"));
+  figure.addEventListener("drop", (event) => {
+    event.preventDefault();
+    figure.classList.remove("dropping");
+    takeArtwork(event.dataTransfer.files[0]);
+  });
+}
+
 // --- the address ------------------------------------------------------------
 
 let rememberTimer = 0;
@@ -404,6 +466,7 @@ async function start() {
   picture = new CoalescingRenderer(backend, showPicture);
   thumbnails = new KeyedRenderer(backend, showThumbnail);
   offerDownloads();
+  offerArtwork();
   const family = $("family");
   for (const name of fonts) family.append(new Option(name, name));
   buildThumbnails();
