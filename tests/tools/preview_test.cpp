@@ -213,6 +213,9 @@ TEST_F(PreviewTest, CaretStandsUnderThePlaceInTheString) {
   } cases[] = {
       {"100 50;;(1 0 0;\xc3\xa9 0 0;);", "  100 50;;(1 0 0;\xc3\xa9 0 0;);\n                 ^\n"},
       {"100 50;;(\t1 0;);", "  100 50;;( 1 0;);\n               ^\n"},
+      // A byte that begins no character is shown as \xHH and takes four columns.
+      {"100 50;;(1 0 0;)\xe2\x82h;Stop", "  100 50;;(1 0 0;)\\xE2\\x82h;Stop\n                  ^\n"},
+      {"100 50;;\xff(1 0 0;);", "  100 50;;\\xFF(1 0 0;);\n          ^\n"},
       {list + ");SlantUp;q", "  ..." + list.substr(list.size() - 38) + ");SlantUp;q\n  " +
                                          std::string(3 + 38 + 10, ' ') + "^\n"},
   };
