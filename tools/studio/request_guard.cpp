@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "tools/studio/studio_server.h"
+
 namespace {
 
 std::string Lower(std::string text) {
@@ -101,7 +103,11 @@ void CRequestGuard::Guard(httplib::Server& server) const {
   const CRequestGuard guard = *this;
   server.set_pre_routing_handler([guard](const httplib::Request& req, httplib::Response& res) {
     if (const std::optional<CGuardRefusal> refusal = guard.Check(req)) {
+      // Refused before its body is read, the request leaves the rest of
+      // itself unread on the connection, which therefore ends.
       res.status = refusal->nStatus;
+      res.set_header("Connection", "close");
+      CStudioServer::CloseAfterAnswer();
       res.set_header("Cache-Control", "no-store");
       res.set_content(nlohmann::json{{"error", refusal->sReason}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                       "application/json");

@@ -6,6 +6,7 @@
 #include "tools/studio/fonts.h"
 #include "tools/studio/limits.h"
 #include "tools/studio/render_reply.h"
+#include "tools/studio/studio_server.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ std::string StatusMessage(int status) {
     case 404: return "no such file or route";
     case 413: return "the request is larger than " + std::to_string(nMaxBodyBytes) + " bytes";
     case 405: return "the route does not take this method";
+    case 414: return "the request's target is too long";
     case 416: return "the range is malformed";
     default: return "bad request (status " + std::to_string(status) + ")";
   }
@@ -89,9 +91,13 @@ void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& w
     res.set_content(content, type.c_str());
   });
   // Whatever httplib refuses by itself (an oversized body, an unknown
-  // route for the method) gets a JSON message too.
+  // route for the method) gets a JSON message too, and ends the connection,
+  // on which what it did not read of the request may still wait.
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) Send(res, ErrorReply(res.status, StatusMessage(res.status)));
+    if (!res.body.empty()) return;
+    Send(res, ErrorReply(res.status, StatusMessage(res.status)));
+    res.set_header("Connection", "close");
+    CStudioServer::CloseAfterAnswer();
   });
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
     std::string what = "unknown";

@@ -14,6 +14,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Set by CloseAfterAnswer for the connection the thread is serving.
+thread_local bool bCloseAfterAnswer = false;
+
 // How often a wait looks whether the server is stopping.
 constexpr std::chrono::milliseconds StopPoll{100};
 
@@ -154,6 +157,8 @@ int CStudioServer::Bind(const std::string& host, int port) {
   return port;
 }
 
+void CStudioServer::CloseAfterAnswer() { bCloseAfterAnswer = true; }
+
 void CStudioServer::Stop() {
   m_bStopping = true;
   stop();
@@ -183,8 +188,9 @@ bool CStudioServer::process_and_close_socket(socket_t sock) {
     CDeadlineStream stream(sock, *this);
     for (size_t left = keep_alive_max_count_; left > 0 && stream.AwaitRequest(); --left) {
       bool bClosed = false;
+      bCloseAfterAnswer = false;
       bServed = process_request(stream, left == 1 || Stopping(), bClosed, nullptr);
-      if (!bServed || bClosed || Stopping()) break;
+      if (!bServed || bClosed || bCloseAfterAnswer || Stopping()) break;
     }
     GiveClientSlot(client);
   }

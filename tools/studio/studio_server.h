@@ -38,6 +38,10 @@ public:
   // Binds host:port (port 0: any free port) and returns the port, or -1.
   int Bind(const std::string& host, int port);
 
+  // Called while a request is handled: its connection closes once the
+  // answer is sent, for what is left of the request was never read.
+  static void CloseAfterAnswer();
+
   // Ends the server and every connection; safe from any thread.
   void Stop();
   bool Stopping() const { return m_bStopping.load(); }
