@@ -191,6 +191,8 @@ class StudioServerTest(unittest.TestCase):
         for args, status, message in [(["--listen", "127.0.0.1"], 2, "ADDR:PORT"),
                                       (["--listen", "127.0.0.1:65536"], 2, "ADDR:PORT"),
                                       (["--web"], 2, "needs a value"), (["--bogus"], 2, "unknown option"),
+                                      (["--render-seconds", "0"], 2, "--render-seconds takes"),
+                                      (["--render-seconds", "5s"], 2, "--render-seconds takes"),
                                       (["--plugin", "/nonexistent/libpathtest.so"], 3, "nonexistent"),
                                       (["--web", "/nonexistent"], 3, "--web DIR"),
                                       # An address of no machine here: warned of, then not bound.
