@@ -14,7 +14,7 @@
 // as one gradient fill under the clip given once. The calls the host
 // receives, and its trace, are the same either way.
 //
-// A stroke wider than nStrokeDiagonals diagonals of what the clip lets
+// A stroke wider than dStrokeDiagonals diagonals of what the clip lets
 // through is drawn that wide: the page shows the same, and cairo's stroker
 // would otherwise spend minutes and gigabytes on a width of 1e12.
 //

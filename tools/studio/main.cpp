@@ -2,6 +2,7 @@
 // real plug-in through the cairo host.
 
 #include <httplib.h>
+#include <malloc.h>
 #include <signal.h>
 
 #include <cstdlib>
@@ -146,6 +147,13 @@ int main(int argc, char** argv) {
     std::cerr << szProgram << ": warning: listening on " << options.sHost
               << ", which other machines can reach; the studio has no access control beyond answering "
                  "only its own address and pages\n";
+
+  // A picture's buffers go back to the system when they are freed. By
+  // itself glibc raises its threshold for that after the first large block
+  // is freed, and then keeps the pages of every thread's pictures in its
+  // arenas: eight clients of random requests for 40 s left the studio at
+  // 1.6 GB instead of 0.45 GB.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
 
   CStudioServer server;
   const int port = server.Bind(options.sHost, options.nPort);

@@ -108,6 +108,7 @@ void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& w
     } catch (...) {
     }
     res.headers.erase("X-Pathtest-Warning");
+    res.headers.erase("Cache-Control");
     Send(res, ErrorReply(500, "the studio failed to answer: " + what));
   });
 }
