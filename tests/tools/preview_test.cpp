@@ -422,6 +422,25 @@ TEST_F(PreviewTest, WarnsOfCharactersThatNoInstalledFontDraws) {
   }
 }
 
+// An outline far wider than the page is drawn as wide as the page needs,
+// at once, and said so; one that fits draws no warning.
+TEST_F(PreviewTest, WarnsOfAnOutlineWiderThanThePageNeeds) {
+  struct CCase {
+    std::string params;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"300 110;0 0 0;1e12;(1 0 0;);SlantUp;0.5",
+       "pathtest-preview: warning: the outline's line width is wider than the page needs; it was drawn 4 "
+       "diagonals of the page wide, which covers the same\n"},
+      {"300 110;0 0 0;40;(1 0 0;);SlantUp;0.5", ""},
+  };
+  for (const CCase& c : cases) {
+    const CRun run = Preview({"-o", "x.png", c.params});
+    EXPECT_EQ(run.status, 0) << c.params << ": " << run.err;
+    EXPECT_EQ(run.err, c.warning) << c.params;
+  }
+}
+
 // A write that fails leaves the file that was there as it was, and no file
 // beside it.
 TEST_F(PreviewTest, FailedWriteKeepsTheOldFileAndLeavesNoOther) {
