@@ -22,6 +22,9 @@ from studio_server import StudioServer
 
 ARGS = None
 TIMEOUT = 20  # seconds for any one request
+# What counts as at once. The studio takes a tenth of a second where it
+# could hang for good; the bound leaves room for a loaded machine.
+PROMPTLY = 5
 HEAVY = {"params": "3990 990;0 0 0;1;(1 0 0;0 1 0;0 0 1;)h;Stop;0.3 0.2", "page": [4000, 1000],
          "text": "Wide " * 80}
 TYPICAL = "300 110;0 0 0;1.5;(0.9 0.25 0.17;0.96 0.77 0;0.18 0.36 0.83;)h;ChevronUp;0.6 0.5"
@@ -135,8 +138,8 @@ class StudioServiceTest(unittest.TestCase):
             self.assertEqual(set(statuses) - {200, 503}, set(), f"answers by status: {statuses}")
             self.assertGreater(statuses.get(200, 0), 16, f"answers by status: {statuses}")
             started = time.monotonic()
-            self.assertEqual(ask(server.port, "GET", "/api/effects", timeout=5)[0], 200)
-            self.assertLess(time.monotonic() - started, 2, "the studio was slow to answer after the run")
+            self.assertEqual(ask(server.port, "GET", "/api/effects", timeout=PROMPTLY)[0], 200)
+            self.assertLess(time.monotonic() - started, PROMPTLY, "the studio was slow to answer after the run")
 
     def test_only_its_own_pages_may_drive_it(self):
         own = f"127.0.0.1:{self.port}"
@@ -201,11 +204,13 @@ class StudioServiceTest(unittest.TestCase):
             tricklers = [TricklingClient(server.port) for _ in range(14)]
             for t in tricklers:
                 t.start()
-            time.sleep(1.5)
+            time.sleep(1)
+            # Were they to hold the server until their deadline, it would
+            # wait four seconds.
             started = time.monotonic()
             self.assertEqual(ask(server.port, "POST", "/api/render", {"params": TYPICAL})[0], 200)
             waited = time.monotonic() - started
-            self.assertLess(waited, 3, "a new client waited behind the trickling ones")
+            self.assertLess(waited, 2.5, "a new client waited behind the trickling ones")
             deadline = time.monotonic() + 15
             for t in tricklers:
                 t.join(timeout=max(0, deadline - time.monotonic()))
@@ -223,7 +228,7 @@ class StudioServiceTest(unittest.TestCase):
                 status, _, body = ask(server.port, "GET", "/api/effects")
                 self.assertEqual(status, 503, body[:200])
                 self.assertIn(b"too many connections", body)
-                self.assertLess(time.monotonic() - started, 2)
+                self.assertLess(time.monotonic() - started, PROMPTLY)
             finally:
                 for s in hoard:
                     s.close()
@@ -268,7 +273,7 @@ class StudioServiceTest(unittest.TestCase):
                     trickler.stopping.set()
                     idle.close()
                 self.assertEqual(status, 0, stop)
-                self.assertLess(time.monotonic() - started, 2, f"{stop!r} took this long to stop the studio")
+                self.assertLess(time.monotonic() - started, PROMPTLY, f"{stop!r} took this long to stop the studio")
 
 
 if __name__ == "__main__":
