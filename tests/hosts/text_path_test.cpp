@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "hosts/text_path.h"
+#include "tests/plugin/thread_runs.h"
 
 namespace {
 
@@ -146,13 +146,13 @@ TEST(TextPath, SixteenThreadsOfRandomTextGetWhatALoneThreadGets) {
   const std::string known = "Tête-à-tête 日本語 два";
   std::vector<std::vector<HOSTPATH>> alone;
   for (const std::string& font : fonts) alone.push_back(TextPath(known, font, 10, 20));
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const int nRunsEach = ThreadRuns(100);
   std::atomic<int> nDiffering{0}, nRuns{0};
   std::vector<std::thread> threads;
   for (unsigned k = 0; k < 16; ++k)
     threads.emplace_back([&, k] {
       std::mt19937 random(k);
-      for (size_t i = 0; std::chrono::steady_clock::now() < end; ++i) {
+      for (size_t i = 0; i < size_t(nRunsEach); ++i) {
         const std::string& font = fonts[i % fonts.size()];
         TextPath(RandomText(random), font, 0, 0);
         UnknownGlyphs(RandomText(random), font);
@@ -167,7 +167,6 @@ TEST(TextPath, SixteenThreadsOfRandomTextGetWhatALoneThreadGets) {
       }
     });
   for (std::thread& t : threads) t.join();
-  EXPECT_GT(nRuns.load(), 16);
   EXPECT_EQ(nDiffering.load(), 0) << "of " << nRuns.load() << " outlines of the known text";
 }
 
