@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "hosts/cairo_host.h"
 #include "plugin/command.h"
 #include "tools/utf8_text.h"
 
@@ -37,8 +36,8 @@ std::string OverflowText() {
          "box, a gradient band, a colour step or a bent point overflows (try smaller numbers)";
 }
 
-std::string ClampedStrokeText() {
-  return "the outline's line width is wider than the page needs; it was drawn " + std::to_string(int(dStrokeDiagonals)) +
+std::string ClampedStrokeText(double diagonals) {
+  return "the outline's line width is wider than the page needs; it was drawn " + std::to_string(int(diagonals)) +
          " diagonals of the page wide, which covers the same";
 }
 
