@@ -99,14 +99,16 @@ CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& set
     if (bOwnPaint) cairo_push_group(page.Context());
     CCairoHost host(page.Context(), height);
     host.SetTracing(settings.bTrace);
+    if (settings.bDeadline) host.SetDeadline(settings.deadline, settings.pCancel);
     picture.nResult = RunOnOutlines(host, entry, whole.path, settings.subdivide, x, y, parameters);
     bent = host.PathAtLastRestore();
     picture.problems = host.Problems();
     bNonFinite = host.SawNonFinite();
     picture.trace = host.Trace();
+    picture.bAbandoned = host.Abandoned();
   }
   if (bOwnPaint) commandPaint = cairo_pop_group(page.Context());
-  if (picture.nResult != 0) {
+  if (picture.nResult != 0 || picture.bAbandoned) {
     if (commandPaint) cairo_pattern_destroy(commandPaint);
     return picture;
   }

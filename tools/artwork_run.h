@@ -6,6 +6,8 @@
 // the box as given, kept to the artwork's proportions or its own bounds,
 // and each shape in its own paint when the string has no fill colours.
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,11 @@ struct CArtworkSettings {
   CBackground background;
   EFormat format = EFormat::png;
   bool bTrace = false;
+  // When set, the run paints nothing past the deadline or once *pCancel is
+  // set, and the picture says it was abandoned.
+  bool bDeadline = false;
+  std::chrono::steady_clock::time_point deadline;
+  const std::atomic<bool>* pCancel = nullptr;
 };
 
 struct CArtworkPicture {
@@ -36,6 +43,7 @@ struct CArtworkPicture {
   std::string sReason;
   std::string sParameters;  // the string as the command ran it
   int nResult = 0;          // the command's result
+  bool bAbandoned = false;  // the deadline passed or the run was cancelled
   std::string sBytes;       // the picture, when the result is 0
   std::vector<std::string> warnings, problems, trace;
 };

@@ -8,7 +8,11 @@
 #include "tools/exit_codes.h"
 #include "tools/messages.h"
 
-CReply ArtworkReply(const CRenderRequest& request, PLUGINENTRY entry) {
+CReply ArtworkReply(const CRenderRequest& request, PLUGINENTRY entry, const CRenderBudget& budget) {
+  CArtworkSettings settings;
+  settings.bDeadline = true;
+  settings.deadline = Deadline(budget);
+  settings.pCancel = budget.pCancel;
   CArtwork artwork;
   std::string error;
   if (!ReadArtwork(request.sSvg, artwork, error)) {
@@ -18,7 +22,6 @@ CReply ArtworkReply(const CRenderRequest& request, PLUGINENTRY entry) {
     reply.sBody = nlohmann::json{{"svg", error}, {"error", "the SVG file is refused: " + error}}.dump();
     return reply;
   }
-  CArtworkSettings settings;
   settings.parameters = request.sParams;
   settings.subdivide = request.dSubdivide;
   settings.bKeepAspect = request.bKeepAspect;
@@ -29,6 +32,7 @@ CReply ArtworkReply(const CRenderRequest& request, PLUGINENTRY entry) {
   settings.background = request.Background;
   settings.format = request.Format;
   const CArtworkPicture picture = BendArtwork(artwork, settings, entry);
+  if (picture.bAbandoned) return AbandonedReply(budget);
   if (picture.nRefusal == nExitUsage) return ErrorReply(413, picture.sReason);
   if (picture.nRefusal != 0) return ErrorReply(picture.nRefusal == nExitArtwork ? 422 : 500, picture.sReason);
   if (picture.nResult == nResultBadParameters) return Rejection(picture.sParameters);

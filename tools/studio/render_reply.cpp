@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -25,7 +26,7 @@ CReply JsonReply(int status, const json& body) {
   CReply reply;
   reply.nStatus = status;
   reply.sContentType = "application/json";
-  reply.sBody = body.dump();
+  reply.sBody = JsonText(body);
   return reply;
 }
 
@@ -45,6 +46,8 @@ CReply Rejection(const std::string& params) {
   return JsonReply(422, body);
 }
 
+std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 CReply ErrorReply(int status, const std::string& message) { return JsonReply(status, {{"error", message}}); }
 
 const char* ContentType(EFormat format) {
@@ -56,17 +59,32 @@ const char* ContentType(EFormat format) {
   return "application/octet-stream";
 }
 
-CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
+std::chrono::steady_clock::time_point Deadline(const CRenderBudget& budget) {
+  return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<double>(budget.dSeconds));
+}
+
+CReply AbandonedReply(const CRenderBudget& budget) {
+  if (budget.pCancel && budget.pCancel->load()) return ErrorReply(503, "the studio is stopping");
+  return ErrorReply(503, "the render took longer than " + FormatNumber(budget.dSeconds) +
+                             " s and was abandoned; ask for less: a smaller page, fewer colours, a coarser "
+                             "subdivision or shorter text");
+}
+
+CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudget& budget) {
+  const auto deadline = Deadline(budget);
+  const auto Abandoned = [&] { return AbandonedReply(budget); };
   CRenderRequest request;
   int status = 0;
   std::string reason;
   if (!ReadRenderRequest(body, request, status, reason)) return ErrorReply(status, reason);
-  if (!request.sSvg.empty()) return ArtworkReply(request, entry);
+  if (!request.sSvg.empty()) return ArtworkReply(request, entry, budget);
 
   // Where the preview puts the box by default: the margin in from the
   // page's top-left corner, in a user space whose y grows upward.
   const double x = dPageMargin, y = request.dPageHeight - dPageMargin;
   const std::vector<HOSTPATH> outlines = TextPath(request.sText, request.sFont, x, y);
+  if (std::chrono::steady_clock::now() > deadline || (budget.pCancel && budget.pCancel->load())) return Abandoned();
   if (request.dSubdivide > 0 && SubdividedPiecesAtMost(outlines, request.dSubdivide) > dMaxPieces)
     return ErrorReply(413, "subdividing this text into pieces " + FormatNumber(request.dSubdivide) +
                                " long makes more than " + FormatNumber(dMaxPieces) + " pieces; choose a longer length");
@@ -79,12 +97,15 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
   CPage page(request.Format, request.dPageWidth, request.dPageHeight, request.Background);
   int result = 0;
   std::vector<std::string> problems;
-  bool bNonFinite = false;
+  bool bNonFinite = false, bClamped = false;
   {
     CCairoHost host(page.Context(), request.dPageHeight);
+    host.SetDeadline(deadline, budget.pCancel);
     result = RunOnOutlines(host, entry, outlines, request.dSubdivide, x, y, request.sParams);
+    if (host.Abandoned()) return Abandoned();
     problems = host.Problems();
     bNonFinite = host.SawNonFinite();
+    bClamped = host.ClampedStroke();
   }
   if (result == nResultBadParameters) return Rejection(request.sParams);
   if (result != nResultOK) return JsonReply(500, {{"result", result}, {"error", ResultMeaning(result)}});
@@ -96,5 +117,6 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
   reply.sBody = page.Bytes();
   if (const std::optional<std::string> warning = EffectNameWarning(request.sParams)) reply.sWarning = *warning;
   else if (bNonFinite) reply.sWarning = "the command gave paths with coordinates that are not finite; they were not painted";
+  else if (bClamped) reply.sWarning = ClampedStrokeText(dStrokeDiagonals);
   return reply;
 }
