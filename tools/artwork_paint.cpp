@@ -139,10 +139,15 @@ std::string WithSize(const std::string& parameters, std::size_t sizeAt, double w
          (end == std::string::npos ? std::string() : parameters.substr(end));
 }
 
-void PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape>& shapes,
-                 const std::vector<std::vector<HOSTPATH>>& paths) {
+bool PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape>& shapes,
+                 const std::vector<std::vector<HOSTPATH>>& paths, const std::function<bool()>& Stop) {
   cairo_save(cr);
+  bool bWhole = true;
   for (std::size_t i = 0; i < shapes.size() && i < paths.size(); ++i) {
+    if (Stop()) {
+      bWhole = false;
+      break;
+    }
     if (!Finite(paths[i])) continue;
     const CArtworkStyle& style = shapes[i].style;
     Trace(cr, paths[i], pageHeight);
@@ -159,6 +164,7 @@ void PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape
     cairo_new_path(cr);
   }
   cairo_restore(cr);
+  return bWhole;
 }
 
 std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,

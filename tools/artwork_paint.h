@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,10 @@ CRealRect PathBounds(const std::vector<HOSTPATH>& path);
 std::string WithSize(const std::string& parameters, std::size_t sizeAt, double width, double height);
 
 // The shapes, each on its own bent path, painted on a context whose user
-// space is the page's (y down), over a page pageHeight high.
-void PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape>& shapes,
-                 const std::vector<std::vector<HOSTPATH>>& paths);
+// space is the page's (y down), over a page pageHeight high; before each
+// shape, Stop may end the painting (false when it did).
+bool PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape>& shapes,
+                 const std::vector<std::vector<HOSTPATH>>& paths, const std::function<bool()>& Stop);
 
 // An outline the command strokes over the whole bent path.
 struct COutline {

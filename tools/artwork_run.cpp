@@ -143,7 +143,16 @@ CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& set
       picture.sBytes = ShapesSvg(frame, settings.background, artwork.shapes, pieces, outline);
       return picture;
     }
-    PaintShapes(page.Context(), height, artwork.shapes, pieces);
+    // Past the deadline the painting stops between shapes, as the host's does between calls.
+    const bool bWhole = PaintShapes(page.Context(), height, artwork.shapes, pieces, [&] {
+      return settings.bDeadline && (std::chrono::steady_clock::now() > settings.deadline ||
+                                    (settings.pCancel && settings.pCancel->load()));
+    });
+    if (!bWhole) {
+      cairo_pattern_destroy(commandPaint);
+      picture.bAbandoned = true;
+      return picture;
+    }
     cairo_set_source(page.Context(), commandPaint);
     cairo_paint(page.Context());
     cairo_pattern_destroy(commandPaint);
