@@ -14,6 +14,10 @@
 #include <boost/mpl/set.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
+#include <iterator>
+#include <sstream>
 #include <array>
 #include <cmath>
 #include <map>
@@ -576,6 +580,153 @@ void AsciiValues(rapidxml_ns::xml_node<char>* element) {
   }
 }
 
+// The most rules of style sheets applied: each is matched against every
+// element, whose count is bounded too.
+constexpr std::size_t nMaxStyleRules = 1000;
+
+// A rule of a style sheet that the reader applies: one simple selector (an
+// element name, an #id and .classes, any of them) and its declarations.
+struct CStyleRule {
+  std::string element, id;
+  std::vector<std::string> classes;
+  int specificity;    // as CSS counts it: 100 an id, 10 a class, 1 an element
+  std::size_t order;  // in the document
+  std::string declarations;
+};
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
+
+// "rect.badge#b" and the like; false for anything else (combinators,
+// pseudo-classes, attribute selectors).
+bool ReadSelector(const std::string& text, CStyleRule& rule) {
+  std::size_t i = 0;
+  auto name = [&] {
+    const std::size_t start = i;
+    while (i < text.size() && IsNameChar(text[i])) ++i;
+    return text.substr(start, i - start);
+  };
+  rule.element = name();
+  rule.specificity = rule.element.empty() ? 0 : 1;
+  while (i < text.size()) {
+    const char kind = text[i++];
+    const std::string part = name();
+    if (part.empty() || (kind != '.' && kind != '#')) return false;
+    if (kind == '#') rule.id = part, rule.specificity += 100;
+    else rule.classes.push_back(part), rule.specificity += 10;
+  }
+  return rule.specificity > 0;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
+}
+
+// The rules of one style sheet's text; at-rules (@media, @font-face …) and
+// selectors the reader does not take are skipped and named once.
+void ReadStyleSheet(std::string css, std::vector<CStyleRule>& rules, const std::function<void(const std::string&)>& note) {
+  for (std::size_t open = css.find("/*"); open != std::string::npos; open = css.find("/*", open)) {
+    const std::size_t close = css.find("*/", open + 2);
+    css.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+  }
+  std::size_t i = 0;
+  while (i < css.size()) {
+    const std::size_t brace = css.find_first_of("{;", i);
+    if (brace == std::string::npos) break;
+    const std::string head = Trimmed(css.substr(i, brace - i));
+    if (css[brace] == ';') {  // an at-rule such as @import, never followed
+      i = brace + 1;
+      continue;
+    }
+    std::size_t end = brace + 1;
+    for (int depth = 1; end < css.size() && depth > 0; ++end) depth += css[end] == '{' ? 1 : css[end] == '}' ? -1 : 0;
+    const std::string body = css.substr(brace + 1, end - brace - 2);
+    i = end;
+    if (!head.empty() && head[0] == '@') {
+      note("style sheet at-rules (" + head.substr(0, head.find_first_of(" \t")) + ") are not applied");
+      continue;
+    }
+    std::size_t start = 0;
+    while (start <= head.size()) {
+      const std::size_t comma = std::min(head.find(',', start), head.size());
+      CStyleRule rule;
+      if (rules.size() >= nMaxStyleRules) {
+        note("a style sheet past " + std::to_string(nMaxStyleRules) + " rules: the rest are not applied");
+        return;
+      }
+      if (ReadSelector(Trimmed(head.substr(start, comma - start)), rule)) {
+        rule.order = rules.size();
+        rule.declarations = body;
+        rules.push_back(rule);
+      } else {
+        note("style sheet selectors other than element names, #ids and .classes are not applied");
+      }
+      start = comma + 1;
+    }
+  }
+}
+
+void CollectStyleSheets(XmlNode node, std::vector<CStyleRule>& rules, const std::function<void(const std::string&)>& note) {
+  for (XmlNode child = node->first_node(); child; child = child->next_sibling()) {
+    if (child->type() != rapidxml_ns::node_element) continue;
+    if (std::string(child->local_name(), child->local_name_size()) == "style") {
+      std::string css;
+      for (XmlNode text = child->first_node(); text; text = text->next_sibling())
+        if (text->type() == rapidxml_ns::node_data || text->type() == rapidxml_ns::node_cdata)
+          css.append(text->value(), text->value_size());
+      ReadStyleSheet(css, rules, note);
+    } else {
+      CollectStyleSheets(child, rules, note);
+    }
+  }
+}
+
+// An element as selectors see it.
+struct CSelected {
+  std::string element, id;
+  std::set<std::string> classes;
+};
+
+bool Matches(const CStyleRule& rule, const CSelected& element) {
+  if (!rule.element.empty() && rule.element != element.element) return false;
+  if (!rule.id.empty() && rule.id != element.id) return false;
+  for (const std::string& c : rule.classes)
+    if (!element.classes.count(c)) return false;
+  return true;
+}
+
+// The declarations of the rules that match each element go into its style=,
+// before its own, in the order of the cascade: a sheet's rule over a
+// presentation attribute, an element's own style over any rule.
+void ApplyStyleSheets(rapidxml_ns::xml_document<char>& document, rapidxml_ns::xml_node<char>* element,
+                      const std::vector<CStyleRule>& rules) {
+  CSelected selected;
+  selected.element.assign(element->local_name(), element->local_name_size());
+  if (const auto* id = element->first_attribute("id")) selected.id = id->value();
+  if (const auto* classes = element->first_attribute("class")) {
+    std::istringstream words(classes->value());
+    selected.classes = {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+  }
+  std::vector<const CStyleRule*> matches;
+  for (const CStyleRule& rule : rules)
+    if (Matches(rule, selected)) matches.push_back(&rule);
+  if (!matches.empty()) {
+    std::stable_sort(matches.begin(), matches.end(), [](const CStyleRule* a, const CStyleRule* b) {
+      return a->specificity < b->specificity || (a->specificity == b->specificity && a->order < b->order);
+    });
+    std::string style;
+    for (const CStyleRule* rule : matches) style += rule->declarations + ";";
+    rapidxml_ns::xml_attribute<char>* own = element->first_attribute("style");
+    if (own) style.append(own->value(), own->value_size());
+    char* text = document.allocate_string(style.c_str(), style.size() + 1);
+    if (own) own->value(text, style.size());
+    else element->append_attribute(document.allocate_attribute("style", text, 5, style.size()));
+  }
+  for (rapidxml_ns::xml_node<char>* child = element->first_node(); child; child = child->next_sibling())
+    if (child->type() == rapidxml_ns::node_element) ApplyStyleSheets(document, child, rules);
+}
+
 // Every id of the document, and the warnings a look over it gives: what it
 // holds that the reader does not draw.
 void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& ids, CArtwork& artwork, std::set<std::string>& seen,
@@ -593,7 +744,6 @@ void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& i
     if (bSvg && !bInDefs) {
       if (name == "text") note("<text> is not drawn: convert text to paths first");
       else if (name == "image") note("<image> is not drawn: images are never read");
-      else if (name == "style") note("style sheets (<style>) are not applied: only attributes and style= are read");
       else if (name == "foreignObject" || name == "switch") note("<" + name + "> is not drawn");
     }
     for (const char* property : {"clip-path", "mask", "filter"}) {
@@ -648,6 +798,11 @@ bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error)
 
   std::map<std::string, XmlNode> ids;
   std::set<std::string> seen;
+  std::vector<CStyleRule> rules;
+  CollectStyleSheets(root, rules, [&](const std::string& warning) {
+    if (seen.insert(warning).second) artwork.warnings.push_back(warning);
+  });
+  if (!rules.empty()) ApplyStyleSheets(document, root, rules);
   AsciiValues(root);
   Survey(root, ids, artwork, seen, false);
   CContext context(ids, artwork);

@@ -72,6 +72,13 @@ std::string Paint(const CArtworkStyle& s) {
   return out.str();
 }
 
+std::string Repeated(const std::string& text, size_t n) {
+  std::string out;
+  out.reserve(text.size() * n);
+  for (size_t i = 0; i < n; ++i) out += text;
+  return out;
+}
+
 // Each shape kind and each way to place it, as the element list of the one
 // shape it gives (the last shape, where there are several).
 TEST(ArtworkReaderTest, EveryShapeKindBecomesAbsoluteElementsInTheRootsUserSpace) {
@@ -209,6 +216,41 @@ TEST(ArtworkReaderTest, EachShapeKeepsItsIdAndPaintFromAttributesStylesAndGroups
   EXPECT_EQ(got, expected);
 }
 
+// Style sheets as editors write them: element, .class and #id selectors in
+// the cascade's order (a rule over a presentation attribute, the element's
+// own style over any rule); what the reader does not apply it names.
+TEST(ArtworkReaderTest, StyleSheetRulesOfSimpleSelectorsApplyInCascadeOrder) {
+  const CArtwork artwork = Read(Svg(
+      "<style type='text/css'><![CDATA[ /* exported */ .st0{fill:#E30613;} "
+      ".st1{fill:#1D71B8;stroke:#000;stroke-width:2} rect.st1{fill:#00ff00} #special { fill: #123456 } "
+      "@media print { .st0 { fill: black } } g > rect { fill: pink } ]]></style>"
+      "<rect class='st0' width='1' height='1'/>"
+      "<rect class='other st1' width='1' height='1' fill='#999999'/>"
+      "<circle class='st1' r='1'/>"
+      "<rect id='special' class='st0' width='1' height='1' style='stroke:#ff0000'/>"
+      "<g><rect class='st0' width='1' height='1' style='fill:#abcdef'/></g>"));
+  std::vector<std::string> got;
+  for (const CArtworkShape& s : artwork.shapes) got.push_back(Paint(s.style));
+  const std::vector<std::string> expected = {
+      "fill e30613; stroke none",
+      "fill 00ff00; stroke 000000 2 1",
+      "fill 1d71b8; stroke 000000 2 1",
+      "fill 123456; stroke ff0000 1 1",
+      "fill abcdef; stroke none",
+  };
+  EXPECT_EQ(got, expected);
+  const std::vector<std::string> warnings = {
+      "style sheet at-rules (@media) are not applied",
+      "style sheet selectors other than element names, #ids and .classes are not applied",
+  };
+  EXPECT_EQ(artwork.warnings, warnings);
+  // Each rule is matched against every element: their number is bounded.
+  const CArtwork many = Read(Svg("<style>" + Repeated(".a{fill:red}", 1000) + "#b{fill:blue}</style>"
+                                 "<rect id='b' class='a' width='1' height='1'/>"));
+  EXPECT_EQ(many.warnings, std::vector<std::string>{"a style sheet past 1000 rules: the rest are not applied"});
+  EXPECT_EQ(Paint(many.shapes.at(0).style), "fill ff0000; stroke none");
+}
+
 // What the reader skips it names, once each; text and images are named so
 // that nothing is dropped unsaid.
 TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
@@ -232,13 +274,6 @@ TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
   EXPECT_EQ(artwork.shapes[0].style.fill.rgb, 0xff0000u);
   EXPECT_EQ(artwork.shapes[1].style.fill.rgb, 0x336699u);
   EXPECT_EQ(artwork.shapes[2].style.fill.rgb, 0x00ff00u) << "the fallback of a paint server";
-}
-
-std::string Repeated(const std::string& text, size_t n) {
-  std::string out;
-  out.reserve(text.size() * n);
-  for (size_t i = 0; i < n; ++i) out += text;
-  return out;
 }
 
 // Hostile and broken documents are refused with the reason and, where it
