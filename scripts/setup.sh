@@ -11,6 +11,7 @@ packages=(
   fonts-wqy-microhei fonts-lohit-deva
   librsvg2-bin poppler-utils chromium
   libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
+  libpolyclipping-dev
   binutils file dpkg-dev
   locales
 )

@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "hosts/text_path.h"
+
 struct CBackground {
   bool bPaint = true;  // false: transparent
   double red = 1, green = 1, blue = 1;
 };
 
-// "none", "white", "black", "#rrggbb" or "R,G,B" with channels from 0 to 1;
+// "none", "white", "black", "#rrggbb", "#rgb" or "R,G,B" with channels from 0 to 1;
 // false for anything else.
 bool ReadBackground(const std::string& text, CBackground& background);
 
@@ -23,8 +25,12 @@ constexpr const char* szGalleryFont = "Sans Bold 40";
 // The output that asks for no picture at all.
 constexpr const char* szNoOutput = "/dev/null";
 
-// The margin of the default current point from the page's top-left corner.
+// The margin of the default current point from the page's top-left corner,
+// and around the drawing on the page fitted to it.
 constexpr double dPageMargin = 20;
+
+// The resolution at which one unit is one pixel: a unit is a point.
+constexpr double dUnitDpi = 72;
 
 struct CPreviewOptions {
   std::string parameters;  // the one positional argument
@@ -35,12 +41,18 @@ struct CPreviewOptions {
   double atX = 0, atY = 0;
   std::string output;      // empty: szDefaultOutput, or szGalleryOutput with the gallery
   bool bNoOutput = false;  // draw, but write no picture (the trace only)
-  bool bPage = false;      // the page size was given
-  double pageWidth = 400, pageHeight = 240;
+  bool bPage = false;      // the page size was given; else the page fits the drawing
+  double pageWidth = 400, pageHeight = 240;  // the page when the drawing has no size
+  double scale = 1;        // PNG pixels per unit
+  const char* szScaleOption = nullptr;  // "--scale" or "--dpi", as given
+  ETextAlign align = ETextAlign::left;
+  bool bMergeOutlines = false;  // the union of the text's contours, not each on its own
   CBackground background;
   std::string trace;       // empty: none; "-": standard output
   double subdivide = 0;    // 0: the source path as it is
   bool bGallery = false;
+  bool bListEffects = false;
+  bool bListFonts = false;
   bool bHelp = false;
   bool bVersion = false;
 };
@@ -51,5 +63,9 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
 
 std::string UsageLine();
 std::string HelpText();
+
+// The effects, one a line: the name, its parameters with their defaults and
+// what it does.
+std::string EffectListText();
 
 #endif
