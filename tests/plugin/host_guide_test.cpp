@@ -154,3 +154,25 @@ TEST_P(HostGuide, OnlyGetOperandsResultIsLookedAt) {
 }
 
 }  // namespace
+
+namespace {
+
+int Misuse() { return -1; }
+int Kept() { return 0; }
+
+// The header's fill of the reserved slots reaches every slot that no
+// operation has, and none that an operation has.
+TEST(HostGuide, HeaderFillsEveryReservedSlotAndNoOperation) {
+  HOST record;
+  HOSTPROC* const slots = reinterpret_cast<HOSTPROC*>(&record);
+  for (int i = 0; i < PATHTEST_HOST_SLOTS; ++i) slots[i] = Kept;
+  PATHTEST_HOST_FILL_RESERVED(record, Misuse);
+  std::set<int> operations;
+#define PATHTEST_OPERATION_SLOT(name, slot, parameters) operations.insert(slot);
+  PATHTEST_HOST_OPERATIONS(PATHTEST_OPERATION_SLOT)
+#undef PATHTEST_OPERATION_SLOT
+  for (int i = 0; i < PATHTEST_HOST_SLOTS; ++i)
+    EXPECT_EQ(slots[i], operations.count(i) ? HOSTPROC(Kept) : HOSTPROC(Misuse)) << "slot " << i;
+}
+
+}  // namespace
