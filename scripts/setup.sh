@@ -13,7 +13,7 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
   libpolyclipping-dev
   binutils file dpkg-dev
-  locales
+  locales man-db groff-base
 )
 # valgrind runs 32-bit programs only with the symbols of the 32-bit loader,
 # which come with the i386 architecture.

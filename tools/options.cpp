@@ -273,6 +273,22 @@ std::string UsageLine() {
   return "usage: pathtest-preview [options] PARAMETERS   or   pathtest-preview --gallery [options]";
 }
 
+std::vector<COptionText> OptionTexts() {
+  std::vector<COptionText> texts;
+  for (const COption& option : aOptions) {
+    std::string names = (option.szShort ? std::string(option.szShort) + ", " : "") + option.szLong;
+    if (option.szValue) names += std::string(" ") + option.szValue;
+    texts.push_back({names, option.sHelp + (option.Default ? " (default " + option.Default() + ")" : "")});
+  }
+  return texts;
+}
+
+std::string ExitStatusText() {
+  return "Exit status: 0 done; 1 the command returned a non-zero result; 2 bad usage; 3 the plug-in could not be "
+         "loaded or has no command \"pathtest\"; 4 the picture or trace could not be written; 5 the command "
+         "misused the host.";
+}
+
 std::string HelpText() {
   constexpr size_t nNameColumn = 24;
   std::string text = UsageLine() +
@@ -283,22 +299,13 @@ std::string HelpText() {
                      "  PARAMETERS            the command's parameter string (one argument; it may\n"
                      "                        start with a negative number), for example\n"
                      "                        \"200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5\"\n";
-  for (const COption& option : aOptions) {
-    std::string names = std::string("  ") + (option.szShort ? std::string(option.szShort) + ", " : "") + option.szLong;
-    if (option.szValue) names += std::string(" ") + option.szValue;
+  for (const COptionText& option : OptionTexts()) {
+    std::string names = "  " + option.sNames;
     names += names.size() + 2 > nNameColumn ? "\n" + std::string(nNameColumn, ' ')
                                               : std::string(nNameColumn - names.size(), ' ');
-    std::string help = option.sHelp;
-    if (option.Default) help += " (default " + option.Default() + ")";
-    text += names + Wrapped(help, nNameColumn, nNameColumn);
+    text += names + Wrapped(option.sHelp, nNameColumn, nNameColumn);
   }
-  return text +
-         "\n"
-         "Exit status: 0 done; 1 the command returned a non-zero result; 2 bad usage;\n"
-         "3 the plug-in could not be loaded or has no command \"pathtest\"; 4 the picture\n"
-         "or trace could not be written; 5 the command misused the host.\n"
-         "\n" +
-         Wrapped(GrammarText(), 0, 0);
+  return text + "\n" + Wrapped(ExitStatusText(), 0, 0) + "\n" + Wrapped(GrammarText(), 0, 0);
 }
 
 bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& error) {

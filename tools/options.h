@@ -5,6 +5,7 @@
 // default, from which both the parsing and the help text come.
 
 #include <string>
+#include <vector>
 
 #include "hosts/text_path.h"
 
@@ -63,6 +64,17 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
 
 std::string UsageLine();
 std::string HelpText();
+
+// Every option as --help tells it: its names with its value ("-o, --output
+// FILE") and what it does, with its default; for the manual page too.
+struct COptionText {
+  std::string sNames;
+  std::string sHelp;
+};
+std::vector<COptionText> OptionTexts();
+
+// The exit statuses in one paragraph.
+std::string ExitStatusText();
 
 // The effects, one a line: the name, its parameters with their defaults and
 // what it does.
