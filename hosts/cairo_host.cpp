@@ -217,7 +217,7 @@ void CCairoHost::EndStripRun() {
   if (m_Run.Empty()) return;
   const CStrip bounds = m_Run.Bounds();
   Covered(bounds.left, bounds.bottom, bounds.right, bounds.top);
-  Painted(PaintStripRun(m_pContext, m_Run));
+  if (!m_bMeasuring) Painted(PaintStripRun(m_pContext, m_Run));
   m_Run.Clear();
 }
 
@@ -259,7 +259,8 @@ void CCairoHost::Fill() {
       cairo_fill_extents(m_pContext, &x1, &y1, &x2, &y2);
       Covered(x1, y1, x2, y2);
       Painted(MeetsClip(x1, y1, x2, y2));
-      cairo_fill(m_pContext);
+      if (m_bMeasuring) cairo_new_path(m_pContext);
+      else cairo_fill(m_pContext);
     }
   }
   m_State.Clear();
@@ -275,7 +276,8 @@ void CCairoHost::Stroke() {
     cairo_stroke_extents(m_pContext, &x1, &y1, &x2, &y2);
     Covered(x1, y1, x2, y2);
     Painted(MeetsClip(x1, y1, x2, y2));
-    cairo_stroke(m_pContext);
+    if (m_bMeasuring) cairo_new_path(m_pContext);
+    else cairo_stroke(m_pContext);
   }
   m_State.Clear();
 }

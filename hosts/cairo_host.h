@@ -67,6 +67,9 @@ public:
   // the drawing lay outside the page.
   bool ReachedPage() const { return m_bReachedPage; }
   int PaintCount() const { return m_nPaints; }
+  // With measuring on, fills, strokes and strips are measured into
+  // PaintedBox but not drawn: a page is sized to a drawing so.
+  void SetMeasuring(bool on) { m_bMeasuring = on; }
   // What the fills, strokes and strips covered in user space, within the
   // command's own clips but not cut to the page: rcEmpty when nothing was
   // painted. On an unbounded surface (a recording one) it is the whole
@@ -126,6 +129,7 @@ private:
   int m_nPaints = 0;
   bool m_bReachedPage = false;
   CRealRect m_Painted = rcEmpty;
+  bool m_bMeasuring = false;
 };
 
 #endif

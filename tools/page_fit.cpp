@@ -39,6 +39,7 @@ CRealRect MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, d
   CRealRect painted = rcEmpty;
   {
     CCairoHost host(cr, 0);
+    host.SetMeasuring(true);
     result = RunOnOutlines(host, entry, outlines, subdivide, 0, 0, parameters);
     painted = host.PaintedBox();
   }

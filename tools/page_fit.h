@@ -20,8 +20,9 @@
 // then draws nothing.
 std::optional<CRealRect> ParameterBox(const std::string& parameters);
 
-// Runs the command once on an unbounded surface with the current point at
-// the origin and gives what it painted (rcEmpty for nothing), and the
+// Runs the command once, measuring its paint rather than drawing it, on an
+// unbounded surface with the current point at the origin, and gives what it
+// painted (rcEmpty for nothing), and the
 // command's result in result. The outlines may lie anywhere: the command
 // moves them to the current point.
 CRealRect MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
