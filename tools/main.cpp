@@ -21,9 +21,9 @@
 #include "tools/file_output.h"
 #include "tools/font_warning.h"
 #include "tools/gallery.h"
+#include "tools/merge_outlines.h"
 #include "tools/messages.h"
 #include "tools/options.h"
-#include "tools/merge_outlines.h"
 #include "tools/page.h"
 #include "tools/page_fit.h"
 #include "tools/page_limits.h"
@@ -211,8 +211,9 @@ int main(int argc, char** argv) {
   if (bNonFinite)
     std::cerr << szProgram << ": warning: the command gave paths with coordinates that are not finite "
                  "(is the text empty?); they were not painted\n";
-  // Text of blanks alone is no shape that could miss the page.
   const std::string overhang = options.bGallery ? "" : Overhang(extent, x, y, width, height);
+  // Text of blanks alone, or at a size of nothing, is no shape that could
+  // miss the page.
   if (outlines.empty())
     std::cerr << szProgram << ": warning: the text has no outlines, so the command had nothing to bend or fill\n";
   else if (const std::optional<std::string> size = NoSizeWarning(outlines, options.font))
