@@ -31,20 +31,27 @@ double LabelGrey(const CBackground& background) {
 // The label in device space, where y grows downward: the host's flip is set
 // aside for it.
 void DrawLabel(cairo_t* cr, double scale, const std::string& text, double x, double y, double grey) {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_scale(cr, scale, scale);
+  // Laid out for the scale it is drawn at, with metrics that do not snap
+  // to its pixels, so that a label takes the same room at every scale.
   PangoLayout* layout = pango_cairo_create_layout(cr);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+  cairo_font_options_destroy(options);
+  pango_layout_context_changed(layout);
   PangoFontDescription* font = pango_font_description_from_string("Monospace 8");
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
   pango_layout_set_text(layout, text.c_str(), int(text.size()));
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_scale(cr, scale, scale);
   cairo_new_path(cr);
   cairo_set_source_rgb(cr, grey, grey, grey);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);
-  cairo_restore(cr);
   g_object_unref(layout);
+  cairo_restore(cr);
 }
 
 }  // namespace

@@ -766,6 +766,22 @@ TEST_F(PreviewTest, ScaleDrawsThePngOnMorePixelsOnly) {
   }
 }
 
+// The gallery drawn at twice the pixels is the gallery doubled, labels and
+// all: a label laid out for other pixels than its own would run wider, to
+// the page's right edge.
+TEST_F(PreviewTest, GalleryScalesWholeWithItsLabels) {
+  for (const char* scale : {"1", "2"}) {
+    ASSERT_EQ(Preview({"--gallery", "--scale", scale, "-o", "x.png"}).status, 0) << scale;
+    const CImage image(In("x.png"));
+    const int n = std::atoi(scale);
+    EXPECT_EQ(image.width % n, 0) << scale;
+    int edge = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = image.width - 4 * n; x < image.width; ++x) edge += image.At(x, y) != 0xffffffff;
+    EXPECT_EQ(edge, 0) << "--scale " << scale << ": the drawing reaches the page's right edge";
+  }
+}
+
 TEST_F(PreviewTest, ListsTheEffectsAndTheFonts) {
   const CRun effects = Preview({"--list-effects"});
   ASSERT_EQ(effects.status, 0) << effects.err;
