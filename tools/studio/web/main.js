@@ -29,7 +29,7 @@ const design = firstDesign();
 let designs = null;   // the undo and redo history
 let paramsText = "";  // the string shown; while it is being edited it may not parse
 let typed = false;    // the string was typed rather than made from the controls
-window.studio = { frames: 0, shown: "" };  // for the browser test
+window.studio = { frames: 0, shown: "", drawnAt: 0 };  // for the browser test and the benchmark
 
 // The size matters to the plain effect, which keeps the text's size, and to
 // the spacing of lines.
@@ -61,6 +61,7 @@ async function showPicture(body, result) {
     await result.draw($("picture"));
     window.studio.frames += 1;
     window.studio.shown = body.params;
+    window.studio.drawnAt = performance.now();
     stale(false);
     $("params").removeAttribute("aria-invalid");
     diagnosis.className = result.warning ? "note" : "";
@@ -121,6 +122,7 @@ function update(source = "") {
 }
 
 function drawPicture() {
+  if (!picture) return;  // the back end is still loading; start() draws
   picture.request(request(paramsText, design.page));
 }
 
@@ -144,6 +146,7 @@ let thumbnails = null;
 let thumbKey = "";
 let thumbTimer = 0;
 function refreshThumbnails() {
+  if (!thumbnails) return;
   const s = design.state;
   const key = JSON.stringify([design.text, font(), design.align, design.background, design.subdivide,
     design.subdivideLength, s.outline, s.outlineColor, s.colors, s.direction]);
