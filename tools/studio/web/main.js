@@ -111,7 +111,12 @@ function adoptString(params) {
 
 // After a change made through the control named source: the string, the
 // controls, the pictures and a step in the history.
+let changedEarly = false;  // a control moved while the back end loaded
 function update(source = "") {
+  if (!designs) {
+    changedEarly = true;
+    return;
+  }
   typed = false;
   paramsText = toParams(design.state);
   $("params").value = paramsText;
@@ -130,7 +135,7 @@ $("params").addEventListener("input", () => {
   typed = true;
   paramsText = $("params").value;
   drawPicture();
-  designs.record("params");
+  designs?.record("params");
 });
 
 // --- the thumbnails ---------------------------------------------------------
@@ -559,7 +564,9 @@ async function start() {
   buildThumbnails();
   buildPresets();
   designs = new DesignHistory(address, restore, showControls);
-  restore(location.search);
+  // A control moved while the page loaded is drawn by the first picture.
+  if (changedEarly) update();
+  else restore(location.search);
   designs.settle();
 }
 
