@@ -14,12 +14,18 @@
 // as one gradient fill under the clip given once. The calls the host
 // receives, and its trace, are the same either way.
 //
+// A stroke wider than dStrokeDiagonals diagonals of what the clip lets
+// through is drawn that wide: the page shows the same, and cairo's stroker
+// would otherwise spend minutes and gigabytes on a width of 1e12.
+//
 // The record's entries are plain functions that reach the host through one
 // current-host pointer, so one cairo host is current at a time on each
 // thread (the latest one made there).
 
 #include <cairo.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,8 @@
 #include "hosts/page_clip.h"
 #include "hosts/strip_run.h"
 #include "plugin/host.h"
+
+constexpr double dStrokeDiagonals = 4;
 
 class CCairoHost {
 public:
@@ -75,6 +83,14 @@ public:
   // painted. On an unbounded surface (a recording one) it is the whole
   // drawing, however far it reaches; on a page, the part near the page.
   const CRealRect& PaintedBox() const { return m_Painted; }
+  // Set once a stroke was drawn narrower than asked (dStrokeDiagonals).
+  bool ClampedStroke() const { return m_bClampedStroke; }
+
+  // Past the deadline, or once *pCancel is set, the host paints nothing
+  // more: the command runs on to its end at little cost, and Abandoned
+  // says the picture is unfinished.
+  void SetDeadline(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* pCancel = nullptr);
+  bool Abandoned() const { return m_bAbandoned; }
 
   static CCairoHost& Current();
 
@@ -112,6 +128,8 @@ private:
   // Grows the painted box by the box of the given user-space corners, cut to
   // the clip's box.
   void Covered(double x1, double y1, double x2, double y2);
+  // Whether painting has been given up, looking at the clock.
+  bool Abandon();
   // Paints the strips held back, if any.
   void EndStripRun();
 
@@ -130,6 +148,11 @@ private:
   bool m_bReachedPage = false;
   CRealRect m_Painted = rcEmpty;
   bool m_bMeasuring = false;
+  bool m_bClampedStroke = false;
+  bool m_bDeadline = false;
+  std::chrono::steady_clock::time_point m_Deadline;
+  const std::atomic<bool>* m_pCancel = nullptr;
+  bool m_bAbandoned = false;
 };
 
 #endif

@@ -4,8 +4,20 @@
 
 #include "hosts/host_record.h"
 
+namespace {
+
+std::mutex& TextLayoutMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+CTextLayoutLock::CTextLayoutLock() : m_Guard(TextLayoutMutex()) {}
+
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y,
                                ETextAlign align) {
+  const CTextLayoutLock lock;
   // An unbounded recording surface: a bounded one would let cairo drop the
   // glyphs that fall outside it, and long or multi-line text reaches far.
   cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
@@ -77,6 +89,7 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
 }
 
 int UnknownGlyphs(const std::string& text, const std::string& font) {
+  const CTextLayoutLock lock;
   PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
   PangoLayout* layout = pango_layout_new(context);
   PangoFontDescription* description = pango_font_description_from_string(font.c_str());

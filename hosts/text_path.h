@@ -4,10 +4,25 @@
 // Text outlines as a host path: what a host program hands a command when the
 // user has selected a piece of text.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "plugin/host.h"
+
+// Pango, fontconfig and cairo's font caches beneath them are not safe to
+// use from several threads at once: two threads laying out text together
+// deadlock inside cairo's font lock or crash in the font rasteriser. So
+// every use of them in the process, laying out, measuring and listing
+// fonts, holds this one lock; TextPath and UnknownGlyphs take it
+// themselves.
+class CTextLayoutLock {
+public:
+  CTextLayoutLock();
+
+private:
+  std::lock_guard<std::mutex> m_Guard;
+};
 
 // How the lines of a text of several lines stand to one another.
 enum class ETextAlign { left, center, right };

@@ -47,6 +47,7 @@ std::string DrawnFamily(PangoFontMap* map, const PangoFontDescription* descripti
 }  // namespace
 
 std::optional<std::string> FontWarning(const std::string& description) {
+  const CTextLayoutLock lock;
   PangoFontDescription* font = pango_font_description_from_string(description.c_str());
   const char* families = pango_font_description_get_family(font);
   std::optional<std::string> warning;
@@ -89,6 +90,7 @@ std::optional<std::string> NoSizeWarning(const std::vector<HOSTPATH>& outlines, 
 }
 
 std::string FontListText() {
+  const CTextLayoutLock lock;
   PangoFontFamily** families = nullptr;
   int n = 0;
   pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &n);

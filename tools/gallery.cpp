@@ -2,10 +2,10 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include <algorithm>
-
+#include "hosts/text_path.h"
 #include "tools/page_fit.h"
 #include "tools/run.h"
 
@@ -31,6 +31,7 @@ double LabelGrey(const CBackground& background) {
 // The label in device space, where y grows downward: the host's flip is set
 // aside for it.
 void DrawLabel(cairo_t* cr, double scale, const std::string& text, double x, double y, double grey) {
+  const CTextLayoutLock lock;
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_scale(cr, scale, scale);
@@ -81,10 +82,8 @@ double CGalleryLayout::Height() const { return Rows() * cellHeight; }
 
 CGalleryLayout LayOutGallery(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide) {
   CGalleryLayout layout;
-  for (const std::string& cell : GalleryParameters()) {
-    int result = 0;
-    layout.extent |= DrawingExtent(entry, outlines, subdivide, cell, result);
-  }
+  for (const std::string& cell : GalleryParameters())
+    layout.extent |= DrawingExtent(entry, outlines, subdivide, cell).painted;
   layout.cellWidth = std::ceil(std::max(dCellWidth, layout.extent.Width() + 2 * dBoxLeft));
   layout.cellHeight = std::ceil(std::max(dCellHeight, layout.extent.Height() + dCellHeight - dBoxHeight));
   return layout;

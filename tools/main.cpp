@@ -59,15 +59,20 @@ std::string Size(double width, double height) {
 }
 
 // Why the page cannot be drawn, said of what the user gave: the page and
-// the scale, or else the drawing that the page was fitted to.
+// the scale, or else the box, to which alone a page is fitted before it is
+// refused.
 std::string PageRefusal(const CPreviewOptions& options, double width, double height, double scale) {
+  const CRealRect box = ParameterBox(options.parameters).value_or(CRealRect(0, 0, 0, 0));
   const std::string pixels = Size(std::ceil(width * scale), std::ceil(height * scale)) + " pixels";
   std::string text;
   if (options.bPage)
     text = "--page " + Size(width, height) + " at " + options.szScaleOption + " makes a PNG of " + pixels;
+  else if (options.bGallery)
+    text = "the gallery's cells need a page of " + Size(width, height) + " units" +
+           (scale != 1 ? ", a PNG of " + pixels : "");
   else
-    text = std::string(options.bGallery ? "the gallery's cells need" : "the drawing needs") + " a page of " +
-           Size(width, height) + " units with its margin" + (scale != 1 ? ", a PNG of " + pixels : "");
+    text = "the box " + Size(box.Width(), box.Height()) + " needs a page of " + Size(width, height) +
+           " units with its margin" + (scale != 1 ? ", a PNG of " + pixels : "");
   text += ", past the page limit: " + PageLimitText();
   if (scale != 1) return text + "; choose a smaller " + options.szScaleOption;
   if (!options.bGallery && !options.bPage) text += "; make the box smaller, or give --page to draw a part of it";
@@ -126,23 +131,21 @@ int main(int argc, char** argv) {
   } else {
     // A string the command rejects draws nothing to fit a page to; the run
     // on the page says why.
-    int result = 0;
-    extent = DrawingExtent(plugin.Entry(), outlines, options.subdivide, options.parameters, result);
-    bFitted = !options.bPage && result == nResultOK && IsFinite(extent);
+    const CMeasuredRun drawing = DrawingExtent(plugin.Entry(), outlines, options.subdivide, options.parameters);
+    extent = drawing.painted;
+    bFitted = !options.bPage && drawing.nResult == nResultOK && IsFinite(extent);
   }
+  const double scale = format == EFormat::png ? options.scale : 1;
   double x = options.bAt ? options.atX : dPageMargin, y = options.bAt ? options.atY : height - dPageMargin;
-  if (bFitted && options.bAt) {
-    // The page reaches from (0, 0), where the point is measured from.
-    width = std::max(1.0, std::ceil(x + extent.right + dPageMargin));
-    height = std::max(1.0, std::ceil(y + extent.top + dPageMargin));
-  } else if (bFitted) {
-    const CPlacement fit = FitPage(extent, dPageMargin);
+  if (bFitted) {
+    const CPlacement fit =
+        FitDrawing(extent, ParameterBox(options.parameters), dPageMargin, scale,
+                   options.bAt ? std::optional<std::pair<double, double>>({x, y}) : std::nullopt);
     width = fit.width;
     height = fit.height;
     x = fit.x;
     y = fit.y;
   }
-  const double scale = format == EFormat::png ? options.scale : 1;
   if (!PageWithinLimits(width * scale, height * scale)) return Fail(nExitUsage, PageRefusal(options, width, height, scale));
   for (HOSTPATH& e : outlines) {
     e.x += x;
@@ -169,7 +172,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> runs;  // the parameter string of every run
   std::vector<int> results;       // and its result
   std::vector<std::string> trace, problems;
-  bool bNonFinite = false, bOffPage = false;
+  bool bNonFinite = false, bOffPage = false, bClamped = false;
   {
     CCairoHost host(page.Context(), height);
     host.SetTracing(!options.trace.empty());
@@ -184,6 +187,7 @@ int main(int argc, char** argv) {
     problems = host.Problems();
     bNonFinite = host.SawNonFinite();
     bOffPage = host.PaintCount() > 0 && !host.ReachedPage();
+    bClamped = host.ClampedStroke();
   }
 
   if (!options.trace.empty() && !WriteTrace(options.trace, trace, error)) return Fail(nExitOutput, error);
@@ -211,7 +215,8 @@ int main(int argc, char** argv) {
   if (bNonFinite)
     std::cerr << szProgram << ": warning: the command gave paths with coordinates that are not finite "
                  "(is the text empty?); they were not painted\n";
-  const std::string overhang = options.bGallery ? "" : Overhang(extent, x, y, width, height);
+  // An outline drawn narrower than asked was said to reach past the page.
+  const std::string overhang = options.bGallery || bClamped ? "" : Overhang(extent, x, y, width, height);
   // Text of blanks alone, or at a size of nothing, is no shape that could
   // miss the page.
   if (outlines.empty())
@@ -225,6 +230,7 @@ int main(int argc, char** argv) {
               << "the page is " << width << " by " << height << " units and the drawing " << extent.Width()
               << " by " << extent.Height() << " (leave out --page" << (options.bAt ? " and --at" : "")
               << " to fit the page to the drawing)\n";
+  if (bClamped) std::cerr << szProgram << ": warning: " << ClampedStrokeText(dStrokeDiagonals) << "\n";
   if (!options.bNoOutput && !page.WriteTo(options.output, error)) return Fail(nExitOutput, error);
   for (const std::string& p : problems) std::cerr << szProgram << ": the command misused the host: " << p << "\n";
   return problems.empty() ? nExitOK : nExitHostMisuse;

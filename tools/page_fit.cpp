@@ -8,6 +8,7 @@
 
 #include "base/numbers.h"
 #include "hosts/cairo_host.h"
+#include "tools/page_limits.h"
 #include "tools/run.h"
 
 namespace {
@@ -32,27 +33,29 @@ std::optional<CRealRect> ParameterBox(const std::string& parameters) {
   return CRealRect(std::min(0.0, width), std::max(0.0, -height), std::max(0.0, width), std::min(0.0, -height));
 }
 
-CRealRect MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
-                     const std::string& parameters, int& result) {
+CMeasuredRun MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
+                        const std::string& parameters, const CRunDeadline* deadline) {
   cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
   cairo_t* cr = cairo_create(surface);
-  CRealRect painted = rcEmpty;
+  CMeasuredRun run;
   {
     CCairoHost host(cr, 0);
     host.SetMeasuring(true);
-    result = RunOnOutlines(host, entry, outlines, subdivide, 0, 0, parameters);
-    painted = host.PaintedBox();
+    if (deadline) host.SetDeadline(deadline->at, deadline->pCancel);
+    run.nResult = RunOnOutlines(host, entry, outlines, subdivide, 0, 0, parameters);
+    run.painted = host.PaintedBox();
+    run.bAbandoned = host.Abandoned();
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
-  return painted;
+  return run;
 }
 
-CRealRect DrawingExtent(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
-                        const std::string& parameters, int& result) {
-  CRealRect extent = MeasureRun(entry, outlines, subdivide, parameters, result);
-  if (const std::optional<CRealRect> box = ParameterBox(parameters)) extent |= *box;
-  return extent;
+CMeasuredRun DrawingExtent(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
+                           const std::string& parameters, const CRunDeadline* deadline) {
+  CMeasuredRun run = MeasureRun(entry, outlines, subdivide, parameters, deadline);
+  if (const std::optional<CRealRect> box = ParameterBox(parameters)) run.painted |= *box;
+  return run;
 }
 
 CPlacement FitPage(const CRealRect& extent, double margin) {
@@ -66,6 +69,18 @@ CPlacement FitPage(const CRealRect& extent, double margin) {
   placement.x = margin - extent.left;
   placement.y = placement.height - margin - extent.top;
   return placement;
+}
+
+CPlacement FitDrawing(const CRealRect& extent, const std::optional<CRealRect>& box, double margin, double scale,
+                      const std::optional<std::pair<double, double>>& at) {
+  const auto place = [&](const CRealRect& drawn) {
+    if (!at) return FitPage(drawn, margin);
+    return CPlacement{std::max(1.0, std::ceil(at->first + drawn.right + margin)),
+                      std::max(1.0, std::ceil(at->second + drawn.top + margin)), at->first, at->second};
+  };
+  const CPlacement whole = place(extent);
+  if (PageWithinLimits(whole.width * scale, whole.height * scale) || !box) return whole;
+  return place(*box);
 }
 
 std::string Overhang(const CRealRect& extent, double x, double y, double width, double height) {

@@ -168,11 +168,11 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
       {{"--page", "2000x2000", "--scale", "1.01", szWorked}, 2,
        "--page 2000 by 2000 at --scale makes a PNG of 2020 by 2020 pixels, past the page limit"},
       {{"--scale", "20", szWorked}, 2,
-       "the drawing needs a page of 242 by 140 units with its margin, a PNG of 4840 by 2800 pixels, past the page "
-       "limit: at most 4000 on a side and 4000000 in area; choose a smaller --scale"},
+       "the box 200 by 100 needs a page of 240 by 140 units with its margin, a PNG of 4800 by 2800 pixels, past the "
+       "page limit: at most 4000 on a side and 4000000 in area; choose a smaller --scale"},
       {{"5000 100;;(0 0 1;);SlantUp;.5"}, 2,
-       "the drawing needs a page of 5040 by 140 units with its margin, past the page limit: at most 4000 on a side "
-       "and 4000000 in area; make the box smaller, or give --page to draw a part of it"},
+       "the box 5000 by 100 needs a page of 5040 by 140 units with its margin, past the page limit: at most 4000 on "
+       "a side and 4000000 in area; make the box smaller, or give --page to draw a part of it"},
       {{"-o"}, 2, "option '-o' needs a value"},
       {{"-o", "", szWorked}, 2, "-o '': name a .png, .svg or .pdf file, or /dev/null"},
       {{"--font", "", szWorked}, 2, "--font '' names no font; give one such as \"Sans Bold 72\""},
@@ -235,6 +235,9 @@ TEST_F(PreviewTest, CaretStandsUnderThePlaceInTheString) {
       {"100 50;;(\t1 0;);", "  100 50;;( 1 0;);\n               ^\n"},
       // The list is not closed before the effect's name: the ';' is missing before the ')'.
       {"300 80;;(0 0 1);SlantUp;0.5", "  300 80;;(0 0 1);SlantUp;0.5\n                ^\n"},
+      // A byte that begins no character is shown as \xHH and takes four columns.
+      {"100 50;;(1 0 0;)\xe2\x82h;Stop", "  100 50;;(1 0 0;)\\xE2\\x82h;Stop\n                  ^\n"},
+      {"100 50;;\xff(1 0 0;);", "  100 50;;\\xFF(1 0 0;);\n          ^\n"},
       {list + ");SlantUp;q", "  ..." + list.substr(list.size() - 38) + ");SlantUp;q\n  " +
                                          std::string(3 + 38 + 10, ' ') + "^\n"},
   };
@@ -438,6 +441,25 @@ TEST_F(PreviewTest, WarnsOfCharactersThatNoInstalledFontDraws) {
     EXPECT_EQ(run.status, 0) << c.text << ": " << run.err;
     EXPECT_EQ(run.err, c.warning) << c.text;
     EXPECT_TRUE(Exists(In("x.png"))) << c.text;
+  }
+}
+
+// An outline far wider than the page is drawn as wide as the page needs,
+// at once, and said so; one that fits draws no warning.
+TEST_F(PreviewTest, WarnsOfAnOutlineWiderThanThePageNeeds) {
+  struct CCase {
+    std::string params;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"300 110;0 0 0;1e12;(1 0 0;);SlantUp;0.5",
+       "pathtest-preview: warning: the outline's line width is wider than the page needs; it was drawn 4 "
+       "diagonals of the page wide, which covers the same\n"},
+      {"300 110;0 0 0;40;(1 0 0;);SlantUp;0.5", ""},
+  };
+  for (const CCase& c : cases) {
+    const CRun run = Preview({"-o", "x.png", c.params});
+    EXPECT_EQ(run.status, 0) << c.params << ": " << run.err;
+    EXPECT_EQ(run.err, c.warning) << c.params;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -35,7 +36,7 @@ CReply JsonReply(int status, const json& body) {
   CReply reply;
   reply.nStatus = status;
   reply.sContentType = "application/json";
-  reply.sBody = body.dump();
+  reply.sBody = JsonText(body);
   return reply;
 }
 
@@ -56,17 +57,15 @@ CReply Rejection(const std::string& params) {
 std::string Size(double width, double height) { return FormatNumber(width) + " by " + FormatNumber(height); }
 
 // Why the page cannot be drawn, said of what the request gave: the page and
-// the scale, or else the box the page was fitted to.
-std::string PageRefusal(const CRenderRequest& request, const CRealRect& extent, double width, double height,
-                        double scale) {
+// the scale, or else the box, to which alone a page is fitted before it is
+// refused.
+std::string PageRefusal(const CRenderRequest& request, double width, double height, double scale) {
   const std::string pixels = Size(std::ceil(width * scale), std::ceil(height * scale)) + " pixels";
   if (!request.bFitPage)
     return "the page " + Size(width, height) + " at a scale of " + FormatNumber(scale) + " makes a PNG of " + pixels +
            ", past the page limit: " + PageLimitText() + "; choose a smaller scale";
   const std::optional<CRealRect> box = ParameterBox(request.sParams);
   std::string text = box ? "the box " + Size(box->Width(), box->Height()) : std::string("the drawing");
-  if (box && (extent.Width() > box->Width() || extent.Height() > box->Height()))
-    text += ", with what the command paints around it " + Size(extent.Width(), extent.Height()) + ",";
   text += " needs a page of " + Size(width, height) + " with its margin" + (scale != 1 ? ", a PNG of " + pixels : "") +
           ", past the page limit: " + PageLimitText() + "; " + (scale != 1 ? "choose a smaller scale or " : "") +
           "make the box smaller";
@@ -75,9 +74,20 @@ std::string PageRefusal(const CRenderRequest& request, const CRealRect& extent, 
 
 }  // namespace
 
+std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 CReply ErrorReply(int status, const std::string& message) { return JsonReply(status, {{"error", message}}); }
 
-CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
+CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudget& budget) {
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(budget.dSeconds));
+  const auto Abandoned = [&] {
+    if (budget.pCancel && budget.pCancel->load()) return ErrorReply(503, "the studio is stopping");
+    return ErrorReply(503, "the render took longer than " + FormatNumber(budget.dSeconds) +
+                               " s and was abandoned; ask for less: a smaller page, fewer colours, a coarser "
+                               "subdivision or shorter text");
+  };
   CRenderRequest request;
   int status = 0;
   std::string reason;
@@ -86,6 +96,7 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
   // The outlines are laid out once, at the origin, measured there and
   // moved to the current point.
   std::vector<HOSTPATH> outlines = TextPath(request.sText, request.sFont, 0, 0, request.Align);
+  if (std::chrono::steady_clock::now() > deadline || (budget.pCancel && budget.pCancel->load())) return Abandoned();
   if (request.dSubdivide > 0 && SubdividedPiecesAtMost(outlines, request.dSubdivide) > dMaxPieces)
     return ErrorReply(413, "subdividing this text into pieces " + FormatNumber(request.dSubdivide) +
                                " long makes more than " + FormatNumber(dMaxPieces) + " pieces; choose a longer length");
@@ -98,21 +109,24 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
   // Where the preview puts the box: on a page fitted to the drawing, the
   // margin in from its top-left corner, in a user space whose y grows
   // upward; a page that was given has the box there too.
+  const CRunDeadline runDeadline{deadline, budget.pCancel};
+  const CMeasuredRun drawing = DrawingExtent(entry, outlines, request.dSubdivide, request.sParams, &runDeadline);
+  if (drawing.bAbandoned) return Abandoned();
+  if (drawing.nResult == nResultBadParameters) return Rejection(request.sParams);
+  const CRealRect& extent = drawing.painted;
   int result = 0;
-  const CRealRect extent = DrawingExtent(entry, outlines, request.dSubdivide, request.sParams, result);
-  if (result == nResultBadParameters) return Rejection(request.sParams);
   double width = request.dPageWidth, height = request.dPageHeight;
   double x = dPageMargin, y = height - dPageMargin;
+  const double scale = request.Format == EFormat::png ? request.dScale : 1;
   if (request.bFitPage && IsFinite(extent)) {
-    const CPlacement fit = FitPage(extent, dPageMargin);
+    const CPlacement fit = FitDrawing(extent, ParameterBox(request.sParams), dPageMargin, scale);
     width = fit.width, height = fit.height, x = fit.x, y = fit.y;
   } else if (request.bFitPage) {
     const CPreviewOptions defaults;
     width = defaults.pageWidth, height = defaults.pageHeight, y = height - dPageMargin;
   }
-  const double scale = request.Format == EFormat::png ? request.dScale : 1;
   if (!PageWithinLimits(width * scale, height * scale))
-    return ErrorReply(413, PageRefusal(request, extent, width, height, scale));
+    return ErrorReply(413, PageRefusal(request, width, height, scale));
   for (HOSTPATH& e : outlines) {
     e.x += x;
     e.y += y;
@@ -120,12 +134,15 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
 
   CPage page(request.Format, width, height, request.Background, scale);
   std::vector<std::string> problems;
-  bool bNonFinite = false;
+  bool bNonFinite = false, bClamped = false;
   {
     CCairoHost host(page.Context(), height);
+    host.SetDeadline(deadline, budget.pCancel);
     result = RunOnOutlines(host, entry, outlines, request.dSubdivide, x, y, request.sParams);
+    if (host.Abandoned()) return Abandoned();
     problems = host.Problems();
     bNonFinite = host.SawNonFinite();
+    bClamped = host.ClampedStroke();
   }
   if (result == nResultBadParameters) return Rejection(request.sParams);
   if (result != nResultOK) return JsonReply(500, {{"result", result}, {"error", ResultMeaning(result)}});
@@ -140,9 +157,11 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
   if (const std::optional<std::string> warning = FontWarning(request.sFont)) warnings.push_back(*warning);
   if (const std::optional<std::string> warning = EffectNameWarning(request.sParams)) warnings.push_back(*warning);
   if (bNonFinite) warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
-  const std::string overhang = request.bFitPage ? "" : Overhang(extent, x, y, width, height);
+  // An outline drawn narrower than asked is said to reach past the page.
+  const std::string overhang = bClamped ? "" : Overhang(extent, x, y, width, height);
   if (!overhang.empty())
     warnings.push_back("the drawing reaches past the page, " + overhang + ", and is cut there");
+  if (bClamped) warnings.push_back(ClampedStrokeText(dStrokeDiagonals));
   for (const std::string& warning : warnings)
     reply.sWarning += (reply.sWarning.empty() ? "" : "; ") + warning;
   return reply;
