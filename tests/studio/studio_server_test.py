@@ -173,6 +173,11 @@ class StudioServerTest(unittest.TestCase):
             status, kind, answer = self.client.render(body)
             self.assert_json_error(status, kind, answer, 413, words)
             self.assertIn(words, json.loads(answer)["error"])
+        # The lines of a text stand as asked, under the widest.
+        lines = {"params": "10 10;;(1 0 0;);;", "text": "Wide line\nI", "font": "Sans 40"}
+        pictures = {align: self.client.render({**lines, "align": align})[2] for align in ("left", "center", "right")}
+        self.assertEqual(len(set(pictures.values())), 3, "the alignment made no difference")
+        self.assertEqual(len({png_size(p) for p in pictures.values()}), 1, "the alignment changed the page")
         self.assert_json_error(*self.client.render({"params": TYPICAL, "scale": 0}), 400, "a scale of 0")
         self.assert_json_error(*self.client.render({"params": TYPICAL, "align": "middle"}), 400, "an unknown side")
 
