@@ -78,6 +78,7 @@ int PreviewArtwork(const CPreviewOptions& options, PLUGINENTRY entry, const std:
   settings.atX = options.atX;
   settings.atY = options.atY;
   settings.background = options.background;
+  settings.scale = options.scale;
   settings.bTrace = !options.trace.empty();
   const CArtworkPicture picture = BendArtwork(artwork, settings, entry);
   if (picture.nRefusal != 0) return report.Fail(picture.nRefusal, picture.sReason);

@@ -70,15 +70,19 @@ CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& set
   }
   if (const std::optional<std::string> warning = EffectNameWarning(parameters)) picture.warnings.push_back(*warning);
 
+  const double scale = settings.format == EFormat::png ? settings.scale : 1;
   // The page: as given, or the box with the margin around it; in place the
   // artwork's own user space, where y is the host's turned over.
   double width = settings.pageWidth, height = settings.pageHeight;
+  if (settings.bPage && !PageWithinLimits(width * scale, height * scale))
+    return Refused(picture, nExitUsage, "the page " + Number(width) + " by " + Number(height) + " at a scale of " +
+                                            Number(scale) + " is past the page limit (" + PageLimitText() + ")");
   if (settings.bInPlace) {
     width = height = 1;
   } else if (!settings.bPage && summary && summary->dWidth > 0 && summary->dHeight > 0) {
     width = std::ceil(summary->dWidth + 2 * dPageMargin);
     height = std::ceil(summary->dHeight + 2 * dPageMargin);
-    if (!PageWithinLimits(width, height))
+    if (!PageWithinLimits(width * scale, height * scale))
       return Refused(picture, nExitUsage, "the box with its margin makes a page of " + Number(width) + "x" +
                                               Number(height) + ", past the page limit (" + PageLimitText() +
                                               "); give the page's size, or a smaller box");
@@ -90,7 +94,7 @@ CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& set
   // without, each shape keeps its own paint and the command's outline, if
   // any, goes over them.
   const bool bOwnPaint = summary && summary->nColors == 0;
-  CPage page(settings.format, width, height, settings.background);
+  CPage page(settings.format, width, height, settings.background, scale);
   picture.sParameters = parameters;
   std::vector<HOSTPATH> bent;
   bool bNonFinite = false;

@@ -27,6 +27,7 @@ struct CArtworkSettings {
   double atX = 0, atY = 0;
   CBackground background;
   EFormat format = EFormat::png;
+  double scale = 1;          // PNG pixels per unit
   bool bTrace = false;
   // When set, the run paints nothing past the deadline or once *pCancel is
   // set, and the picture says it was abandoned.

@@ -25,10 +25,11 @@ CReply ArtworkReply(const CRenderRequest& request, PLUGINENTRY entry, const CRen
   settings.parameters = request.sParams;
   settings.subdivide = request.dSubdivide;
   settings.bKeepAspect = request.bKeepAspect;
-  // The page is the one the studio shows, the box where the preview puts it.
-  settings.bPage = true;
+  // The page as given, or fitted to the box; the box where the preview puts it.
+  settings.bPage = !request.bFitPage;
   settings.pageWidth = request.dPageWidth;
   settings.pageHeight = request.dPageHeight;
+  settings.scale = request.dScale;
   settings.background = request.Background;
   settings.format = request.Format;
   const CArtworkPicture picture = BendArtwork(artwork, settings, entry);

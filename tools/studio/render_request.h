@@ -2,8 +2,9 @@
 #define PATHTEST_TOOLS_STUDIO_RENDER_REQUEST_H
 
 // The body of POST /api/render: the parameter string and how to draw it,
-// every field but "params" optional with the preview's defaults; "svg", an
-// SVG file's text, takes the place of "text" and "font".
+// every field but "params" optional with the preview's defaults. Without
+// "page" the page is fitted to the drawing, as the preview fits it. "svg",
+// an SVG file's text, takes the place of "text" and "font".
 
 #include <string>
 
@@ -16,7 +17,10 @@ struct CRenderRequest {
   std::string sSvg;          // an SVG file whose shapes are bent in place of the text; empty: the text
   bool bKeepAspect = false;  // with sSvg: the box's height from the artwork's proportions
   std::string sFont;
+  bool bFitPage = true;  // no page given
   double dPageWidth = 0, dPageHeight = 0;
+  ETextAlign Align = ETextAlign::left;
+  double dScale = 1;  // PNG pixels per unit
   CBackground Background;
   double dSubdivide = 0;  // 0: the outlines as they are
   EFormat Format = EFormat::png;  // unless asked, the format of the preview's default output
