@@ -221,8 +221,9 @@ TEST(ArtworkReaderTest, EachShapeKeepsItsIdAndPaintFromAttributesStylesAndGroups
 // own style over any rule); what the reader does not apply it names.
 TEST(ArtworkReaderTest, StyleSheetRulesOfSimpleSelectorsApplyInCascadeOrder) {
   const CArtwork artwork = Read(Svg(
-      "<style type='text/css'><![CDATA[ /* exported */ .st0{fill:#E30613;} "
-      ".st1{fill:#1D71B8;stroke:#000;stroke-width:2} rect.st1{fill:#00ff00} #special { fill: #123456 } "
+      // The more specific rules come first: the cascade, not the order, puts them last.
+      "<style type='text/css'><![CDATA[ /* exported */ #special { fill: #123456 } rect.st1{fill:#00ff00} "
+      ".st0{fill:#E30613;} .st1{fill:#1D71B8;stroke:#000;stroke-width:2} "
       "@media print { .st0 { fill: black } } g > rect { fill: pink } ]]></style>"
       "<rect class='st0' width='1' height='1'/>"
       "<rect class='other st1' width='1' height='1' fill='#999999'/>"
