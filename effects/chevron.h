@@ -24,7 +24,7 @@ public:
   public:
     explicit CProfile(const CChevronEffect& effect);
     template <class T>
-    PATHTEST_LANES_INLINE CSpan<T> At(T u) const {
+    CSpan<T> At(T u) const {
       return {Splat<T>(m_dKept), m_dSign * Lift(u)};
     }
 
@@ -39,7 +39,7 @@ public:
     // leaves only the falling side and one at the right edge only the
     // rising side, so neither side divides by zero.
     template <class T>
-    PATHTEST_LANES_INLINE T Lift(T u) const {
+    T Lift(T u) const {
       if (m_dPeak != 0) {
         const T A = m_dFree * u / m_dPeak;
         const auto past = A > m_dFree;
@@ -49,7 +49,7 @@ public:
       return Falling(u);
     }
     template <class T>
-    PATHTEST_LANES_INLINE T Falling(T u) const {
+    T Falling(T u) const {
       return m_dFree * (1 - u) / (1 - m_dPeak);
     }
   };

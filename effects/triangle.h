@@ -24,7 +24,7 @@ public:
   public:
     explicit CProfile(const CTriangleEffect& effect);
     template <class T>
-    PATHTEST_LANES_INLINE CSpan<T> At(T u) const {
+    CSpan<T> At(T u) const {
       const T s = Kept(u);
       return {s * m_dHeight, m_bUp ? Splat<T>(-0.0) : -((s - m_dScale) * m_dHeight)};
     }
@@ -41,7 +41,7 @@ public:
     // leaves only the falling side and one at the right edge only the rising
     // side, so neither side divides by zero.
     template <class T>
-    PATHTEST_LANES_INLINE T Kept(T u) const {
+    T Kept(T u) const {
       if (m_dPeak != 0) {
         const T s = m_dScale + m_dRest * u / m_dPeak;
         const auto past = s > 1;
@@ -51,7 +51,7 @@ public:
       return Falling(u);
     }
     template <class T>
-    PATHTEST_LANES_INLINE T Falling(T u) const {
+    T Falling(T u) const {
       return 1 - m_dRest * (u - m_dPeak) / (1 - m_dPeak);
     }
   };
