@@ -10,6 +10,7 @@
 #include "hosts/subdivide.h"
 #include "hosts/text_path.h"
 #include "plugin/command.h"
+#include "render/pathreader.h"
 #include "tools/diagnosis.h"
 #include "tools/messages.h"
 #include "tools/run.h"
@@ -38,19 +39,22 @@ CReply JsonReply(int status, const json& body) {
 }
 
 // At least as many pieces as subdividing the outlines into pieces at most
-// maxLength long makes: every segment's control polygon is no longer than
-// the distances between its points, and halving a curve until its polygon
-// fits makes at most twice the pieces that the length needs.
+// maxLength long makes: the segments are those the reader gives, a curve's
+// length is at most that of its control polygon, and halving a curve until
+// its polygon fits makes at most twice the pieces that the length needs.
 double PiecesAtMost(const std::vector<HOSTPATH>& outlines, double maxLength) {
   double length = 0;
-  const HOSTPATH* previous = nullptr;
-  const HOSTPATH* start = nullptr;
-  for (const HOSTPATH& e : outlines) {
-    if (e.cmd == 'm') start = &e;
-    else if (previous) length += std::hypot(e.x - previous->x, e.y - previous->y);
-    if (e.cmd == 'h' && start) length += std::hypot(start->x - previous->x, start->y - previous->y);
-    previous = &e;
-  }
+  const auto distance = [](CPathPoint a, CPathPoint b) { return std::hypot(b.x - a.x, b.y - a.y); };
+  ReadPath(outlines.data(), int(outlines.size()), [&](const CPathSegment& s) {
+    switch (s.kind) {
+      case EPathSegment::Line:
+      case EPathSegment::Close: length += distance(s.from, s.to); break;
+      case EPathSegment::Curve: length += distance(s.from, s.c1) + distance(s.c1, s.c2) + distance(s.c2, s.to); break;
+      case EPathSegment::Move:
+      case EPathSegment::Unknown: break;
+    }
+    return true;
+  });
   return 2 * (length / maxLength) + 2 * double(outlines.size());
 }
 
