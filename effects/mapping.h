@@ -4,6 +4,7 @@
 // How the distortion maps the points of one path through an effect, chosen
 // once per path rather than asked of the effect point by point.
 
+#include <optional>
 #include <typeinfo>
 #include <variant>
 
@@ -21,30 +22,29 @@ private:
   CEffect& m_Effect;
 };
 
-// Calls run with the mapping of the effect's exact class, made for its base
-// rectangle as it is now: the same inline X and Y that the class's own GetX
-// and GetY use, so both give the same doubles. Each of TKnown has a CMapping.
+// The mappings of the classes TKnown, each of which has a CMapping: the same
+// inline X and Y that the class's own GetX and GetY use, so both give the
+// same doubles.
 template <class... TKnown>
 class CMappingDispatch {
 public:
   // A mapping of any of the known classes.
   using CAnyMapping = std::variant<typename TKnown::CMapping...>;
 
-  template <class TRun>
-  static void With(CEffect& effect, TRun&& run) {
-    const std::type_info& type = typeid(effect);
-    const bool bKnown = ((type == typeid(TKnown) && Run<TKnown>(effect, run)) || ...);
-    if (!bKnown) run(CVirtualMapping(effect));
+  // The mapping of the effect's exact class, made for its base rectangle as
+  // it is now; none for any other class, a subclass of a known one among
+  // them.
+  static std::optional<CAnyMapping> MappingOf(const CEffect& effect) {
+    std::optional<CAnyMapping> mapping;
+    (void)(Try<TKnown>(effect, mapping) || ...);
+    return mapping;
   }
 
-  // Whether an effect of this exact class is mapped without its virtual
-  // calls.
-  static bool Knows(const CEffect& effect) { return ((typeid(effect) == typeid(TKnown)) || ...); }
-
 private:
-  template <class TEffect, class TRun>
-  static bool Run(CEffect& effect, TRun& run) {
-    run(typename TEffect::CMapping(static_cast<const TEffect&>(effect)));
+  template <class TEffect>
+  static bool Try(const CEffect& effect, std::optional<CAnyMapping>& mapping) {
+    if (typeid(effect) != typeid(TEffect)) return false;
+    mapping.emplace(typename TEffect::CMapping(static_cast<const TEffect&>(effect)));
     return true;
   }
 };

@@ -62,10 +62,6 @@ CMaskOf<T> BothFinite(T x, T y) {
   return (x - x) + (y - y) == 0;
 }
 
-// The map of a known effect's points, of whichever class: its runs are
-// mapped in MapInLanes.
-using CKnownMapping = CKnownMappings::CAnyMapping;
-
 // The reader's map of a path's points: each element's point shifted by the
 // offset that fits the bounds to the current point, then mapped, TLanes at
 // a time (a double: one point at a time, X before Y). With bWatch (the
@@ -83,7 +79,7 @@ public:
   // them may be read. The overflow is looked for point by point only in a
   // run where a mapped point is not finite, which ordinary paths never have.
   int operator()(const HOSTPATH* e, int n, CPathPoint* points) const {
-    if (MapsFinite(e, n, points) || !m_bWatch) return n;
+    if (MapRun(e, n, points) || !m_bWatch) return n;
     for (int k = 0; k < n; ++k)
       if (!BothFinite(points[k].x, points[k].y) && BothFinite(e[k].x, e[k].y)) {
         *m_pOverflow = true;
@@ -92,34 +88,26 @@ public:
     return n;
   }
 
-  // Maps the run through mapping, whole lanes first and the points left
-  // over one by one; true if every mapped point is finite. Always inlined,
-  // so that in MapInLanes it is built for the instructions each of its
-  // versions has.
-  template <class TConcrete>
-  __attribute__((always_inline)) bool MapRun(const TConcrete& mapping, const HOSTPATH* e, int n,
-                                             CPathPoint* points) const {
+private:
+  // Maps the run, whole lanes first and the points left over one by one;
+  // true if every mapped point is finite.
+  bool MapRun(const HOSTPATH* e, int n, CPathPoint* points) const {
     constexpr int nLanes = nLanesOf<TLanes>;
     CMaskOf<TLanes> finite = Everywhere<TLanes>();
     int k = 0;
-    for (; k + nLanes <= n; k += nLanes) finite = Both(finite, Map<TLanes>(mapping, e + k, points + k));
+    for (; k + nLanes <= n; k += nLanes) finite = Both(finite, Map<TLanes>(e + k, points + k));
     bool bFinite = All(finite);
-    for (; k < n; ++k) bFinite = Map<double>(mapping, e + k, points + k) && bFinite;
+    for (; k < n; ++k) bFinite = Map<double>(e + k, points + k) && bFinite;
     return bFinite;
   }
 
-  const TMapping& Mapping() const { return m_Mapping; }
-
-private:
-  bool MapsFinite(const HOSTPATH* e, int n, CPathPoint* points) const;
-
   // The points of the elements from e on, one a lane.
-  template <class T, class TConcrete>
-  CMaskOf<T> Map(const TConcrete& mapping, const HOSTPATH* e, CPathPoint* points) const {
+  template <class T>
+  CMaskOf<T> Map(const HOSTPATH* e, CPathPoint* points) const {
     const T x = LanesOf<T>([e](int j) { return e[j].x; }) + m_dx;
     const T y = LanesOf<T>([e](int j) { return e[j].y; }) + m_dy;
-    const T mx = mapping.X(x, y);
-    const T my = mapping.Y(x, y);
+    const T mx = m_Mapping.X(x, y);
+    const T my = m_Mapping.Y(x, y);
     for (int j = 0; j < nLanesOf<T>; ++j) points[j] = {Lane(mx, j), Lane(my, j)};
     return BothFinite(mx, my);
   }
@@ -131,71 +119,14 @@ private:
   bool* m_pOverflow;
 };
 
-// The one loop the compiler builds twice on x86, once for AVX and once for
-// the processors without it, the version that fits chosen once, when the
-// library is loaded; elsewhere there is one build. Every version gives the
-// same doubles. Nothing but pointers and references passes its boundary:
-// the lanes live inside it. A multi-versioned function is reached through
-// the dynamic linker's table, which 32-bit position-independent code calls
-// only for a symbol of default visibility; the version script still keeps
-// it out of the library's exports. A build for ThreadSanitizer has one
-// version too: the sanitizer would instrument the resolver that picks the
-// version, which runs while the program is loaded, before its runtime is up.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define PATHTEST_ONE_VERSION
-#endif
-#endif
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(PATHTEST_ONE_VERSION)
-#define PATHTEST_LANE_CLONES __attribute__((target_clones("avx", "default")))
-#else
-#define PATHTEST_LANE_CLONES
-#endif
-
-// The run mapped through the known mapping the variant holds, tried class by
-// class; always inlined, as MapRun is.
-template <class... TMappings>
-__attribute__((always_inline)) inline bool MapRunThroughAny(const CPointMap<std::variant<TMappings...>, CLanes4>& map,
-                                                            const HOSTPATH* e, int n, CPathPoint* points) {
-  const std::variant<TMappings...>& any = map.Mapping();
-  bool bFinite = true;
-  const auto run = [&](const auto* mapping) {
-    bFinite = map.MapRun(*mapping, e, n, points);
-    return true;
-  };
-  ((std::holds_alternative<TMappings>(any) && run(std::get_if<TMappings>(&any))) || ...);
-  return bFinite;
-}
-
-}  // namespace
-
-#pragma GCC visibility push(default)
-PATHTEST_LANE_CLONES bool MapInLanes(const CPointMap<CKnownMapping, CLanes4>& map, const HOSTPATH* e, int n,
-                                     CPathPoint* points);
-PATHTEST_LANE_CLONES bool MapInLanes(const CPointMap<CKnownMapping, CLanes4>& map, const HOSTPATH* e, int n,
-                                     CPathPoint* points) {
-  return MapRunThroughAny(map, e, n, points);
-}
-#pragma GCC visibility pop
-
-namespace {
-
-template <class TMapping, class TLanes>
-bool CPointMap<TMapping, TLanes>::MapsFinite(const HOSTPATH* e, int n, CPathPoint* points) const {
-  if constexpr (std::is_same_v<TMapping, CKnownMapping>) {
-    return MapInLanes(*this, e, n, points);
-  } else {
-    return MapRun(m_Mapping, e, n, points);
-  }
-}
-
 // Re-emits the segments of a path, one host call at most per element, as far
-// as the map lets the reading go.
+// as the map lets the reading go. Always inlined, with its sink, so that in
+// EmitInLanes the whole reading is built for each version's instructions.
 template <class Map>
-void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map) {
+__attribute__((always_inline)) inline void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map) {
   ReadPath(
       elements, count,
-      [&](const CPathSegment& s) {
+      [&](const CPathSegment& s) __attribute__((always_inline)) {
         switch (s.kind) {
           case EPathSegment::Move: pHOST->MoveTo(s.to.x, s.to.y); break;
           case EPathSegment::Line: pHOST->LineTo(s.to.x, s.to.y); break;
@@ -208,19 +139,70 @@ void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map) {
       map);
 }
 
+// Emits the path through the known mapping the variant holds, tried class by
+// class; always inlined, as Emit is.
+template <class... TMappings>
+__attribute__((always_inline)) inline void EmitThroughAny(HOST* pHOST, const HOSTPATH* elements, int n,
+                                                          const std::variant<TMappings...>& any, double dx, double dy,
+                                                          bool bWatch, bool& bOverflow) {
+  ((std::holds_alternative<TMappings>(any) &&
+    (Emit(pHOST, elements, n, CPointMap<TMappings, CLanes4>(*std::get_if<TMappings>(&any), dx, dy, bWatch, bOverflow)),
+     true)) ||
+   ...);
+}
+
+}  // namespace
+
+// The emission of a known effect's points in four lanes, the one function the
+// compiler builds twice on x86: once for AVX, where four lanes are one
+// register, and once for the processors without it; the loader picks the
+// version that fits once, when the library is loaded. Elsewhere there is one
+// build. Every version gives the same doubles. Only pointers, references and
+// doubles pass its boundary, and everything that works on lanes is inlined
+// into it. The mapping comes as a variant because a multi-versioned function
+// cannot be a template.
+//
+// A multi-versioned function is reached through the dynamic linker's table,
+// which 32-bit position-independent code calls only for a symbol of default
+// visibility; the version script still keeps it out of the library's
+// exports. A build for ThreadSanitizer has one version: the sanitizer would
+// instrument the resolver that picks the version, which runs while the
+// program is loaded, before the sanitizer's runtime is up.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PATHTEST_ONE_VERSION
+#endif
+#endif
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(PATHTEST_ONE_VERSION)
+#define PATHTEST_LANE_CLONES __attribute__((target_clones("avx", "default")))
+#else
+#define PATHTEST_LANE_CLONES
+#endif
+
+#pragma GCC visibility push(default)
+PATHTEST_LANE_CLONES void EmitInLanes(HOST* pHOST, const HOSTPATH* elements, int n,
+                                      const CKnownMappings::CAnyMapping& any, double dx, double dy, bool bWatch,
+                                      bool& bOverflow);
+PATHTEST_LANE_CLONES void EmitInLanes(HOST* pHOST, const HOSTPATH* elements, int n,
+                                      const CKnownMappings::CAnyMapping& any, double dx, double dy, bool bWatch,
+                                      bool& bOverflow) {
+  EmitThroughAny(pHOST, elements, n, any, dx, dy, bWatch, bOverflow);
+}
+#pragma GCC visibility pop
+
+namespace {
+
 // Emits the path with every point shifted and mapped through the effect,
 // the one choice of how: an effect the distortion does not know through its
 // virtual calls, one point at a time; every known one, the identity among
 // them, by its inline mapping in lanes. False if a point overflowed.
 bool EmitBent(HOST* pHOST, const HOSTPATH* elements, int n, CEffect& effect, double dx, double dy, bool bWatch) {
   bool bOverflow = false;
-  CKnownMappings::With(effect, [&](const auto& mapping) {
-    if constexpr (std::is_same_v<std::decay_t<decltype(mapping)>, CVirtualMapping>) {
-      Emit(pHOST, elements, n, CPointMap<CVirtualMapping, double>(mapping, dx, dy, bWatch, bOverflow));
-    } else {
-      Emit(pHOST, elements, n, CPointMap<CKnownMapping, CLanes4>(mapping, dx, dy, bWatch, bOverflow));
-    }
-  });
+  if (const auto mapping = CKnownMappings::MappingOf(effect)) {
+    EmitInLanes(pHOST, elements, n, *mapping, dx, dy, bWatch, bOverflow);
+  } else {
+    Emit(pHOST, elements, n, CPointMap<CVirtualMapping, double>(CVirtualMapping(effect), dx, dy, bWatch, bOverflow));
+  }
   return !bOverflow;
 }
 

@@ -122,13 +122,13 @@ TEST(KnownMappings, EveryEffectTheFactoryMakesIsMappedWithoutVirtualCalls) {
   for (const char* name : Names()) {
     const std::unique_ptr<CEffect> effect(CEffectFactory().GetEffect(name));
     const CEffect& made = *effect;
-    EXPECT_TRUE(CKnownMappings::Knows(made))
+    EXPECT_TRUE(CKnownMappings::MappingOf(made))
         << "\"" << name << "\" makes a " << typeid(made).name()
         << ", which the known mappings beside the factory lack: it bends through its virtual calls";
   }
   CDefaultEffect identity;
   CForwardingEffect forwarding(identity);
-  EXPECT_FALSE(CKnownMappings::Knows(forwarding)) << "a class derived from CEffect elsewhere counts as known";
+  EXPECT_FALSE(CKnownMappings::MappingOf(forwarding)) << "a class derived from CEffect elsewhere counts as known";
 }
 
 TEST_F(MappingDispatch, EveryKnownEffectMapsBitForBitAsItsVirtualCallsDo) {
