@@ -102,9 +102,7 @@ inline CLanes4 Select(CMask4 mask, CLanes4 vTrue, CLanes4 vFalse) {
 // Whether the mask holds in no lane: a formula with two sides then skips
 // the side no lane takes.
 inline bool None(bool bMask) { return !bMask; }
-inline bool None(CMask4 mask) {
-  return (mask.m_Bits[0] | mask.m_Bits[1] | mask.m_Bits[2] | mask.m_Bits[3]) == 0;
-}
+inline bool None(CMask4 mask) { return (mask.m_Bits[0] | mask.m_Bits[1] | mask.m_Bits[2] | mask.m_Bits[3]) == 0; }
 
 // Whether the mask holds in every lane.
 inline bool All(bool bMask) { return bMask; }

@@ -3,14 +3,19 @@
 #include <algorithm>
 
 #include "plugin/command.h"
+#include "tools/effect_table.h"
 
 std::string ResultMeaning(int result) {
   const std::string code = " (result " + std::to_string(result) + ")";
   switch (result) {
-    case nResultNoOperand: return "the command found no operand on the stack" + code;
-    case nResultBadParameters: return "the command rejected the parameter string" + code;
-    case nResultException: return "the command failed inside: an exception escaped it" + code;
-    default: return "the host could not hand over the operand: its own error code" + code;
+    case nResultNoOperand:
+      return "the command found no operand on the stack" + code;
+    case nResultBadParameters:
+      return "the command rejected the parameter string" + code;
+    case nResultException:
+      return "the command failed inside: an exception escaped it" + code;
+    default:
+      return "the host could not hand over the operand: its own error code" + code;
   }
 }
 
@@ -18,11 +23,8 @@ std::string GrammarText() {
   return "A parameter string is ';'-separated: WIDTH HEIGHT of the box; the outline colour R G B "
          "followed by ;LINEWIDTH, or nothing for no outline; '(' and the fill colours, each R G B "
          "ending in ';'; ')' directly followed by h or v for a horizontal or vertical gradient, or "
-         "by nothing; the effect name; the effect's numbers. Colours run from 0 to 1. Effects: "
-         "SlantUp, SlantDown, FadeUp, FadeDown, FadeRight, FadeLeft take one number; CascadeUp, "
-         "CascadeDown, ChevronUp, ChevronDown, TriangleUp and TriangleDown take two; Stop takes one "
-         "and an optional second, the ramp; the empty name keeps the shape, and so does any other "
-         "name, with a warning.\n";
+         "by nothing; the effect name; the effect's numbers. Colours run from 0 to 1. Effects: " +
+         EffectsGrammar() + "; the empty name keeps the shape, and so does any other name, with a warning.\n";
 }
 
 std::string ShapeLine() {
