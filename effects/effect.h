@@ -107,6 +107,21 @@ T OnSpan(double dStart, CSpan<T> span, T f) {
   return dStart + span.dKept * f + span.dLift;
 }
 
+// A profile that rises to a turn at dPeak of the width and falls back after
+// it: rising(u) short of the turn, where it reaches dTop, falling(u) past it.
+// A turn at the left edge leaves only the falling side and one at the right
+// edge only the rising side, so neither side divides by zero.
+template <class T, class TRising, class TFalling>
+T RiseAndFall(T u, double dPeak, double dTop, TRising rising, TFalling falling) {
+  if (dPeak != 0) {
+    const T r = rising(u);
+    const auto past = r > dTop;
+    if (dPeak == 1 || None(past)) return r;
+    return Select(past, falling(u), r);
+  }
+  return falling(u);
+}
+
 // The mapping of an effect given as column profiles: x is stretched to the box
 // width, and a point's column, from TProfile::At(u), places its y. TProfile
 // holds the effect's constants for one path and m_dBottom, the box's bottom
