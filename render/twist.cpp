@@ -1,11 +1,9 @@
 #include "render/twist.h"
 
-#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <type_traits>
 #include <variant>
 
 #include "effects/factory.h"
