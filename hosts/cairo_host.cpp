@@ -1,5 +1,6 @@
 #include "hosts/cairo_host.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -212,15 +213,39 @@ bool CCairoHost::Replay(double margin) {
   return true;
 }
 
+void CCairoHost::SetDeadline(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* pCancel) {
+  m_bDeadline = true;
+  m_Deadline = deadline;
+  m_pCancel = pCancel;
+}
+
+bool CCairoHost::Abandon() {
+  if (!m_bAbandoned && m_bDeadline)
+    m_bAbandoned = (m_pCancel && m_pCancel->load()) || std::chrono::steady_clock::now() > m_Deadline;
+  return m_bAbandoned;
+}
+
 void CCairoHost::EndStripRun() {
   if (m_Run.Empty()) return;
-  Painted(PaintStripRun(m_pContext, m_Run));
+  const CStrip bounds = m_Run.Bounds();
+  Covered(bounds.left, bounds.bottom, bounds.right, bounds.top);
+  if (!Abandon() && !m_bMeasuring) Painted(PaintStripRun(m_pContext, m_Run));
   m_Run.Clear();
 }
 
 void CCairoHost::Painted(bool bOnPage) {
   ++m_nPaints;
   m_bReachedPage = m_bReachedPage || bOnPage;
+}
+
+void CCairoHost::Covered(double x1, double y1, double x2, double y2) {
+  CRealRect box(std::min(x1, x2), std::max(y1, y2), std::max(x1, x2), std::min(y1, y2));
+  if (m_State.bClipped) {
+    const CRealRect& clip = m_State.clipBox;
+    box = CRealRect(std::max(box.left, clip.left), std::min(box.top, clip.top), std::min(box.right, clip.right),
+                    std::max(box.bottom, clip.bottom));
+  }
+  if (box.left < box.right && box.bottom < box.top) m_Painted |= box;
 }
 
 // Whether a box in user space meets what the clip lets through.
@@ -241,11 +266,13 @@ void CCairoHost::Fill() {
     m_Run.Add(strip);
   } else {
     EndStripRun();
-    if (Replay(dFillMargin)) {
+    if (!Abandon() && Replay(dFillMargin)) {
       double x1, y1, x2, y2;
       cairo_fill_extents(m_pContext, &x1, &y1, &x2, &y2);
+      Covered(x1, y1, x2, y2);
       Painted(MeetsClip(x1, y1, x2, y2));
-      cairo_fill(m_pContext);
+      if (m_bMeasuring) cairo_new_path(m_pContext);
+      else cairo_fill(m_pContext);
     }
   }
   m_State.Clear();
@@ -253,15 +280,30 @@ void CCairoHost::Fill() {
 
 void CCairoHost::Stroke() {
   EndStripRun();
+  if (Abandon()) {
+    m_State.Clear();
+    return;
+  }
+  // Past a few diagonals of the page a wider stroke covers no more of it.
+  const double asked = cairo_get_line_width(m_pContext);
+  const CRealRect page = DrawableBox(0);
+  const double widest = dStrokeDiagonals * std::max(1.0, std::hypot(page.Width(), page.Height()));
+  if (asked > widest) {
+    cairo_set_line_width(m_pContext, widest);
+    m_bClampedStroke = true;
+  }
   // The stroke of the box's edge, where a cut path runs, must not reach the
   // page: the margin is as wide as a mitred join can reach.
   const double reach = cairo_get_line_width(m_pContext) / 2 * std::max(1.0, cairo_get_miter_limit(m_pContext));
   if (Replay(dFillMargin + reach)) {
     double x1, y1, x2, y2;
     cairo_stroke_extents(m_pContext, &x1, &y1, &x2, &y2);
+    Covered(x1, y1, x2, y2);
     Painted(MeetsClip(x1, y1, x2, y2));
-    cairo_stroke(m_pContext);
+    if (m_bMeasuring) cairo_new_path(m_pContext);
+    else cairo_stroke(m_pContext);
   }
+  cairo_set_line_width(m_pContext, asked);
   m_State.Clear();
 }
 
@@ -269,8 +311,16 @@ void CCairoHost::Stroke() {
 // clips everything away.
 void CCairoHost::Clip() {
   EndStripRun();
-  Replay(dFillMargin);
-  cairo_clip(m_pContext);
+  if (!Abandon()) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (Replay(dFillMargin)) cairo_fill_extents(m_pContext, &x1, &y1, &x2, &y2);
+    const CRealRect box(std::min(x1, x2), std::max(y1, y2), std::max(x1, x2), std::min(y1, y2));
+    CRealRect& clip = m_State.clipBox;
+    clip = m_State.bClipped ? CRealRect(std::max(clip.left, box.left), std::min(clip.top, box.top),
+                                        std::min(clip.right, box.right), std::max(clip.bottom, box.bottom))
+                            : box;
+    cairo_clip(m_pContext);
+  }
   m_State.bClipped = true;
 }
 

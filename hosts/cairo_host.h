@@ -14,12 +14,18 @@
 // as one gradient fill under the clip given once. The calls the host
 // receives, and its trace, are the same either way.
 //
+// A stroke wider than dStrokeDiagonals diagonals of what the clip lets
+// through is drawn that wide: the page shows the same, and cairo's stroker
+// would otherwise spend minutes and gigabytes on a width of 1e12.
+//
 // The record's entries are plain functions that reach the host through one
 // current-host pointer, so one cairo host is current at a time on each
 // thread (the latest one made there).
 
 #include <cairo.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,8 @@
 #include "hosts/page_clip.h"
 #include "hosts/strip_run.h"
 #include "plugin/host.h"
+
+constexpr double dStrokeDiagonals = 4;
 
 class CCairoHost {
 public:
@@ -67,6 +75,22 @@ public:
   // the drawing lay outside the page.
   bool ReachedPage() const { return m_bReachedPage; }
   int PaintCount() const { return m_nPaints; }
+  // With measuring on, fills, strokes and strips are measured into
+  // PaintedBox but not drawn: a page is sized to a drawing so.
+  void SetMeasuring(bool on) { m_bMeasuring = on; }
+  // What the fills, strokes and strips covered in user space, within the
+  // command's own clips but not cut to the page: rcEmpty when nothing was
+  // painted. On an unbounded surface (a recording one) it is the whole
+  // drawing, however far it reaches; on a page, the part near the page.
+  const CRealRect& PaintedBox() const { return m_Painted; }
+  // Set once a stroke was drawn narrower than asked (dStrokeDiagonals).
+  bool ClampedStroke() const { return m_bClampedStroke; }
+
+  // Past the deadline, or once *pCancel is set, the host paints nothing
+  // more: the command runs on to its end at little cost, and Abandoned
+  // says the picture is unfinished.
+  void SetDeadline(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* pCancel = nullptr);
+  bool Abandoned() const { return m_bAbandoned; }
 
   static CCairoHost& Current();
 
@@ -90,6 +114,7 @@ private:
   // What GSave keeps beside cairo's own state.
   struct CState : CHostPath {
     bool bClipped = false; // a Clip is in force
+    CRealRect clipBox = rcEmpty;  // with it, the box of the clip's paths
   };
 
   // Hands the current path to cairo as its path, cut (hosts/page_clip.h) to
@@ -100,6 +125,11 @@ private:
   CRealRect DrawableBox(double margin) const;
   bool MeetsClip(double x1, double y1, double x2, double y2) const;
   void Painted(bool bOnPage);
+  // Grows the painted box by the box of the given user-space corners, cut to
+  // the clip's box.
+  void Covered(double x1, double y1, double x2, double y2);
+  // Whether painting has been given up, looking at the clock.
+  bool Abandon();
   // Paints the strips held back, if any.
   void EndStripRun();
 
@@ -116,6 +146,13 @@ private:
   CStripRun m_Run;
   int m_nPaints = 0;
   bool m_bReachedPage = false;
+  CRealRect m_Painted = rcEmpty;
+  bool m_bMeasuring = false;
+  bool m_bClampedStroke = false;
+  bool m_bDeadline = false;
+  std::chrono::steady_clock::time_point m_Deadline;
+  const std::atomic<bool>* m_pCancel = nullptr;
+  bool m_bAbandoned = false;
 };
 
 #endif

@@ -102,3 +102,19 @@ double LongestSubdividedPiece(const std::vector<HOSTPATH>& path, double maxLengt
   Split(path, measure);
   return measure.Longest();
 }
+
+double SubdividedPiecesAtMost(const std::vector<HOSTPATH>& outlines, double maxLength) {
+  double length = 0;
+  const auto distance = [](CPathPoint a, CPathPoint b) { return std::hypot(b.x - a.x, b.y - a.y); };
+  ReadPath(outlines.data(), int(outlines.size()), [&](const CPathSegment& s) {
+    switch (s.kind) {
+      case EPathSegment::Line:
+      case EPathSegment::Close: length += distance(s.from, s.to); break;
+      case EPathSegment::Curve: length += distance(s.from, s.c1) + distance(s.c1, s.c2) + distance(s.c2, s.to); break;
+      case EPathSegment::Move:
+      case EPathSegment::Unknown: break;
+    }
+    return true;
+  });
+  return 2 * (length / maxLength) + 2 * double(outlines.size());
+}

@@ -173,11 +173,14 @@ __attribute__((always_inline)) inline void EmitThroughAny(HOST* pHOST, const HOS
 #endif
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(PATHTEST_ONE_VERSION)
 #define PATHTEST_LANE_CLONES __attribute__((target_clones("avx", "default")))
+#define PATHTEST_MULTI_VERSIONED
 #else
 #define PATHTEST_LANE_CLONES
 #endif
 
+#ifdef PATHTEST_MULTI_VERSIONED
 #pragma GCC visibility push(default)
+#endif
 PATHTEST_LANE_CLONES void EmitInLanes(HOST* pHOST, const HOSTPATH* elements, int n,
                                       const CKnownMappings::CAnyMapping& any, double dx, double dy, bool bWatch,
                                       bool& bOverflow);
@@ -186,7 +189,9 @@ PATHTEST_LANE_CLONES void EmitInLanes(HOST* pHOST, const HOSTPATH* elements, int
                                       bool& bOverflow) {
   EmitThroughAny(pHOST, elements, n, any, dx, dy, bWatch, bOverflow);
 }
+#ifdef PATHTEST_MULTI_VERSIONED
 #pragma GCC visibility pop
+#endif
 
 namespace {
 

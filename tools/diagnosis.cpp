@@ -10,6 +10,7 @@
 #include "effects/factory.h"
 #include "input/param.h"
 #include "tools/effect_table.h"
+#include "tools/utf8_text.h"
 
 namespace {
 
@@ -88,16 +89,20 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// Text fit for a one-line message: control characters as blanks, at most
-// nShown characters of it.
+// Text fit for a one-line message: whole characters, control characters as
+// blanks and bytes that begin no character as \xHH, at most about nShown
+// bytes of it.
 std::string Shown(const std::string& text, size_t nShown = 40) {
-  // Cut at the start of a character, never inside one.
-  while (nShown < text.size() && nShown > 0 && (static_cast<unsigned char>(text[nShown]) & 0xC0) == 0x80) --nShown;
-  std::string shown = text.substr(0, nShown);
-  for (char& ch : shown)
-    if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
-  if (text.size() > nShown) shown += "… (" + std::to_string(text.size()) + " characters)";
+  std::string shown;
+  size_t at = 0;
+  while (at < text.size() && at < nShown) at += ShowCharacter(text, at, shown);
+  if (at < text.size()) shown += "… (" + std::to_string(text.size()) + " characters)";
   return shown;
+}
+
+// The character at offset at, whole; a byte that begins none alone.
+std::string CharacterAt(const std::string& text, size_t at) {
+  return text.substr(at, std::max<size_t>(1, CharacterBytes(text, at)));
 }
 
 // The word at the start of text, for saying what stands where a number should.
@@ -179,6 +184,27 @@ std::string EffectReads(const std::string& name, int& nNumbers) {
   return "";
 }
 
+// The first ')' in the colour list, from the '(' at open up to offset end,
+// that does not begin an item, so that the reader took it as part of a
+// colour and read on: a ';' is missing before it. npos when there is none.
+size_t StrayClose(const std::string& text, size_t open, size_t end) {
+  end = std::min(end, text.size());
+  for (size_t i = open + 1; i < end; ++i) {
+    if (text[i] != ')') continue;
+    size_t before = i;
+    while (before > open + 1 && IsWhite(text[before - 1])) --before;
+    if (before > open + 1 && text[before - 1] != ';') return i;
+  }
+  return std::string::npos;
+}
+
+// The colour item that a stray ')' ends, and where that item begins.
+std::string ItemEndingAt(const std::string& text, size_t open, size_t close, size_t& start) {
+  start = text.rfind(';', close);
+  start = start == std::string::npos || start < open ? open + 1 : start + 1;
+  return text.substr(start, close + 1 - start);
+}
+
 // Finds the place and the problem inside the item the reader stopped at.
 void Explain(const std::string& text, const CReading& reading, CDiagnosis& d, std::string& problem) {
   const size_t at = std::min<size_t>(reading.anItemAt[d.nItem], text.size());
@@ -186,30 +212,44 @@ void Explain(const std::string& text, const CReading& reading, CDiagnosis& d, st
   if (reading.bCut) {
     d.sItemText = ItemAt(text, at);
     d.sExpected = "an item of at most " + std::to_string(nTokenSize - 1) + " characters";
+    // Under the character that holds the item's 1,024th byte.
     d.nAt = at + nTokenSize - 1;
+    while (d.nAt > at && (static_cast<unsigned char>(text[d.nAt]) & 0xC0) == 0x80) --d.nAt;
     problem = "the item is " + std::to_string(d.sItemText.size()) + " characters long";
     return;
   }
   int nNumbers = aItemForms[d.nItem].nNumbers;
+  // A list whose ')' follows a colour with no ';' goes on past it: the caret
+  // goes where the ';' is missing, not where the reading finally failed.
+  if (d.nItem == nItemFillColors || (d.nItem == nItemClose && at == text.size())) {
+    const size_t open = reading.anItemAt[nItemOpen];
+    const size_t stray = StrayClose(text, open, at);
+    if (stray != std::string::npos) {
+      size_t start = 0;
+      d.sItemText = ItemEndingAt(text, open, stray, start);
+      d.nAt = stray;
+      problem = "a ';' is missing before this ')', so the list went on past it (a ')' closes the list only at "
+                "the start of an item, as in \"" + Shown(d.sItemText.substr(0, d.sItemText.size() - 1), 20) + ";)\")";
+      return;
+    }
+  }
   switch (d.nItem) {
     case nItemOpen:
     case nItemClose:
-      d.sItemText = text.substr(at, 1);
+      d.sItemText = CharacterAt(text, at);
       if (d.nItem == nItemClose && at < text.size()) {
         d.nAt = at + 1;
         d.sExpected = "more after the ')': the direction or a ';', then the effect name";
         problem = "the string ends right after it";
       } else if (at == text.size()) {
         problem = "the string ends first";
-        if (d.nItem == nItemClose && text.find(')', reading.anItemAt[nItemOpen]) != std::string::npos)
-          problem += "; a ')' counts only at the start of an item";
       } else {
         problem = "found '" + WordAt(text.c_str() + at) + "'";
       }
       return;
     case nItemDirection:
       d.sItemText = ItemAt(text, at);
-      problem = std::string("found '") + text[at] + "'";
+      problem = "found '" + Shown(CharacterAt(text, at)) + "'";
       if (text[at] == 'H' || text[at] == 'V') problem += "; the letters are lower case";
       return;
     case nItemEffectParameters: {

@@ -4,18 +4,15 @@
 
 #include "plugin/command.h"
 #include "tools/effect_table.h"
+#include "tools/utf8_text.h"
 
 std::string ResultMeaning(int result) {
   const std::string code = " (result " + std::to_string(result) + ")";
   switch (result) {
-    case nResultNoOperand:
-      return "the command found no operand on the stack" + code;
-    case nResultBadParameters:
-      return "the command rejected the parameter string" + code;
-    case nResultException:
-      return "the command failed inside: an exception escaped it" + code;
-    default:
-      return "the host could not hand over the operand: its own error code" + code;
+    case nResultNoOperand: return "the command found no operand on the stack" + code;
+    case nResultBadParameters: return "the command rejected the parameter string" + code;
+    case nResultException: return "the command failed inside: an exception escaped it" + code;
+    default: return "the host could not hand over the operand: its own error code" + code;
   }
 }
 
@@ -37,6 +34,11 @@ std::string OverflowText() {
          "box, a gradient band, a colour step or a bent point overflows (try smaller numbers)";
 }
 
+std::string ClampedStrokeText(double diagonals) {
+  return "the outline's line width is wider than the page needs; it was drawn " + std::to_string(int(diagonals)) +
+         " diagonals of the page wide, which covers the same";
+}
+
 namespace {
 
 // The widest piece of text shown on a line.
@@ -54,11 +56,11 @@ std::string CaretLines(const std::string& text, size_t at) {
   while (last < text.size() && IsContinuation(text[last])) ++last;
   std::string line = first > 0 ? "..." : "";
   std::string caret(line.size(), ' ');
-  for (size_t i = first; i < last; ++i) {
-    const char ch = text[i];
-    line += static_cast<unsigned char>(ch) < 0x20 ? ' ' : ch;
-    // A column for each character, however many bytes it takes.
-    if (i < at && !IsContinuation(ch)) caret += ' ';
+  // A column for each character, however many bytes it takes; four for
+  // a byte shown as \xHH.
+  for (size_t i = first; i < last;) {
+    if (i < at) caret.append(CharacterBytes(text, i) == 0 ? 4 : 1, ' ');
+    i += ShowCharacter(text, i, line);
   }
   if (last < text.size()) line += "...";
   return "  " + line + "\n  " + caret + "^\n";

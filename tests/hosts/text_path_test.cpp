@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/text_path.h"
+#include "tests/plugin/thread_runs.h"
 
 namespace {
 
@@ -76,6 +80,43 @@ TEST(TextPath, EachNewlineStartsALineBelowTheLast) {
   EXPECT_GT(b.top - b.bottom, 2.5 * lineHeight) << "three lines take three lines' height";
 }
 
+// "Envelope" over a narrow second line: the second line's elements are
+// those below the first line's bottom.
+TEST(TextPath, LinesStandLeftCentredOrRightUnderTheWidest) {
+  const std::vector<HOSTPATH> wide = TextPath("Envelope", "Sans Bold 30", 0, 0);
+  const CExtent first = Extent(wide);
+  const struct {
+    ETextAlign align;
+    double lineCentre;  // where the narrow line's centre stands, as a fraction of the first's width
+    double tolerance;
+  } cases[] = {{ETextAlign::left, 0, 0.15}, {ETextAlign::center, 0.5, 0.02}, {ETextAlign::right, 1, 0.15}};
+  for (const auto& c : cases) {
+    const std::vector<HOSTPATH> two = TextPath("Envelope\nIII", "Sans Bold 30", 0, 0, c.align);
+    std::vector<HOSTPATH> second;
+    for (const HOSTPATH& e : two)
+      if (e.y < first.bottom - 1) second.push_back(e);
+    ASSERT_FALSE(second.empty());
+    const CExtent line = Extent(second);
+    const double centre = (line.left + line.right) / 2;
+    EXPECT_NEAR((centre - first.left) / (first.right - first.left), c.lineCentre, c.tolerance)
+        << "align " << int(c.align);
+    EXPECT_NEAR(Extent(two).left, c.align == ETextAlign::left ? first.left : Extent(two).left, 1e-9)
+        << "the widest line stays where it was";
+    EXPECT_NEAR(Extent(two).right, first.right, 1e-6) << "align " << int(c.align);
+  }
+}
+
+// Glyphs at one unit keep the shapes and spacing they have at a hundred:
+// positions rounded to whole units would push every letter a unit on.
+TEST(TextPath, TinyTextKeepsItsSpacing) {
+  for (const char* text : {"Envelope", "illicit"}) {
+    const CExtent big = Extent(TextPath(text, "Sans 100", 0, 0));
+    const CExtent tiny = Extent(TextPath(text, "Sans 1", 0, 0));
+    EXPECT_NEAR((tiny.right - tiny.left) * 100, big.right - big.left, 0.02 * (big.right - big.left)) << text;
+    EXPECT_NEAR((tiny.top - tiny.bottom) * 100, big.top - big.bottom, 0.02 * (big.top - big.bottom)) << text;
+  }
+}
+
 TEST(TextPath, OutlinesHangBelowTheGivenPointAsClosedSubpaths) {
   const std::vector<HOSTPATH> path = TextPath("Hi", "Sans Bold 40", 100, 300);
   ASSERT_FALSE(path.empty()) << "no sans font found";
@@ -105,6 +146,65 @@ TEST(TextPath, SameTextGivesTheSameOutlinesAndNoTextNone) {
   }
   EXPECT_TRUE(TextPath("", "Sans 12", 0, 0).empty());
   EXPECT_TRUE(TextPath("   ", "Sans 12", 0, 0).empty());
+}
+
+// Random code points from every plane, UTF-8 encoded, surrogates left out.
+std::string RandomText(std::mt19937& random) {
+  std::string text;
+  const int n = std::uniform_int_distribution<int>(1, 60)(random);
+  for (int i = 0; i < n; ++i) {
+    unsigned c = std::uniform_int_distribution<unsigned>(0, 16)(random) << 16 |
+                 std::uniform_int_distribution<unsigned>(0, 0xFFFF)(random);
+    if (c >= 0xD800 && c <= 0xDFFF) c = '\n';
+    if (c < 0x80) {
+      text += char(c);
+    } else if (c < 0x800) {
+      text += char(0xC0 | c >> 6);
+      text += char(0x80 | (c & 63));
+    } else if (c < 0x10000) {
+      text += char(0xE0 | c >> 12);
+      text += char(0x80 | (c >> 6 & 63));
+      text += char(0x80 | (c & 63));
+    } else {
+      text += char(0xF0 | c >> 18);
+      text += char(0x80 | (c >> 12 & 63));
+      text += char(0x80 | (c >> 6 & 63));
+      text += char(0x80 | (c & 63));
+    }
+  }
+  return text;
+}
+
+// Text laid out and measured on sixteen threads at once neither
+// deadlocks nor crashes, and every thread's outlines of a known text are
+// those of a lone run.
+TEST(TextPath, SixteenThreadsOfRandomTextGetWhatALoneThreadGets) {
+  const std::vector<std::string> fonts = {"Sans 40", "Serif Bold 30", "Monospace 20", "WenQuanYi Micro Hei 50"};
+  const std::string known = "Tête-à-tête 日本語 два";
+  std::vector<std::vector<HOSTPATH>> alone;
+  for (const std::string& font : fonts) alone.push_back(TextPath(known, font, 10, 20));
+  const int nRunsEach = ThreadRuns(100);
+  std::atomic<int> nDiffering{0}, nRuns{0};
+  std::vector<std::thread> threads;
+  for (unsigned k = 0; k < 16; ++k)
+    threads.emplace_back([&, k] {
+      std::mt19937 random(k);
+      for (size_t i = 0; i < size_t(nRunsEach); ++i) {
+        const std::string& font = fonts[i % fonts.size()];
+        TextPath(RandomText(random), font, 0, 0);
+        UnknownGlyphs(RandomText(random), font);
+        const std::vector<HOSTPATH> again = TextPath(known, font, 10, 20);
+        const std::vector<HOSTPATH>& lone = alone[i % fonts.size()];
+        const bool bSame = again.size() == lone.size() &&
+                           std::equal(again.begin(), again.end(), lone.begin(), [](const HOSTPATH& a, const HOSTPATH& b) {
+                             return a.cmd == b.cmd && a.x == b.x && a.y == b.y;
+                           });
+        nDiffering += !bSame;
+        ++nRuns;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(nDiffering.load(), 0) << "of " << nRuns.load() << " outlines of the known text";
 }
 
 }  // namespace

@@ -6,22 +6,11 @@
 #include "tools/studio/fonts.h"
 #include "tools/studio/limits.h"
 #include "tools/studio/render_reply.h"
+#include "tools/studio/studio_server.h"
 
 namespace {
 
 using json = nlohmann::json;
-
-std::string EffectsJson() {
-  json effects = json::array();
-  for (const CEffectInfo& effect : EffectTable()) {
-    json parameters = json::array();
-    for (const CEffectParameter& p : effect.aParameters)
-      parameters.push_back(
-          {{"name", p.sName}, {"meaning", p.sMeaning}, {"min", p.dMin}, {"max", p.dMax}, {"default", p.dDefault}});
-    effects.push_back({{"name", effect.sName}, {"summary", effect.sSummary}, {"parameters", parameters}});
-  }
-  return effects.dump();
-}
 
 // A header carries only printable ASCII: the warning quotes the string's
 // effect name, which may hold any byte, line breaks too. The page decodes
@@ -53,16 +42,30 @@ std::string StatusMessage(int status) {
     case 404: return "no such file or route";
     case 413: return "the request is larger than " + std::to_string(nMaxBodyBytes) + " bytes";
     case 405: return "the route does not take this method";
+    case 414: return "the request's target is too long";
+    case 416: return "the range is malformed";
     default: return "bad request (status " + std::to_string(status) + ")";
   }
 }
 
 }  // namespace
 
-void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& web) {
+std::string EffectsJson() {
+  json effects = json::array();
+  for (const CEffectInfo& effect : EffectTable()) {
+    json parameters = json::array();
+    for (const CEffectParameter& p : effect.aParameters)
+      parameters.push_back(
+          {{"name", p.sName}, {"meaning", p.sMeaning}, {"min", p.dMin}, {"max", p.dMax}, {"default", p.dDefault}});
+    effects.push_back({{"name", effect.sName}, {"summary", effect.sSummary}, {"parameters", parameters}});
+  }
+  return JsonText(effects);
+}
+
+void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& web, const CRenderBudget& budget) {
   // Both lists are fixed for the server's life.
   const std::string effects = EffectsJson();
-  const std::string fonts = json(FontFamilies()).dump();
+  const std::string fonts = JsonText(json(FontFamilies()));
 
   server.set_payload_max_length(nMaxBodyBytes);
   // A picture goes out as its headers and then its body; waiting to join
@@ -75,8 +78,8 @@ void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& w
   server.Get("/api/fonts", [fonts](const httplib::Request&, httplib::Response& res) {
     res.set_content(fonts, "application/json");
   });
-  server.Post("/api/render", [entry](const httplib::Request& req, httplib::Response& res) {
-    Send(res, RenderReply(req.body, entry));
+  server.Post("/api/render", [entry, budget](const httplib::Request& req, httplib::Response& res) {
+    Send(res, RenderReply(req.body, entry, budget));
   });
   server.Get(".*", [&web](const httplib::Request& req, httplib::Response& res) {
     std::string content, type;
@@ -88,8 +91,24 @@ void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& w
     res.set_content(content, type.c_str());
   });
   // Whatever httplib refuses by itself (an oversized body, an unknown
-  // route for the method) gets a JSON message too.
+  // route for the method) gets a JSON message too, and ends the connection,
+  // on which what it did not read of the request may still wait.
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) Send(res, ErrorReply(res.status, StatusMessage(res.status)));
+    if (!res.body.empty()) return;
+    Send(res, ErrorReply(res.status, StatusMessage(res.status)));
+    res.set_header("Connection", "close");
+    CStudioServer::CloseAfterAnswer();
+  });
+  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
+    std::string what = "unknown";
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    res.headers.erase("X-Pathtest-Warning");
+    res.headers.erase("Cache-Control");
+    Send(res, ErrorReply(500, "the studio failed to answer: " + what));
   });
 }
