@@ -10,6 +10,11 @@
 #include "tools/studio/render_reply.h"
 #include "tools/studio/web_folder.h"
 
+// GET /api/effects: the effects, their parameters' meanings, ranges and
+// defaults, as the page builds its controls from them. The static studio
+// ships the same text as effects.json.
+std::string EffectsJson();
+
 // The folder and the budget's flag must outlive the server. An exception
 // in any route is answered 500 with a JSON message.
 void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& web, const CRenderBudget& budget);
