@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     std::cerr << szProgram << ": warning: the text has no outlines, so the command had nothing to bend or fill\n";
   else if (bOffPage)
     std::cerr << szProgram << ": warning: nothing of the drawing lies on the page\n";
-  if (bClamped) std::cerr << szProgram << ": warning: " << ClampedStrokeText() << "\n";
+  if (bClamped) std::cerr << szProgram << ": warning: " << ClampedStrokeText(dStrokeDiagonals) << "\n";
   if (!options.bNoOutput && !page.WriteTo(options.output, error)) return Fail(nExitOutput, error);
   for (const std::string& p : problems) std::cerr << szProgram << ": the command misused the host: " << p << "\n";
   return problems.empty() ? nExitOK : nExitHostMisuse;

@@ -1,8 +1,8 @@
 #include "tools/messages.h"
 
 #include <algorithm>
+#include <sstream>
 
-#include "hosts/cairo_host.h"
 #include "plugin/command.h"
 #include "tools/utf8_text.h"
 
@@ -37,9 +37,11 @@ std::string OverflowText() {
          "box, a gradient band, a colour step or a bent point overflows (try smaller numbers)";
 }
 
-std::string ClampedStrokeText() {
-  return "the outline's line width is wider than the page needs; it was drawn " + std::to_string(int(dStrokeDiagonals)) +
-         " diagonals of the page wide, which covers the same";
+std::string ClampedStrokeText(double diagonals) {
+  std::ostringstream text;
+  text << "the outline's line width is wider than the page needs; it was drawn " << diagonals
+       << " diagonals of the page wide, which covers the same";
+  return text.str();
 }
 
 namespace {

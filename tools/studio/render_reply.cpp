@@ -110,6 +110,6 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
   reply.sBody = page.Bytes();
   if (const std::optional<std::string> warning = EffectNameWarning(request.sParams)) reply.sWarning = *warning;
   else if (bNonFinite) reply.sWarning = "the command gave paths with coordinates that are not finite; they were not painted";
-  else if (bClamped) reply.sWarning = ClampedStrokeText();
+  else if (bClamped) reply.sWarning = ClampedStrokeText(dStrokeDiagonals);
   return reply;
 }
