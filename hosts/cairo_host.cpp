@@ -1,5 +1,6 @@
 #include "hosts/cairo_host.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -226,13 +227,25 @@ bool CCairoHost::Abandon() {
 
 void CCairoHost::EndStripRun() {
   if (m_Run.Empty()) return;
-  if (!Abandon()) Painted(PaintStripRun(m_pContext, m_Run));
+  const CStrip bounds = m_Run.Bounds();
+  Covered(bounds.left, bounds.bottom, bounds.right, bounds.top);
+  if (!Abandon() && !m_bMeasuring) Painted(PaintStripRun(m_pContext, m_Run));
   m_Run.Clear();
 }
 
 void CCairoHost::Painted(bool bOnPage) {
   ++m_nPaints;
   m_bReachedPage = m_bReachedPage || bOnPage;
+}
+
+void CCairoHost::Covered(double x1, double y1, double x2, double y2) {
+  CRealRect box(std::min(x1, x2), std::max(y1, y2), std::max(x1, x2), std::min(y1, y2));
+  if (m_State.bClipped) {
+    const CRealRect& clip = m_State.clipBox;
+    box = CRealRect(std::max(box.left, clip.left), std::min(box.top, clip.top), std::min(box.right, clip.right),
+                    std::max(box.bottom, clip.bottom));
+  }
+  if (box.left < box.right && box.bottom < box.top) m_Painted |= box;
 }
 
 // Whether a box in user space meets what the clip lets through.
@@ -256,8 +269,10 @@ void CCairoHost::Fill() {
     if (!Abandon() && Replay(dFillMargin)) {
       double x1, y1, x2, y2;
       cairo_fill_extents(m_pContext, &x1, &y1, &x2, &y2);
+      Covered(x1, y1, x2, y2);
       Painted(MeetsClip(x1, y1, x2, y2));
-      cairo_fill(m_pContext);
+      if (m_bMeasuring) cairo_new_path(m_pContext);
+      else cairo_fill(m_pContext);
     }
   }
   m_State.Clear();
@@ -283,8 +298,10 @@ void CCairoHost::Stroke() {
   if (Replay(dFillMargin + reach)) {
     double x1, y1, x2, y2;
     cairo_stroke_extents(m_pContext, &x1, &y1, &x2, &y2);
+    Covered(x1, y1, x2, y2);
     Painted(MeetsClip(x1, y1, x2, y2));
-    cairo_stroke(m_pContext);
+    if (m_bMeasuring) cairo_new_path(m_pContext);
+    else cairo_stroke(m_pContext);
   }
   cairo_set_line_width(m_pContext, asked);
   m_State.Clear();
@@ -295,7 +312,13 @@ void CCairoHost::Stroke() {
 void CCairoHost::Clip() {
   EndStripRun();
   if (!Abandon()) {
-    Replay(dFillMargin);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (Replay(dFillMargin)) cairo_fill_extents(m_pContext, &x1, &y1, &x2, &y2);
+    const CRealRect box(std::min(x1, x2), std::max(y1, y2), std::max(x1, x2), std::min(y1, y2));
+    CRealRect& clip = m_State.clipBox;
+    clip = m_State.bClipped ? CRealRect(std::max(clip.left, box.left), std::min(clip.top, box.top),
+                                        std::min(clip.right, box.right), std::max(clip.bottom, box.bottom))
+                            : box;
     cairo_clip(m_pContext);
   }
   m_State.bClipped = true;

@@ -75,6 +75,14 @@ public:
   // the drawing lay outside the page.
   bool ReachedPage() const { return m_bReachedPage; }
   int PaintCount() const { return m_nPaints; }
+  // With measuring on, fills, strokes and strips are measured into
+  // PaintedBox but not drawn: a page is sized to a drawing so.
+  void SetMeasuring(bool on) { m_bMeasuring = on; }
+  // What the fills, strokes and strips covered in user space, within the
+  // command's own clips but not cut to the page: rcEmpty when nothing was
+  // painted. On an unbounded surface (a recording one) it is the whole
+  // drawing, however far it reaches; on a page, the part near the page.
+  const CRealRect& PaintedBox() const { return m_Painted; }
   // Set once a stroke was drawn narrower than asked (dStrokeDiagonals).
   bool ClampedStroke() const { return m_bClampedStroke; }
 
@@ -106,6 +114,7 @@ private:
   // What GSave keeps beside cairo's own state.
   struct CState : CHostPath {
     bool bClipped = false; // a Clip is in force
+    CRealRect clipBox = rcEmpty;  // with it, the box of the clip's paths
   };
 
   // Hands the current path to cairo as its path, cut (hosts/page_clip.h) to
@@ -116,6 +125,9 @@ private:
   CRealRect DrawableBox(double margin) const;
   bool MeetsClip(double x1, double y1, double x2, double y2) const;
   void Painted(bool bOnPage);
+  // Grows the painted box by the box of the given user-space corners, cut to
+  // the clip's box.
+  void Covered(double x1, double y1, double x2, double y2);
   // Whether painting has been given up, looking at the clock.
   bool Abandon();
   // Paints the strips held back, if any.
@@ -134,6 +146,8 @@ private:
   CStripRun m_Run;
   int m_nPaints = 0;
   bool m_bReachedPage = false;
+  CRealRect m_Painted = rcEmpty;
+  bool m_bMeasuring = false;
   bool m_bClampedStroke = false;
   bool m_bDeadline = false;
   std::chrono::steady_clock::time_point m_Deadline;

@@ -24,12 +24,18 @@ private:
   std::lock_guard<std::mutex> m_Guard;
 };
 
+// How the lines of a text of several lines stand to one another.
+enum class ETextAlign { left, center, right };
+
 // The outlines of UTF-8 text set in a Pango font description ("Sans Bold
 // 72"), as elements in a user space where y grows upward, the text's layout
-// box hanging from (x, y). Glyphs are taken unhinted, so the outlines are
-// the same on every surface. Text of any length is laid out whole; each
-// newline starts a new line below the last.
-std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y);
+// box hanging from (x, y). Glyphs are taken unhinted and placed where their
+// advances put them, not on whole units, so the outlines are the same on
+// every surface and keep their shapes and spacing at the smallest sizes.
+// Text of any length is laid out whole; each newline starts a new line below
+// the last, aligned within the widest line.
+std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y,
+                               ETextAlign align = ETextAlign::left);
 
 // How many characters of the text have no glyph in the font or in any
 // installed font that could stand in for it: TextPath draws each as a box.

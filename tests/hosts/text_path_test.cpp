@@ -80,6 +80,43 @@ TEST(TextPath, EachNewlineStartsALineBelowTheLast) {
   EXPECT_GT(b.top - b.bottom, 2.5 * lineHeight) << "three lines take three lines' height";
 }
 
+// "Envelope" over a narrow second line: the second line's elements are
+// those below the first line's bottom.
+TEST(TextPath, LinesStandLeftCentredOrRightUnderTheWidest) {
+  const std::vector<HOSTPATH> wide = TextPath("Envelope", "Sans Bold 30", 0, 0);
+  const CExtent first = Extent(wide);
+  const struct {
+    ETextAlign align;
+    double lineCentre;  // where the narrow line's centre stands, as a fraction of the first's width
+    double tolerance;
+  } cases[] = {{ETextAlign::left, 0, 0.15}, {ETextAlign::center, 0.5, 0.02}, {ETextAlign::right, 1, 0.15}};
+  for (const auto& c : cases) {
+    const std::vector<HOSTPATH> two = TextPath("Envelope\nIII", "Sans Bold 30", 0, 0, c.align);
+    std::vector<HOSTPATH> second;
+    for (const HOSTPATH& e : two)
+      if (e.y < first.bottom - 1) second.push_back(e);
+    ASSERT_FALSE(second.empty());
+    const CExtent line = Extent(second);
+    const double centre = (line.left + line.right) / 2;
+    EXPECT_NEAR((centre - first.left) / (first.right - first.left), c.lineCentre, c.tolerance)
+        << "align " << int(c.align);
+    EXPECT_NEAR(Extent(two).left, c.align == ETextAlign::left ? first.left : Extent(two).left, 1e-9)
+        << "the widest line stays where it was";
+    EXPECT_NEAR(Extent(two).right, first.right, 1e-6) << "align " << int(c.align);
+  }
+}
+
+// Glyphs at one unit keep the shapes and spacing they have at a hundred:
+// positions rounded to whole units would push every letter a unit on.
+TEST(TextPath, TinyTextKeepsItsSpacing) {
+  for (const char* text : {"Envelope", "illicit"}) {
+    const CExtent big = Extent(TextPath(text, "Sans 100", 0, 0));
+    const CExtent tiny = Extent(TextPath(text, "Sans 1", 0, 0));
+    EXPECT_NEAR((tiny.right - tiny.left) * 100, big.right - big.left, 0.02 * (big.right - big.left)) << text;
+    EXPECT_NEAR((tiny.top - tiny.bottom) * 100, big.top - big.bottom, 0.02 * (big.top - big.bottom)) << text;
+  }
+}
+
 TEST(TextPath, OutlinesHangBelowTheGivenPointAsClosedSubpaths) {
   const std::vector<HOSTPATH> path = TextPath("Hi", "Sans Bold 40", 100, 300);
   ASSERT_FALSE(path.empty()) << "no sans font found";
