@@ -1,6 +1,7 @@
 #include "tools/messages.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "plugin/command.h"
 #include "tools/effect_table.h"
@@ -35,8 +36,10 @@ std::string OverflowText() {
 }
 
 std::string ClampedStrokeText(double diagonals) {
-  return "the outline's line width is wider than the page needs; it was drawn " + std::to_string(int(diagonals)) +
-         " diagonals of the page wide, which covers the same";
+  std::ostringstream text;
+  text << "the outline's line width is wider than the page needs; it was drawn " << diagonals
+       << " diagonals of the page wide, which covers the same";
+  return text.str();
 }
 
 namespace {
