@@ -604,12 +604,46 @@ function finite(elements) {
   return elements.every((e) => Number.isFinite(e.x) && Number.isFinite(e.y));
 }
 
+// The box of a path's points, leaving out a move that starts nothing (the
+// image of the current point ends every bent path so): { left, right,
+// bottom, top }, or null when empty.
+export function pathBox(elements) {
+  let box = null;
+  elements.forEach((e, i) => {
+    if (e.cmd === "m" && (i + 1 === elements.length || elements[i + 1].cmd === "m")) return;
+    box = box ? { left: Math.min(box.left, e.x), right: Math.max(box.right, e.x), bottom: Math.min(box.bottom, e.y),
+      top: Math.max(box.top, e.y) } : { left: e.x, right: e.x, bottom: e.y, top: e.y };
+  });
+  return box;
+}
+
+// A stroke is drawn at most this many diagonals of what its clip lets
+// through of the page wide, as the cairo host draws one: wider covers no
+// more of the page, and Canvas 2D slows down past 1e30 and draws nothing at
+// 1e300. The host's record of the run keeps the width the command set.
+export const strokeDiagonals = 4;
+
+// The width a stroke of the run is drawn at on a page width by height.
+export function drawnLineWidth(op, { width, height, diagonals = strokeDiagonals }) {
+  let box = { left: 0, right: width, bottom: 0, top: height };
+  for (const clip of op.clip) {
+    const c = pathBox(clip) ?? { left: 0, right: 0, bottom: 0, top: 0 };
+    box = { left: Math.max(box.left, c.left), right: Math.min(box.right, c.right),
+      bottom: Math.max(box.bottom, c.bottom), top: Math.min(box.top, c.top) };
+  }
+  const diagonal = Math.hypot(Math.max(0, box.right - box.left), Math.max(0, box.top - box.bottom));
+  const widest = diagonals * Math.max(1, diagonal);
+  return op.lineWidth > widest ? widest : op.lineWidth;
+}
+
 // Paints a run on a Canvas 2D context whose y grows downward from the top
-// of a picture height units high: one Path2D per fill, stroke and clip.
+// of a picture width by height units: one Path2D per fill, stroke and clip.
 // Consecutive operations under the same clip share one save and one clip.
 // An operation whose path or clip has coordinates that are not finite is
-// left out.
-export function drawRun(context, run, { height = context.canvas.height } = {}) {
+// left out; a stroke is drawn at most diagonals of the page wide
+// (drawnLineWidth).
+export function drawRun(context, run, { width = context.canvas.width, height = context.canvas.height,
+  diagonals = strokeDiagonals } = {}) {
   const cache = new WeakMap();
   context.save();
   context.transform(1, 0, 0, -1, 0, height);
@@ -628,7 +662,7 @@ export function drawRun(context, run, { height = context.canvas.height } = {}) {
       context.fill(shape, "nonzero");
     } else {
       context.strokeStyle = cssColor(op.color);
-      context.lineWidth = op.lineWidth;
+      context.lineWidth = drawnLineWidth(op, { width, height, diagonals });
       context.stroke(shape);
     }
   }
@@ -658,8 +692,8 @@ function svgData(elements, height) {
 }
 
 // A run as an SVG document width by height, y turned downward: each clip a
-// clipPath, each fill and stroke a path.
-export function runToSvg(run, { width, height }) {
+// clipPath, each fill and stroke a path, a stroke as wide as drawRun draws it.
+export function runToSvg(run, { width, height, diagonals = strokeDiagonals }) {
   const ids = new Map();
   const defs = [];
   const body = [];
@@ -685,9 +719,10 @@ export function runToSvg(run, { width, height }) {
       }
     }
     const colour = cssColor(op.color);
-    body.push(op.op === "fill"
-      ? `<path d="${svgData(op.path, height)}" fill="${colour}"/>`
-      : `<path d="${svgData(op.path, height)}" fill="none" stroke="${colour}" stroke-width="${formatNumber(op.lineWidth)}"/>`);
+    const d = svgData(op.path, height);
+    body.push(op.op === "fill" ? `<path d="${d}" fill="${colour}"/>`
+      : `<path d="${d}" fill="none" stroke="${colour}" ` +
+        `stroke-width="${formatNumber(drawnLineWidth(op, { width, height, diagonals }))}"/>`);
   }
   body.push("</g>".repeat(open));
   return `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">` +

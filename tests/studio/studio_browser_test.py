@@ -452,6 +452,23 @@ class StudioPageTest(unittest.TestCase):
         self.wait(lambda: self.settled() and not self.browser.execute_script("return window.studio.stale"),
                   "the picture drawn again")
 
+    def test_an_outline_wider_than_the_page_covers_it_and_is_said_to_be_drawn_narrower(self):
+        # Drawn as wide as four diagonals of the page fitted to the box: any
+        # wider and a canvas or cairo draws nothing, or takes minutes.
+        for width in ("1e12", "1e300"):
+            self.load(self.server.url + "?" + urllib.parse.urlencode(
+                {"p": f"300 110;0 0 0;{width};(1 0 0;);SlantUp;0.5"}))
+            self.wait(lambda: "it was drawn 4 diagonals of the page wide" in self.field("diagnosis").text,
+                      f"the warning about the line width {width}")
+            size, light = self.browser.execute_script("""
+                const c = document.getElementById('picture');
+                const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+                let light = 0;
+                for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 24) light += 1;
+                return [[c.width, c.height], light];""")
+            self.assertEqual(size, [340, 150], f"the page of a stroke {width} wide is not fitted to the box")
+            self.assertEqual(light, 0, f"the outline {width} wide leaves {light} pixels of the page uncovered")
+
     def test_a_font_that_is_not_installed_is_warned_of_and_the_background_may_be_clear(self):
         self.load(self.server.url + "?" + urllib.parse.urlencode(
             {"p": "200 80;;(1 0 0;);SlantUp;0.5", "font": "NoSuchFamilyAtAll Bold 50", "bg": "none"}))

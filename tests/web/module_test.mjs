@@ -7,7 +7,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { parseArgs } from "node:util";
 
-import { formatCall, load, parseSvgPath, runToSvg } from "../../web/pathtest.mjs";
+import { drawnLineWidth, formatCall, formatNumber, load, parseSvgPath, runToSvg } from "../../web/pathtest.mjs";
 import { glyphRow, typical } from "./cases.mjs";
 
 const { values: args } = parseArgs({ options: { module: { type: "string" } } });
@@ -137,6 +137,25 @@ test("a run written as SVG has a clip per band and a path per fill and stroke", 
   assert.equal(svg.match(/stroke="rgb\(31, 36, 48\)"/g).length, 1);
   assert.ok(svg.includes("<clipPath"), "no clip for the gradient's bands");
   assert.equal(svg.match(/<g /g).length, svg.match(/<\/g>/g).length);
+});
+
+test("a stroke is drawn at most four diagonals of what its clip lets through of the page wide, and the run keeps its width", () => {
+  const run = plugin.run({ operands: ["300 110;0 0 0;1e300;(1 0 0;);SlantUp;0.5"], path: glyphRow(72), x: 20, y: 130 });
+  assert.deepEqual(run.paint.filter((p) => p.op === "stroke").map((p) => p.lineWidth), [1e300]);
+  assert.deepEqual(runToSvg(run, { width: 340, height: 150 }).match(/stroke-width="[^"]*"/g),
+    [`stroke-width="${formatNumber(4 * Math.hypot(340, 150))}"`]);
+  const square = (left, bottom, side) => [{ cmd: "m", x: left, y: bottom }, { cmd: "l", x: left + side, y: bottom },
+    { cmd: "l", x: left + side, y: bottom + side }, { cmd: "h", x: left, y: bottom }];
+  for (const [lineWidth, clip, drawn] of [
+    [10, [], 10],
+    [2000, [], 4 * 500],
+    [2001, [], 4 * 500],
+    [1e300, [square(-50, -50, 80)], 4 * Math.hypot(30, 30)],
+    [1e300, [square(0, 0, 300), square(200, 200, 300)], 4 * Math.hypot(100, 100)],
+    [1e300, [square(1000, 1000, 10)], 4],
+  ])
+    assert.equal(drawnLineWidth({ lineWidth, clip }, { width: 300, height: 400 }), drawn,
+      `a stroke ${lineWidth} wide under ${clip.length} clips`);
 });
 
 test("the host's saves bring back path, colour, line width and clip, so every band is clipped to the bent path", () => {

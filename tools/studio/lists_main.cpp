@@ -1,13 +1,15 @@
 // pathtest-studio-lists DIR: writes what the studio's page asks the server
 // for and that a page without a server must ship instead: effects.json, the
 // list served at /api/effects, and limits.json, the bounds the server puts
-// on one request.
+// on one request, with the warning it gives when it draws a stroke narrower.
 
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "hosts/cairo_host.h"
 #include "hosts/subdivide.h"
 #include "tools/file_output.h"
+#include "tools/messages.h"
 #include "tools/options.h"
 #include "tools/studio/limits.h"
 #include "tools/studio/routes.h"
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
       {"maxPageSide", dMaxPageSide},   {"maxPageArea", dMaxPageArea},
       {"pageMargin", dPageMargin},     {"maxPieces", dMaxPieces},
       {"maxPiecesPerSegment", nMaxPiecesPerSegment},
+      {"strokeDiagonals", dStrokeDiagonals},
+      {"clampedStrokeWarning", ClampedStrokeText(dStrokeDiagonals)},
   };
   std::string error;
   if (!WriteWholeFile(dir + "/effects.json", EffectsJson() + "\n", error) ||

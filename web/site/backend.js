@@ -5,7 +5,7 @@
 // rejected string (the same C++ code, compiled into the module), the same
 // warnings.
 
-import { drawRun, load, results, runToSvg } from "./pathtest.mjs";
+import { drawnLineWidth, drawRun, load, pathBox, results, runToSvg } from "./pathtest.mjs";
 import { FontShelf } from "./text.js";
 
 const base = new URL(".", import.meta.url);
@@ -51,16 +51,12 @@ function finite(elements) {
   return elements.every((e) => Number.isFinite(e.x) && Number.isFinite(e.y));
 }
 
-// The box of a path's points, leaving out a move that starts nothing (the
-// image of the current point ends every bent path so); null when empty.
-function pathBox(elements) {
-  let box = null;
-  elements.forEach((e, i) => {
-    if (e.cmd === "m" && (i + 1 === elements.length || elements[i + 1].cmd === "m")) return;
-    box = box ? { left: Math.min(box.left, e.x), right: Math.max(box.right, e.x), bottom: Math.min(box.bottom, e.y),
-      top: Math.max(box.top, e.y) } : { left: e.x, right: e.x, bottom: e.y, top: e.y };
-  });
-  return box;
+// The page that holds the extent with the margin all around it, and the
+// current point that puts the extent margin in from its top-left corner.
+function fitPage(extent, margin) {
+  const width = Math.max(1, Math.ceil(extent.right - extent.left + 2 * margin));
+  const height = Math.max(1, Math.ceil(extent.top - extent.bottom + 2 * margin));
+  return { width, height, x: margin - extent.left, y: height - margin - extent.top };
 }
 
 function union(a, b) {
@@ -147,10 +143,18 @@ class WasmBackend {
     return found;
   }
 
+  withinLimits(width, height, scale) {
+    const { maxPageSide, maxPageArea } = this.limits;
+    const [pixelsWide, pixelsHigh] = [Math.ceil(width * scale), Math.ceil(height * scale)];
+    return pixelsWide <= maxPageSide && pixelsHigh <= maxPageSide && pixelsWide * pixelsHigh <= maxPageArea;
+  }
+
   // One run, as the server makes it: the text's outlines, split when asked,
   // then a move to the box's corner, which makes it the current point.
   // Without a page the page is fitted to the drawing: the box and what a
-  // first run at the origin paints, with the margin around them.
+  // first run at the origin paints, with the margin around them; or, when
+  // that page is past the limit, to the box alone, the rest of the drawing
+  // (a vast outline) reaching past it.
   async run(body, scale = 1) {
     const refused = this.check(body);
     if (refused) return { refused };
@@ -160,17 +164,17 @@ class WasmBackend {
     if (!body.page) {
       const measured = await this.runAt(body, 0, 0);
       if (measured.refused) return measured;
-      const extent = union(paintedBox(measured.run), parameterBox(body.params));
+      const box = parameterBox(body.params);
+      const extent = union(paintedBox(measured.run), box);
       if (extent) {
-        width = Math.max(1, Math.ceil(extent.right - extent.left + 2 * margin));
-        height = Math.max(1, Math.ceil(extent.top - extent.bottom + 2 * margin));
-        x = margin - extent.left;
-        y = height - margin - extent.top;
+        const whole = fitPage(extent, margin);
+        ({ width, height, x, y } = this.withinLimits(whole.width, whole.height, scale) || !box ? whole
+          : fitPage(box, margin));
       }
     }
-    const { maxPageSide, maxPageArea } = this.limits;
-    const [pixelsWide, pixelsHigh] = [Math.ceil(width * scale), Math.ceil(height * scale)];
-    if (pixelsWide > maxPageSide || pixelsHigh > maxPageSide || pixelsWide * pixelsHigh > maxPageArea) {
+    if (!this.withinLimits(width, height, scale)) {
+      const { maxPageSide, maxPageArea } = this.limits;
+      const [pixelsWide, pixelsHigh] = [Math.ceil(width * scale), Math.ceil(height * scale)];
       const box = parameterBox(body.params);
       const what = body.page ? `the page ${width} by ${height} at a scale of ${numberText(scale)}`
         : box ? `the box ${numberText(box.right - box.left)} by ${numberText(box.top - box.bottom)} needs a page of ` +
@@ -180,7 +184,13 @@ class WasmBackend {
         (scale !== 1 ? "choose a smaller scale" : "make the box smaller")) };
     }
     const made = await this.runAt(body, x, y);
-    return made.refused ? made : { ...made, width, height };
+    if (made.refused) return made;
+    // Last among the warnings, as the server gives it.
+    const page = { width, height, diagonals: this.limits.strokeDiagonals };
+    const narrowed = made.run.paint.some((op) => op.op === "stroke" && finite(op.path) && op.clip.every(finite) &&
+      drawnLineWidth(op, page) < op.lineWidth);
+    const warning = [made.warning, narrowed ? this.limits.clampedStrokeWarning : ""].filter(Boolean).join("; ");
+    return { ...made, warning, width, height };
   }
 
   async runAt(body, x, y) {
@@ -250,13 +260,14 @@ class WasmBackend {
     if (made.refused) return made.refused;
     const { run, width, height, warning } = made;
     const background = readBackground(body.background);
+    const diagonals = this.limits.strokeDiagonals;
     return {
       ok: true,
       warning,
       async draw(canvas) {
         canvas.width = width;
         canvas.height = height;
-        paint(canvas.getContext("2d"), run, width, height, background);
+        paint(canvas.getContext("2d"), run, width, height, background, diagonals);
       },
     };
   }
@@ -269,7 +280,7 @@ class WasmBackend {
     const background = readBackground(body.background);
     if (format === "svg") {
       const ground = background === null ? "" : `<rect width="${width}" height="${height}" fill="${background}"/>`;
-      const svg = runToSvg(run, { width, height }).replace(">", `>${ground}`);
+      const svg = runToSvg(run, { width, height, diagonals: this.limits.strokeDiagonals }).replace(">", `>${ground}`);
       return { ok: true, blob: new Blob([svg], { type: "image/svg+xml" }) };
     }
     const canvas = document.createElement("canvas");
@@ -277,20 +288,20 @@ class WasmBackend {
     canvas.height = Math.ceil(height * scale);
     const context = canvas.getContext("2d");
     context.scale(scale, scale);
-    paint(context, run, width, height, background);
+    paint(context, run, width, height, background, this.limits.strokeDiagonals);
     const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
     return { ok: true, blob };
   }
 }
 
 // On the page's background, white unless asked, as the server's pictures are.
-function paint(context, run, width, height, background) {
+function paint(context, run, width, height, background, diagonals) {
   context.clearRect(0, 0, width, height);
   if (background !== null) {
     context.fillStyle = background;
     context.fillRect(0, 0, width, height);
   }
-  drawRun(context, run, { height });
+  drawRun(context, run, { width, height, diagonals });
 }
 
 export async function openBackend() {
