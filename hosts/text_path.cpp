@@ -4,7 +4,8 @@
 
 #include "hosts/host_record.h"
 
-std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y) {
+std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y,
+                               int* unknownGlyphs) {
   // An unbounded recording surface: a bounded one would let cairo drop the
   // glyphs that fall outside it, and long or multi-line text reaches far.
   cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
@@ -23,6 +24,7 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
   pango_font_description_free(description);
   pango_layout_set_text(layout, text.c_str(), int(text.size()));
   pango_cairo_layout_path(cr, layout);
+  if (unknownGlyphs) *unknownGlyphs = pango_layout_get_unknown_glyphs_count(layout);
 
   // Device y grows downward from the layout's top edge.
   std::vector<HOSTPATH> path;
@@ -66,17 +68,4 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   return path;
-}
-
-int UnknownGlyphs(const std::string& text, const std::string& font) {
-  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-  PangoLayout* layout = pango_layout_new(context);
-  PangoFontDescription* description = pango_font_description_from_string(font.c_str());
-  pango_layout_set_font_description(layout, description);
-  pango_font_description_free(description);
-  pango_layout_set_text(layout, text.c_str(), int(text.size()));
-  const int n = pango_layout_get_unknown_glyphs_count(layout);
-  g_object_unref(layout);
-  g_object_unref(context);
-  return n;
 }

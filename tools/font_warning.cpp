@@ -3,8 +3,6 @@
 #include <pango/pangocairo.h>
 #include <strings.h>
 
-#include "hosts/text_path.h"
-
 namespace {
 
 // Names that fontconfig maps to whatever the system prefers: asking for one
@@ -61,8 +59,7 @@ std::optional<std::string> FontWarning(const std::string& description) {
   return warning;
 }
 
-std::optional<std::string> MissingGlyphWarning(const std::string& text, const std::string& description) {
-  const int n = UnknownGlyphs(text, description);
+std::optional<std::string> MissingGlyphWarning(int n) {
   if (n == 0) return std::nullopt;
   return std::to_string(n) + (n == 1 ? " character of the text has" : " characters of the text have") +
          " no glyph in the installed fonts and " + (n == 1 ? "is drawn as a box" : "are drawn as boxes");

@@ -77,11 +77,12 @@ int main(int argc, char** argv) {
   const double x = options.bAt ? options.atX : dPageMargin;
   const double y = options.bAt ? options.atY : height - dPageMargin;
   // A host program holds the selected text's outlines where the text stands.
-  const std::vector<HOSTPATH> outlines = TextPath(options.text, options.font, x, y);
+  int unknownGlyphs = 0;
+  const std::vector<HOSTPATH> outlines = TextPath(options.text, options.font, x, y, &unknownGlyphs);
 
   if (const std::optional<std::string> warning = FontWarning(options.font))
     std::cerr << szProgram << ": warning: " << *warning << "\n";
-  if (const std::optional<std::string> warning = MissingGlyphWarning(options.text, options.font))
+  if (const std::optional<std::string> warning = MissingGlyphWarning(unknownGlyphs))
     std::cerr << szProgram << ": warning: " << *warning << "\n";
   if (!options.bGallery)
     if (const std::optional<std::string> warning = EffectNameWarning(options.parameters))

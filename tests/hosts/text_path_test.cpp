@@ -53,8 +53,9 @@ TEST(TextPath, LongTextInEveryScriptKeepsEveryGlyph) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
-    ASSERT_EQ(UnknownGlyphs(c.word, "Sans 20"), 0) << "no installed font draws " << c.script << " (see setup.sh)";
-    const std::vector<HOSTPATH> one = TextPath(c.word, "Sans 20", 0, 0);
+    int unknown = -1;
+    const std::vector<HOSTPATH> one = TextPath(c.word, "Sans 20", 0, 0, &unknown);
+    ASSERT_EQ(unknown, 0) << "no installed font draws " << c.script << " (see setup.sh)";
     const std::vector<HOSTPATH> many = TextPath(Repeated(c.word, c.copies), "Sans 20", 0, 0);
     ASSERT_GT(Contours(one), 0u);
     EXPECT_EQ(Contours(many), Contours(one) * size_t(c.copies)) << "glyphs were dropped";

@@ -183,6 +183,21 @@ class StudioServerTest(unittest.TestCase):
         response.read()
         self.assertIsNone(response.getheader("X-Pathtest-Warning"), "a warning for an effect name that is one")
 
+    def test_characters_that_no_font_draws_are_warned_of_beside_a_wrong_effect_name(self):
+        for text, params, notes in [
+                ("A\U0010FFFDB", TYPICAL, ["1 character of the text has no glyph"]),
+                ("\U0010FFFD\nline \U0010FFFC", "200 80;;(1 0 0;);slantup;.5",
+                 ["'slantup' is not an effect name", "2 characters of the text have no glyph"]),
+                ("Caf\u00e9 \u039a\u03b1\u03bb\u03b7 \u4f60\u597d", TYPICAL, [])]:
+            self.client.connection.request("POST", "/api/render", json.dumps({"params": params, "text": text}))
+            response = self.client.connection.getresponse()
+            response.read()
+            self.assertEqual(response.status, 200, text)
+            warning = urllib.parse.unquote(response.getheader("X-Pathtest-Warning") or "")
+            self.assertEqual(len(notes), len(warning.splitlines()), warning)
+            for note in notes:
+                self.assertIn(note, warning)
+
     def test_bad_command_lines_are_refused_and_other_addresses_warned_of(self):
         for args, status, message in [(["--listen", "127.0.0.1"], 2, "ADDR:PORT"),
                                       (["--listen", "127.0.0.1:65536"], 2, "ADDR:PORT"),

@@ -11,6 +11,7 @@
 #include "hosts/text_path.h"
 #include "plugin/command.h"
 #include "tools/diagnosis.h"
+#include "tools/font_warning.h"
 #include "tools/messages.h"
 #include "tools/run.h"
 #include "tools/studio/limits.h"
@@ -81,7 +82,8 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
   // Where the preview puts the box by default: the margin in from the
   // page's top-left corner, in a user space whose y grows upward.
   const double x = dPageMargin, y = request.dPageHeight - dPageMargin;
-  const std::vector<HOSTPATH> outlines = TextPath(request.sText, request.sFont, x, y);
+  int unknownGlyphs = 0;
+  const std::vector<HOSTPATH> outlines = TextPath(request.sText, request.sFont, x, y, &unknownGlyphs);
   if (request.dSubdivide > 0 && PiecesAtMost(outlines, request.dSubdivide) > dMaxPieces)
     return ErrorReply(413, "subdividing this text into pieces " + FormatNumber(request.dSubdivide) +
                                " long makes more than " + FormatNumber(dMaxPieces) + " pieces; choose a longer length");
@@ -109,7 +111,11 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
   CReply reply;
   reply.sContentType = ContentType(request.Format);
   reply.sBody = page.Bytes();
-  if (const std::optional<std::string> warning = EffectNameWarning(request.sParams)) reply.sWarning = *warning;
-  else if (bNonFinite) reply.sWarning = "the command gave paths with coordinates that are not finite; they were not painted";
+  // Every note that applies, in one header, a line each.
+  std::vector<std::string> notes;
+  if (const std::optional<std::string> warning = EffectNameWarning(request.sParams)) notes.push_back(*warning);
+  if (const std::optional<std::string> warning = MissingGlyphWarning(unknownGlyphs)) notes.push_back(*warning);
+  if (bNonFinite) notes.push_back("the command gave paths with coordinates that are not finite; they were not painted");
+  for (const std::string& note : notes) reply.sWarning += (reply.sWarning.empty() ? "" : "\n") + note;
   return reply;
 }
