@@ -144,7 +144,7 @@ CCairoHost::CCairoHost(cairo_t* cr, double pageHeight) : m_pPrevious(pCurrentHos
 }
 
 CCairoHost::~CCairoHost() {
-  EndStripRun();
+  PaintHeld();
   for (size_t i = 0; i < m_Saved.size(); ++i) cairo_restore(m_pContext);
   cairo_restore(m_pContext);
   pCurrentHost = m_pPrevious;
@@ -186,19 +186,19 @@ CRealRect CCairoHost::DrawableBox(double margin) const {
                    std::max(std::min(bottom, top) - margin, -farthest));
 }
 
-bool CCairoHost::Replay(double margin) {
+bool CCairoHost::Replay(const std::vector<HOSTPATH>& whole, double margin) {
   cairo_t* cr = m_pContext;
   cairo_new_path(cr);
-  for (const HOSTPATH& e : m_State.path)
+  for (const HOSTPATH& e : whole)
     if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
       m_bNonFinite = true;
       return false;
     }
   const CRealRect box = DrawableBox(margin);
   std::vector<HOSTPATH> cut;
-  const bool bWithin = LiesWithin(m_State.path, box);
-  if (!bWithin) cut = ClipToBox(m_State.path, box);
-  const std::vector<HOSTPATH>& path = bWithin ? m_State.path : cut;
+  const bool bWithin = LiesWithin(whole, box);
+  if (!bWithin) cut = ClipToBox(whole, box);
+  const std::vector<HOSTPATH>& path = bWithin ? whole : cut;
   ReadPath(path.data(), int(path.size()), [&](const CPathSegment& s) {
     switch (s.kind) {
       case EPathSegment::Move: cairo_move_to(cr, s.to.x, s.to.y); break;
@@ -216,6 +216,49 @@ void CCairoHost::EndStripRun() {
   if (m_Run.Empty()) return;
   Painted(PaintStripRun(m_pContext, m_Run));
   m_Run.Clear();
+}
+
+void CCairoHost::EndBandJoin() {
+  if (!m_Join.Active()) return;
+  if (Replay(m_Join.Path(), dFillMargin)) Painted(FillWithSweep(m_pContext, m_Join.Sweep()));
+  m_Join.Clear();
+}
+
+void CCairoHost::GiveHeldClip() {
+  if (!m_State.bClipHeld) return;
+  // Held bands come before anything painted under the clip.
+  EndBandJoin();
+  Replay(m_State.clipPath, dFillMargin);
+  cairo_clip(m_pContext);
+  m_State.bClipHeld = false;
+}
+
+void CCairoHost::PaintHeld() {
+  EndBandJoin();
+  if (m_Run.Empty()) return;
+  GiveHeldClip();
+  EndStripRun();
+}
+
+bool CCairoHost::HoldClip() {
+  if (m_State.nClips > 0 || !m_Run.Empty() || !m_Join.Opens(m_State.path, m_Saved.size())) return false;
+  m_State.bClipHeld = true;
+  return true;
+}
+
+bool CCairoHost::HoldBand() {
+  if (m_State.nClips != 1 || m_State.bPaintedOther || m_Run.Empty() || m_Run.Sweep() == CStripRun::ESweep::none)
+    return false;
+  const size_t depth = m_Saved.size() - 1;
+  if (!m_Join.Joins(m_State.clipPath, m_Run, depth)) {
+    // Bands that this one does not carry on are painted before it. No clip
+    // has been given to cairo since they were held (a clip given ends
+    // them), so cairo's clip is still the one they were held under.
+    EndBandJoin();
+    m_Join.Start(m_State.clipPath, m_Run, depth);
+  }
+  m_Run.Clear();
+  return true;
 }
 
 void CCairoHost::Painted(bool bOnPage) {
@@ -240,8 +283,10 @@ void CCairoHost::Fill() {
     cairo_pattern_get_rgba(cairo_get_source(m_pContext), &strip.red, &strip.green, &strip.blue, &alpha);
     m_Run.Add(strip);
   } else {
-    EndStripRun();
-    if (Replay(dFillMargin)) {
+    PaintHeld();
+    GiveHeldClip();
+    m_State.bPaintedOther = true;
+    if (Replay(m_State.path, dFillMargin)) {
       double x1, y1, x2, y2;
       cairo_fill_extents(m_pContext, &x1, &y1, &x2, &y2);
       Painted(MeetsClip(x1, y1, x2, y2));
@@ -252,11 +297,13 @@ void CCairoHost::Fill() {
 }
 
 void CCairoHost::Stroke() {
-  EndStripRun();
+  PaintHeld();
+  GiveHeldClip();
+  m_State.bPaintedOther = true;
   // The stroke of the box's edge, where a cut path runs, must not reach the
   // page: the margin is as wide as a mitred join can reach.
   const double reach = cairo_get_line_width(m_pContext) / 2 * std::max(1.0, cairo_get_miter_limit(m_pContext));
-  if (Replay(dFillMargin + reach)) {
+  if (Replay(m_State.path, dFillMargin + reach)) {
     double x1, y1, x2, y2;
     cairo_stroke_extents(m_pContext, &x1, &y1, &x2, &y2);
     Painted(MeetsClip(x1, y1, x2, y2));
@@ -268,23 +315,39 @@ void CCairoHost::Stroke() {
 // Narrows the clip; the current path stays. A path that cannot be placed
 // clips everything away.
 void CCairoHost::Clip() {
-  EndStripRun();
-  Replay(dFillMargin);
-  cairo_clip(m_pContext);
+  if (!m_Run.Empty()) PaintHeld();
+  if (!HoldClip()) {
+    // The bands held back are painted under the clip they were clipped in.
+    EndBandJoin();
+    GiveHeldClip();
+    Replay(m_State.path, dFillMargin);
+    cairo_clip(m_pContext);
+  }
   m_State.bClipped = true;
+  ++m_State.nClips;
+  m_State.clipPath = m_State.path;
 }
 
 void CCairoHost::GSave() {
-  EndStripRun();
+  if (!m_Run.Empty()) PaintHeld();
   cairo_save(m_pContext);
+  // A state that saves again is no band.
+  m_State.bPaintedOther = true;
   m_Saved.push_back(m_State);
+  m_State.nClips = 0;
+  m_State.bPaintedOther = false;
 }
 
 int CCairoHost::GRestore() {
-  EndStripRun();
   if (m_Saved.empty()) {
+    PaintHeld();
     Problem("GRestore without GSave");
     return 1;
+  }
+  if (!HoldBand()) {
+    if (!m_Run.Empty()) PaintHeld();
+    // The bands held back were painted in this state, under its clip.
+    if (m_Join.Active() && m_Saved.size() == m_Join.Depth()) EndBandJoin();
   }
   cairo_restore(m_pContext);
   m_State = std::move(m_Saved.back());

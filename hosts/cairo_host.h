@@ -11,8 +11,11 @@
 // The host holds a run of them back until the next call that paints, clips,
 // saves or restores, and paints the run whole (hosts/strip_paint.h): on an
 // image as seam-free strips through the clip worked out once, in SVG and PDF
-// as one gradient fill under the clip given once. The calls the host
-// receives, and its trace, are the same either way.
+// as one gradient fill under the clip given once. The bands of one gradient,
+// each a save, a clip to the same path, a run and a restore, are held back
+// together and painted as one fill of the path with one gradient
+// (hosts/band_join.h). The calls the host receives, and its trace, are the
+// same either way.
 //
 // The record's entries are plain functions that reach the host through one
 // current-host pointer, so one cairo host is current at a time on each
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/band_join.h"
 #include "hosts/host_path.h"
 #include "hosts/operand_stack.h"
 #include "hosts/page_clip.h"
@@ -67,6 +71,9 @@ public:
   // the drawing lay outside the page.
   bool ReachedPage() const { return m_bReachedPage; }
   int PaintCount() const { return m_nPaints; }
+  // Paints everything held back, so that the surface shows every call made
+  // so far; the host does so by itself before it goes.
+  void Flush() { PaintHeld(); }
 
   static CCairoHost& Current();
 
@@ -90,18 +97,38 @@ private:
   // What GSave keeps beside cairo's own state.
   struct CState : CHostPath {
     bool bClipped = false; // a Clip is in force
+    // Since this state's GSave: the Clips made in it, the path of the
+    // latest, and whether it painted anything but strips or saved again.
+    int nClips = 0;
+    std::vector<HOSTPATH> clipPath;
+    bool bPaintedOther = false;
+    // Its clip opens the next band of the bands held back, and is not yet
+    // given to cairo (hosts/band_join.h).
+    bool bClipHeld = false;
   };
 
-  // Hands the current path to cairo as its path, cut (hosts/page_clip.h) to
-  // what the clip lets through and the margin around it when it reaches
-  // outside; false, with cairo's path left empty, when a coordinate is not
-  // finite.
-  bool Replay(double margin);
+  // Hands a path to cairo as its path, cut (hosts/page_clip.h) to what the
+  // clip lets through and the margin around it when it reaches outside;
+  // false, with cairo's path left empty, when a coordinate is not finite.
+  bool Replay(const std::vector<HOSTPATH>& path, double margin);
   CRealRect DrawableBox(double margin) const;
   bool MeetsClip(double x1, double y1, double x2, double y2) const;
   void Painted(bool bOnPage);
   // Paints the strips held back, if any.
   void EndStripRun();
+  // The bands of a gradient held back as one fill (hosts/band_join.h).
+  // Paints the bands held back, if any.
+  void EndBandJoin();
+  // Gives cairo the clip that the state holds back, if it does.
+  void GiveHeldClip();
+  // Paints everything held back, in the order it was called for, before
+  // anything else paints.
+  void PaintHeld();
+  // At a GRestore: true when the state ending is a band of a gradient, now
+  // held back with the bands before it.
+  bool HoldBand();
+  // At a Clip: true when it opens the next band of the bands held back.
+  bool HoldClip();
 
   HOST m_Host;
   CCairoHost* m_pPrevious;
@@ -114,6 +141,7 @@ private:
   std::vector<std::string> m_Problems;
   bool m_bNonFinite = false;
   CStripRun m_Run;
+  CBandJoin m_Join;
   int m_nPaints = 0;
   bool m_bReachedPage = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cmath>
@@ -225,6 +226,148 @@ TEST_F(CairoHostTest, StripRunsPaintWhatStripsFilledOneByOnePaint) {
   cairo_surface_destroy(reference);
 }
 
+// The calls with which the command paints a gradient of three colours over
+// the current path: for each band a save, a clip, strips one unit wide from
+// start over length units (downwards when not along x) and a restore. With
+// bEmptyStroke each band also strokes nothing before its restore, which
+// keeps the host from taking it for a band.
+void CallBands(HOST* h, bool bAlongX, double start, double length, const double (*colours)[3], bool bEmptyStroke) {
+  const double half = length / 2;
+  for (int band = 0; band < 2; ++band) {
+    h->GSave();
+    h->Clip();
+    const double from = bAlongX ? start + band * half : start - band * half;
+    for (double k = 0; k < half; ++k) {
+      const double a = bAlongX ? from + k : from - k, b = bAlongX ? a + 1 : a - 1, t = k / half;
+      h->NewPath();
+      if (bAlongX) h->MoveTo(a, 90), h->LineTo(a, 10), h->LineTo(b, 10), h->LineTo(b, 90), h->LineTo(a, 90);
+      else h->MoveTo(10, a), h->LineTo(10, b), h->LineTo(190, b), h->LineTo(190, a), h->LineTo(10, a);
+      h->ClosePath();
+      const double* c0 = colours[band];
+      const double* c1 = colours[band + 1];
+      h->SetRGBColor(c0[0] + t * (c1[0] - c0[0]), c0[1] + t * (c1[1] - c0[1]), c0[2] + t * (c1[2] - c0[2]));
+      h->Fill();
+    }
+    if (bEmptyStroke) {
+      h->NewPath();
+      h->Stroke();
+    }
+    h->GRestore();
+  }
+}
+
+// The shapes' edges that a band's edge crosses lie on whole pixels: there a
+// clip per band antialiased the edge twice, where one fill does it once.
+const struct {
+  const char* szCase;
+  bool bAlongX;
+  double start, length;
+  std::vector<HOSTPATH> shape;
+  double colours[3][3];
+} aBandCases[] = {
+    {"across, smooth", true, 20.25, 160,
+     {MakeElement('m', 30, 20), MakeElement('l', 170, 20), MakeElement('l', 150.5, 80), MakeElement('l', 50.3, 80),
+      MakeElement('h', 30, 20)},
+     {{1, 0.5, 0}, {0.6, 0.3, 0.2}, {0.2, 0.4, 0.9}}},
+    {"down, in steps of several levels", false, 90.3, 80,
+     {MakeElement('m', 30, 15.2), MakeElement('l', 170, 25.7), MakeElement('l', 170, 85.1), MakeElement('l', 30, 75.6),
+      MakeElement('h', 30, 15.2)},
+     {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+    // Only the strips' box is painted of a shape that reaches past it.
+    {"across a shape wider than the box", true, 20.25, 160,
+     {MakeElement('m', 5, 30), MakeElement('l', 195, 30), MakeElement('l', 195, 70), MakeElement('l', 5, 70),
+      MakeElement('h', 5, 30)},
+     {{0.2, 0.6, 0.1}, {0.9, 0.9, 0.2}, {0.1, 0.3, 0.6}}},
+};
+
+// Held back and painted as one fill, the bands of a gradient show what
+// their strips show band by band through a clip each.
+TEST_F(CairoHostTest, TheBandsOfAGradientPaintAsOneFillWhatTheirStripsPaint) {
+  for (const auto& c : aBandCases) {
+    SCOPED_TRACE(c.szCase);
+    cairo_surface_t* bands = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, nWidth, nHeight);
+    for (const bool bEmptyStroke : {false, true}) {
+      cairo_t* context = cairo_create(bEmptyStroke ? bands : surface);
+      {
+        CCairoHost painter(context, nHeight);
+        painter.SetPath(c.shape);
+        CallBands(painter.Record(), c.bAlongX, c.start, c.length, c.colours, bEmptyStroke);
+        ASSERT_TRUE(painter.Problems().empty());
+        painter.Flush();
+        ASSERT_EQ(painter.PaintCount(), bEmptyStroke ? 4 : 1) << "a fill or a run and a stroke per band";
+      }
+      cairo_destroy(context);
+    }
+    cairo_surface_flush(surface);
+    cairo_surface_flush(bands);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int worst = 0, painted = 0;
+    for (int y = 0; y < nHeight; ++y)
+      for (int x = 0; x < nWidth; ++x) {
+        const unsigned char* p = cairo_image_surface_get_data(surface) + y * stride + 4 * x;
+        const unsigned char* q = cairo_image_surface_get_data(bands) + y * stride + 4 * x;
+        for (int i = 0; i < 4; ++i) worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
+        painted += q[3] == 255;
+      }
+    EXPECT_LE(worst, 1) << "the largest difference of a channel";
+    EXPECT_GT(painted, 5000) << "the strips are missing";
+    cairo_surface_destroy(bands);
+    cairo_t* clear = cairo_create(surface);
+    cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(clear);
+    cairo_destroy(clear);
+  }
+}
+
+cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+size_t Occurrences(const std::string& text, const std::string& word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+// In SVG the bands become one fill of the path with one gradient and no
+// clip; bands that do not make one gradient are drawn as their calls say,
+// each through its clip.
+TEST(CairoHostVector, TheBandsOfOneGradientBecomeOneFillWithoutAClip) {
+  const std::vector<HOSTPATH>& shape = aBandCases[0].shape;
+  const std::vector<HOSTPATH> other = {MakeElement('m', 40, 20), MakeElement('l', 160, 20), MakeElement('l', 100, 85),
+                                       MakeElement('h', 40, 20)};
+  const struct {
+    const char* szCase;
+    bool bSecondClipElsewhere;
+    size_t clips, gradients;
+  } cases[] = {{"one gradient", false, 0, 1}, {"a second band clipped to another shape", true, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.szCase);
+    std::string svg;
+    cairo_surface_t* surface = cairo_svg_surface_create_for_stream(Collect, &svg, 200, 100);
+    cairo_t* cr = cairo_create(surface);
+    {
+      CCairoHost host(cr, 100);
+      host.SetPath(shape);
+      HOST* h = host.Record();
+      const double colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+      if (!c.bSecondClipElsewhere) {
+        CallBands(h, true, 20, 160, colours, false);
+      } else {
+        // The first band on the shape, the second on another.
+        CallBands(h, true, 20, 80, colours, false);
+        host.SetPath(other);
+        CallBands(h, true, 60, 80, colours + 1, false);
+      }
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(Occurrences(svg, "<clipPath"), c.clips) << svg.substr(0, 2000);
+    EXPECT_EQ(Occurrences(svg, "<linearGradient"), c.gradients);
+  }
+}
+
 // cairo keeps coordinates in fixed point a few million units wide; paths
 // far larger reach it cut to the page, and are drawn where they meet it.
 TEST_F(CairoHostTest, PathsFarLargerThanThePageAreDrawnWhereTheyMeetIt) {
@@ -277,6 +420,7 @@ TEST_F(CairoHostTest, ReachedPageTellsWhetherAnyPaintShowed) {
   Rectangle(0, 100, 200, 0);
   h->Fill();
   h->GRestore();
+  host.Flush();
   EXPECT_EQ(host.PaintCount(), 3) << "a fill, a stroke and a run of one strip";
   EXPECT_FALSE(host.ReachedPage()) << "all below the page, or clipped to nothing";
   h->NewPath();
