@@ -60,10 +60,8 @@ class StudioPageTest(unittest.TestCase):
 
     def picture(self):
         """The bytes of the picture on show."""
-        encoded = self.browser.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            fetch(document.getElementById('picture').src).then(r => r.arrayBuffer()).then(b => {
-              let s = ''; for (const x of new Uint8Array(b)) s += String.fromCharCode(x); done(btoa(s)); });""")
+        encoded = self.browser.execute_script(
+            "return document.getElementById('picture').toDataURL('image/png').split(',')[1]")
         return base64.b64decode(encoded)
 
     def settled(self):
@@ -92,7 +90,7 @@ class StudioPageTest(unittest.TestCase):
 
         # The effect by its thumbnail: every one of the fourteen has a picture.
         self.wait(lambda: self.browser.execute_script(
-            "return [...document.querySelectorAll('#effects img')].every(i => i.complete && i.naturalWidth > 0)"),
+            "return [...document.querySelectorAll('#effects canvas')].every(c => c.dataset.drawn)"),
             "all fourteen thumbnails")
         self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, "#effects button")), 14)
         thumbnail = self.browser.find_element(By.CSS_SELECTOR, '#effects button[data-effect="SlantUp"]')
@@ -223,7 +221,7 @@ class StudioPageTest(unittest.TestCase):
 
         # The page as it first greets a person, the chevron chosen.
         self.wait(lambda: self.browser.execute_script(
-            "return [...document.querySelectorAll('#effects img')].every(i => i.complete && i.naturalWidth > 0)"),
+            "return [...document.querySelectorAll('#effects canvas')].every(c => c.dataset.drawn)"),
             "all fourteen thumbnails")
         os.makedirs(os.path.dirname(ARGS.screenshot), exist_ok=True)
         self.browser.save_screenshot(ARGS.screenshot)

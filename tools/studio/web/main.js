@@ -2,7 +2,8 @@
 // string, kept in step with each other and with the page's address.
 
 import { formatNumber, fromParams, toParams } from "./params.js";
-import { CoalescingRenderer, KeyedRenderer, render } from "./renderer.js";
+import { openBackend } from "./backend.js";
+import { CoalescingRenderer, KeyedRenderer } from "./renderer.js";
 
 const $ = (id) => document.getElementById(id);
 const margin = 20;  // the server's default current point, in from the top-left corner
@@ -10,6 +11,7 @@ const thumbBox = [140, 56];
 const thumbFontSize = 18;  // so that the plain effect's text fits its thumbnail
 const styles = ["Bold Italic", "Bold", "Italic"];
 
+let backend = null;
 let effects = [];
 const design = {
   text: "Envelope", family: "Sans", style: "Bold", subdivide: false, subdivideLength: 4,
@@ -39,21 +41,17 @@ function mainPage(state = design.state) {
 
 // --- the picture and the string -----------------------------------------
 
-let shownUrl = null;
-const picture = new CoalescingRenderer((body, result) => {
+async function showPicture(body, result) {
   const diagnosis = $("diagnosis");
   if (result.ok) {
-    if (shownUrl) URL.revokeObjectURL(shownUrl);
-    shownUrl = URL.createObjectURL(result.blob);
-    const img = $("picture");
-    img.dataset.params = body.params;
-    const shown = new Promise((resolve) => { img.onload = img.onerror = resolve; });
-    img.src = shownUrl;
+    await result.draw($("picture"));
+    window.studio.frames += 1;
+    window.studio.shown = body.params;
     $("params").removeAttribute("aria-invalid");
     diagnosis.className = result.warning ? "note" : "";
     diagnosis.textContent = result.warning;
     if (typed && body.params === paramsText) adoptString(body.params);
-    return shown;
+    return;
   }
   if (result.status === 422) {
     showDiagnosis(body.params, result.answer);
@@ -61,12 +59,8 @@ const picture = new CoalescingRenderer((body, result) => {
   }
   diagnosis.className = "bad";
   diagnosis.textContent = result.answer.error ?? `the server answered ${result.status}`;
-});
-
-$("picture").addEventListener("load", () => {
-  window.studio.frames += 1;
-  window.studio.shown = $("picture").dataset.params;
-});
+}
+let picture = null;
 
 function showDiagnosis(params, answer) {
   const diagnosis = $("diagnosis");
@@ -121,14 +115,13 @@ $("params").addEventListener("input", () => {
 
 // --- the thumbnails ---------------------------------------------------------
 
-const thumbUrls = new Map();
-const thumbnails = new KeyedRenderer((name, result) => {
+async function showThumbnail(name, result) {
   if (!result.ok) return;
-  const img = document.querySelector(`#effects button[data-effect="${name}"] img`);
-  if (thumbUrls.has(name)) URL.revokeObjectURL(thumbUrls.get(name));
-  thumbUrls.set(name, URL.createObjectURL(result.blob));
-  img.src = thumbUrls.get(name);
-});
+  const canvas = document.querySelector(`#effects button[data-effect="${name}"] canvas`);
+  await result.draw(canvas);
+  canvas.dataset.drawn = "true";
+}
+let thumbnails = null;
 
 let thumbKey = "";
 let thumbTimer = 0;
@@ -159,11 +152,12 @@ function buildThumbnails() {
     const label = effect.name || "plain";
     button.setAttribute("aria-label", `${label}: ${effect.summary}`);
     button.title = effect.summary;
-    const img = document.createElement("img");
-    img.alt = "";
+    const thumbnail = document.createElement("canvas");
+    thumbnail.width = thumbBox[0] + 2 * margin;
+    thumbnail.height = thumbBox[1] + 2 * margin;
     const caption = document.createElement("span");
     caption.textContent = label;
-    button.append(img, caption);
+    button.append(thumbnail, caption);
     button.addEventListener("click", () => {
       design.state.effect = effect.name;
       design.state.values = effect.parameters.map((p) => p.default);
@@ -364,30 +358,49 @@ function recall() {
 
 // --- downloads --------------------------------------------------------------
 
-for (const button of document.querySelectorAll(".downloads button")) {
-  button.addEventListener("click", async () => {
+function offerDownloads() {
+  for (const button of document.querySelectorAll(".downloads button")) {
     const format = button.dataset.format;
-    const result = await render({ ...request(paramsText, mainPage()), format });
-    if (!result.ok) {
-      if (result.status === 422) showDiagnosis(paramsText, result.answer);
-      return;
-    }
-    const link = document.createElement("a");
-    link.href = URL.createObjectURL(result.blob);
-    link.download = `pathtest.${format}`;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-  });
+    button.hidden = !backend.formats.includes(format);
+    button.addEventListener("click", () => download(format));
+  }
+}
+
+async function download(format) {
+  let result;
+  try {
+    result = await backend.download(request(paramsText, mainPage()), format);
+  } catch {
+    return;
+  }
+  if (!result.ok) {
+    if (result.status === 422) showDiagnosis(paramsText, result.answer);
+    return;
+  }
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(result.blob);
+  link.download = `pathtest.${format}`;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
 // --- start --------------------------------------------------------------------
 
 async function start() {
-  const [effectList, fonts] = await Promise.all([
-    fetch("/api/effects").then((r) => r.json()),
-    fetch("/api/fonts").then((r) => r.json()),
-  ]);
-  effects = effectList;
+  let fonts;
+  try {
+    backend = await openBackend();
+    [effects, fonts] = await Promise.all([backend.effects(), backend.fonts()]);
+  } catch (error) {
+    const diagnosis = $("diagnosis");
+    diagnosis.className = "bad";
+    diagnosis.textContent = `The studio cannot start: ${error.message}`;
+    return;
+  }
+  $("drawn-by").textContent = backend.description;
+  picture = new CoalescingRenderer(backend, showPicture);
+  thumbnails = new KeyedRenderer(backend, showThumbnail);
+  offerDownloads();
   const family = $("family");
   for (const name of fonts) family.append(new Option(name, name));
   buildThumbnails();

@@ -1,41 +1,32 @@
-// Renders through POST /api/render with at most one request in flight: a
-// request made while one runs replaces any waiting one, and the latest is
-// sent as soon as the running one returns. So the picture is never more
-// than one answer behind the last input.
+// The page's one renderer interface and the queues in front of it.
+//
+// A back end (backend.js beside the page picks one at load) offers:
+//   effects(), fonts(): the lists the controls are built from;
+//   render(body): draws a request { params, text, font, page, subdivide }
+//     and resolves to { ok: true, warning, draw(canvas) } or to
+//     { ok: false, status, answer }, where answer is what the server's
+//     /api/render answers: { result, item, at, message } with status 422
+//     for a rejected string, { error } otherwise; draw(canvas) resolves
+//     when the picture is on the canvas;
+//   download(body, format): resolves to { ok: true, blob } or as render
+//     does; formats: the formats it offers;
+//   description: one line on what draws the pictures.
+//
+// The queues keep at most one render in flight: a request made while one
+// runs replaces any waiting one, and the latest is drawn as soon as the
+// running one returns. So the picture is never more than one answer behind
+// the last input.
 
-// The server percent-encodes the warning, which may quote any byte.
-function decodeWarning(header) {
-  if (!header) return "";
-  try {
-    return decodeURIComponent(header);
-  } catch {
-    return header;
-  }
-}
-
-export async function render(body) {
-  const response = await fetch("/api/render", {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(body),
-  });
-  if (response.ok) {
-    return { ok: true, blob: await response.blob(), warning: decodeWarning(response.headers.get("X-Pathtest-Warning")) };
-  }
-  let answer = {};
-  try {
-    answer = await response.json();
-  } catch {
-    answer = { error: `the server answered ${response.status}` };
-  }
-  return { ok: false, status: response.status, answer };
+function unreachable(error) {
+  return { ok: false, status: 0, answer: { error: `the studio cannot be reached (${error.message})` } };
 }
 
 export class CoalescingRenderer {
   // deliver(body, result) is called with each answer, in order; the next
   // request waits until the promise it returns settles (the picture is on
   // show).
-  constructor(deliver) {
+  constructor(backend, deliver) {
+    this.backend = backend;
     this.deliver = deliver;
     this.waiting = null;
     this.busy = false;
@@ -53,9 +44,9 @@ export class CoalescingRenderer {
       this.waiting = null;
       let result;
       try {
-        result = await render(body);
+        result = await this.backend.render(body);
       } catch (error) {
-        result = { ok: false, status: 0, answer: { error: `the studio cannot be reached (${error.message})` } };
+        result = unreachable(error);
       }
       await this.deliver(body, result);
     }
@@ -65,7 +56,8 @@ export class CoalescingRenderer {
 
 // One waiting request per key (a thumbnail), one in flight in all.
 export class KeyedRenderer {
-  constructor(deliver) {
+  constructor(backend, deliver) {
+    this.backend = backend;
     this.deliver = deliver;
     this.waiting = new Map();
     this.busy = false;
@@ -82,7 +74,7 @@ export class KeyedRenderer {
       const [key, body] = this.waiting.entries().next().value;
       this.waiting.delete(key);
       try {
-        this.deliver(key, await render(body));
+        await this.deliver(key, await this.backend.render(body));
       } catch {
         // A thumbnail that cannot be drawn keeps its last picture.
       }
