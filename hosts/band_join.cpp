@@ -7,10 +7,6 @@ bool SamePath(const std::vector<HOSTPATH>& a, const std::vector<HOSTPATH>& b) {
   return true;
 }
 
-bool CBandJoin::Opens(const std::vector<HOSTPATH>& path, size_t depth) const {
-  return Active() && depth == m_nDepth + 1 && SamePath(path, m_Path);
-}
-
 bool CBandJoin::Joins(const std::vector<HOSTPATH>& path, const CStripRun& band, size_t depth) {
   if (!Active() || depth != m_nDepth || !m_Sweep.ContinuedBy(band) || !SamePath(path, m_Path)) return false;
   m_Sweep.Extend(band);

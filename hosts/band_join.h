@@ -5,8 +5,8 @@
 // save, a clip to the bent path, a sweep of strips and a restore, each band's
 // sweep carrying the last one's on (CStripRun::ContinuedBy). The cairo host
 // holds such bands back and paints them as one fill of the path
-// (FillWithSweep); the clip of every band after the first is given to cairo
-// only if the pattern breaks before the band ends.
+// (FillWithSweep); a band's clip is given to cairo only if the pattern
+// breaks before the band ends.
 
 #include <cstddef>
 #include <vector>
@@ -24,10 +24,6 @@ public:
   const std::vector<HOSTPATH>& Path() const { return m_Path; }
   const CStripRun& Sweep() const { return m_Sweep; }
 
-  // Whether a clip to path, made in a state depth saves deep, opens the next
-  // band: the bands held were painted in the state one save shallower, under
-  // a clip to the same path.
-  bool Opens(const std::vector<HOSTPATH>& path, size_t depth) const;
   // Takes a band that its restore has just ended, back in the state depth
   // saves deep: true when it carries the held bands on and joins them; false
   // when it does not, and nothing is taken.

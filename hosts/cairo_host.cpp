@@ -228,7 +228,7 @@ void CCairoHost::GiveHeldClip() {
   if (!m_State.bClipHeld) return;
   // Held bands come before anything painted under the clip.
   EndBandJoin();
-  Replay(m_State.clipPath, dFillMargin);
+  Replay(*m_State.pClipPath, dFillMargin);
   cairo_clip(m_pContext);
   m_State.bClipHeld = false;
 }
@@ -241,7 +241,7 @@ void CCairoHost::PaintHeld() {
 }
 
 bool CCairoHost::HoldClip() {
-  if (m_State.nClips > 0 || !m_Run.Empty() || !m_Join.Opens(m_State.path, m_Saved.size())) return false;
+  if (m_State.nClips > 0 || !m_Run.Empty()) return false;
   m_State.bClipHeld = true;
   return true;
 }
@@ -250,12 +250,12 @@ bool CCairoHost::HoldBand() {
   if (m_State.nClips != 1 || m_State.bPaintedOther || m_Run.Empty() || m_Run.Sweep() == CStripRun::ESweep::none)
     return false;
   const size_t depth = m_Saved.size() - 1;
-  if (!m_Join.Joins(m_State.clipPath, m_Run, depth)) {
+  if (!m_Join.Joins(*m_State.pClipPath, m_Run, depth)) {
     // Bands that this one does not carry on are painted before it. No clip
     // has been given to cairo since they were held (a clip given ends
     // them), so cairo's clip is still the one they were held under.
     EndBandJoin();
-    m_Join.Start(m_State.clipPath, m_Run, depth);
+    m_Join.Start(*m_State.pClipPath, m_Run, depth);
   }
   m_Run.Clear();
   return true;
@@ -271,6 +271,22 @@ bool CCairoHost::MeetsClip(double x1, double y1, double x2, double y2) const {
   const CRealRect clip = DrawableBox(0);
   return std::max(x1, x2) > clip.left && std::min(x1, x2) < clip.right && std::max(y1, y2) > clip.bottom &&
          std::min(y1, y2) < clip.top && clip.left < clip.right && clip.bottom < clip.top;
+}
+
+// Working a stroke's extents out means stroking the path, which costs as
+// much as drawing it: the path's own extents, grown by as far as the stroke
+// reaches, decide wherever they lie wholly inside the clip's box or wholly
+// outside it.
+bool CCairoHost::StrokeShows(double reach) const {
+  double x1, y1, x2, y2;
+  cairo_path_extents(m_pContext, &x1, &y1, &x2, &y2);
+  const CRealRect clip = DrawableBox(0);
+  const bool bPath = x1 < x2 || y1 < y2;
+  x1 -= reach, y1 -= reach, x2 += reach, y2 += reach;
+  if (!MeetsClip(x1, y1, x2, y2)) return false;
+  if (bPath && x1 > clip.left && x2 < clip.right && y1 > clip.bottom && y2 < clip.top) return true;
+  cairo_stroke_extents(m_pContext, &x1, &y1, &x2, &y2);
+  return MeetsClip(x1, y1, x2, y2);
 }
 
 // Painting consumes the path, as in a page-description host. A strip under a
@@ -304,9 +320,7 @@ void CCairoHost::Stroke() {
   // page: the margin is as wide as a mitred join can reach.
   const double reach = cairo_get_line_width(m_pContext) / 2 * std::max(1.0, cairo_get_miter_limit(m_pContext));
   if (Replay(m_State.path, dFillMargin + reach)) {
-    double x1, y1, x2, y2;
-    cairo_stroke_extents(m_pContext, &x1, &y1, &x2, &y2);
-    Painted(MeetsClip(x1, y1, x2, y2));
+    Painted(StrokeShows(reach));
     cairo_stroke(m_pContext);
   }
   m_State.Clear();
@@ -325,7 +339,7 @@ void CCairoHost::Clip() {
   }
   m_State.bClipped = true;
   ++m_State.nClips;
-  m_State.clipPath = m_State.path;
+  m_State.pClipPath = std::make_shared<const std::vector<HOSTPATH>>(m_State.path);
 }
 
 void CCairoHost::GSave() {

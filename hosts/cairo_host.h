@@ -23,6 +23,7 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,12 +99,14 @@ private:
   struct CState : CHostPath {
     bool bClipped = false; // a Clip is in force
     // Since this state's GSave: the Clips made in it, the path of the
-    // latest, and whether it painted anything but strips or saved again.
+    // latest (shared by the saves above it), and whether it painted
+    // anything but strips or saved again.
     int nClips = 0;
-    std::vector<HOSTPATH> clipPath;
+    std::shared_ptr<const std::vector<HOSTPATH>> pClipPath;
     bool bPaintedOther = false;
-    // Its clip opens the next band of the bands held back, and is not yet
-    // given to cairo (hosts/band_join.h).
+    // Its first clip is not given to cairo until something is painted
+    // under it: the bands of a gradient are painted as one fill of the path
+    // instead (hosts/band_join.h).
     bool bClipHeld = false;
   };
 
@@ -113,6 +116,9 @@ private:
   bool Replay(const std::vector<HOSTPATH>& path, double margin);
   CRealRect DrawableBox(double margin) const;
   bool MeetsClip(double x1, double y1, double x2, double y2) const;
+  // Whether stroking cairo's path, whose stroke reaches this far from it,
+  // paints anything the clip lets through.
+  bool StrokeShows(double reach) const;
   void Painted(bool bOnPage);
   // Paints the strips held back, if any.
   void EndStripRun();
@@ -127,7 +133,7 @@ private:
   // At a GRestore: true when the state ending is a band of a gradient, now
   // held back with the bands before it.
   bool HoldBand();
-  // At a Clip: true when it opens the next band of the bands held back.
+  // At a Clip: true when the clip is held back, the first of its state.
   bool HoldClip();
 
   HOST m_Host;

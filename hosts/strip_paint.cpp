@@ -114,10 +114,10 @@ bool FillWithSweep(cairo_t* cr, const CStripRun& whole) {
   // What the strips would have shown through a clip to the path: where
   // the clip and the path's area meet.
   double left, bottom, right, top;
-  cairo_fill_extents(cr, &left, &bottom, &right, &top);
+  cairo_path_extents(cr, &left, &bottom, &right, &top);
   const CStrip fill = Box(left, bottom, right, top), clip = ClipBox(cr);
-  const CStrip shown = Box(std::max(fill.left, clip.left), std::max(fill.bottom, clip.bottom),
-                           std::min(fill.right, clip.right), std::min(fill.top, clip.top));
+  const CStrip shown{std::max(fill.left, clip.left),   std::max(fill.bottom, clip.bottom),
+                     std::min(fill.right, clip.right), std::min(fill.top, clip.top), 0, 0, 0};
   const CStripRun run = whole.Within(shown);
   cairo_pattern_t* gradient = run.Empty() ? nullptr : SweepGradient(run, run.GradientStops());
   if (!gradient) {
