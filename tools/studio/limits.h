@@ -15,5 +15,7 @@ constexpr std::size_t nMaxTextBytes = 400;
 constexpr std::size_t nMaxParameterBytes = 2048;
 // The subdivided outlines may have at most this many pieces.
 constexpr double dMaxPieces = 200000;
+// Requests one connection may carry before the server closes it.
+constexpr std::size_t nKeepAliveRequests = 1000;
 
 #endif

@@ -69,6 +69,10 @@ void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& w
   // them with what the client has not yet acknowledged would hold every
   // frame of a moving slider back by the client's delayed acknowledgement.
   server.set_tcp_nodelay(true);
+  // A moving slider sends a picture's request after another on one
+  // connection: closing it every few requests would cost each of them a
+  // new connection, and a worker thread whose fonts are not yet loaded.
+  server.set_keep_alive_max_count(nKeepAliveRequests);
   server.Get("/api/effects", [effects](const httplib::Request&, httplib::Response& res) {
     res.set_content(effects, "application/json");
   });
