@@ -198,6 +198,54 @@ class StudioServerTest(unittest.TestCase):
             for note in notes:
                 self.assertIn(note, warning)
 
+    def render_with_headers(self, body):
+        self.client.connection.request("POST", "/api/render", json.dumps(body), {"Content-Type": "application/json"})
+        response = self.client.connection.getresponse()
+        return response.status, response.getheader("X-Pathtest-Cache"), response.read()
+
+    def test_a_picture_asked_for_again_comes_from_the_cache_unchanged(self):
+        body = {"params": "120 40;;(0.3 0.5 0.7;0.9 0.2 0.1;)h;SlantUp;0.37", "text": "cache me", "page": [160, 80]}
+        status, cache, first = self.render_with_headers(body)
+        self.assertEqual((status, cache), (200, "miss"))
+        status, cache, again = self.render_with_headers(body)
+        self.assertEqual((status, cache), (200, "hit"))
+        self.assertEqual(again, first)
+        # Any other field is another picture.
+        status, cache, other = self.render_with_headers({**body, "format": "svg"})
+        self.assertEqual((status, cache), (200, "miss"))
+        self.assertNotEqual(other, first)
+        # A rejection is told again, not kept.
+        for _ in range(2):
+            status, cache, _ = self.render_with_headers({"params": "100;;();"})
+            self.assertEqual((status, cache), (422, "miss"))
+
+    def test_the_cache_keeps_only_the_pictures_used_last(self):
+        def body(i):
+            return {"params": f"60 20;;(1 0 0;);SlantUp;0.{i:04d}", "text": "x", "page": [80, 40]}
+        self.assertEqual(self.render_with_headers(body(0))[1], "miss")
+        for i in range(1, 300):
+            self.assertEqual(self.render_with_headers(body(i))[0], 200)
+        self.assertEqual(self.render_with_headers(body(299))[1], "hit")
+        self.assertEqual(self.render_with_headers(body(0))[1], "miss", "held past 256 pictures")
+
+    def test_the_pages_files_carry_a_tag_and_an_unchanged_one_is_not_sent_again(self):
+        for path in ["/", "/main.js", "/studio.css"]:
+            self.client.connection.request("GET", path)
+            response = self.client.connection.getresponse()
+            content = response.read()
+            self.assertEqual(response.status, 200, path)
+            tag = response.getheader("ETag")
+            self.assertTrue(tag and tag.startswith('"') and tag.endswith('"'), tag)
+            self.assertEqual(response.getheader("Cache-Control"), "no-cache", path)
+            self.assertTrue(content, path)
+            for header, status in [(tag, 304), (f'"other", W/{tag}', 304), ('"other"', 200)]:
+                self.client.connection.request("GET", path, headers={"If-None-Match": header})
+                response = self.client.connection.getresponse()
+                again = response.read()
+                self.assertEqual(response.status, status, f"{path} with {header}")
+                self.assertEqual(again, b"" if status == 304 else content, f"{path} with {header}")
+                self.assertEqual(response.getheader("ETag"), tag, path)
+
     def test_bad_command_lines_are_refused_and_other_addresses_warned_of(self):
         for args, status, message in [(["--listen", "127.0.0.1"], 2, "ADDR:PORT"),
                                       (["--listen", "127.0.0.1:65536"], 2, "ADDR:PORT"),

@@ -2,10 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
+#include <optional>
+
 #include "tools/effect_table.h"
 #include "tools/studio/fonts.h"
 #include "tools/studio/limits.h"
 #include "tools/studio/render_reply.h"
+#include "tools/studio/reply_cache.h"
 
 namespace {
 
@@ -44,8 +48,35 @@ std::string PercentEncoded(const std::string& text) {
 void Send(httplib::Response& res, const CReply& reply) {
   res.status = reply.nStatus;
   res.set_header("Cache-Control", "no-store");
+  if (!reply.sCache.empty()) res.set_header("X-Pathtest-Cache", reply.sCache);
   if (!reply.sWarning.empty()) res.set_header("X-Pathtest-Warning", PercentEncoded(reply.sWarning));
   res.set_content(reply.sBody, reply.sContentType.c_str());
+}
+
+// A picture asked for again comes from the cache, and says so.
+CReply CachedRenderReply(const std::string& body, PLUGINENTRY entry, CReplyCache& cache) {
+  if (std::optional<CReply> kept = cache.Find(body)) {
+    kept->sCache = "hit";
+    return *kept;
+  }
+  CReply reply = RenderReply(body, entry);
+  cache.Keep(body, reply);
+  reply.sCache = "miss";
+  return reply;
+}
+
+// The page's files are asked again on every load: the browser checks its
+// copy by its tag, and an unchanged file is answered without its bytes.
+void SendFile(const httplib::Request& req, httplib::Response& res, const std::string& content,
+              const std::string& type) {
+  const std::string tag = EntityTag(content);
+  res.set_header("Cache-Control", "no-cache");
+  res.set_header("ETag", tag);
+  if (NamesTag(req.get_header_value("If-None-Match"), tag)) {
+    res.status = 304;
+    return;
+  }
+  res.set_content(content, type.c_str());
 }
 
 std::string StatusMessage(int status) {
@@ -79,8 +110,9 @@ void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& w
   server.Get("/api/fonts", [fonts](const httplib::Request&, httplib::Response& res) {
     res.set_content(fonts, "application/json");
   });
-  server.Post("/api/render", [entry](const httplib::Request& req, httplib::Response& res) {
-    Send(res, RenderReply(req.body, entry));
+  const auto cache = std::make_shared<CReplyCache>(nCachedPictures, nCachedBytes);
+  server.Post("/api/render", [entry, cache](const httplib::Request& req, httplib::Response& res) {
+    Send(res, CachedRenderReply(req.body, entry, *cache));
   });
   server.Get(".*", [&web](const httplib::Request& req, httplib::Response& res) {
     std::string content, type;
@@ -88,8 +120,7 @@ void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& w
       Send(res, ErrorReply(404, StatusMessage(404)));
       return;
     }
-    res.set_header("Cache-Control", "no-cache");
-    res.set_content(content, type.c_str());
+    SendFile(req, res, content, type);
   });
   // Whatever httplib refuses by itself (an oversized body, an unknown
   // route for the method) gets a JSON message too.
