@@ -369,20 +369,25 @@ int main(int argc, char** argv) {
   const std::string boxBody = RenderBody(box, EFormat::png);
   fastest.Run(repetitions);
   // The studio as a page asks it: one request after another on one
-  // connection, each picture's requests in a row.
+  // connection, each picture's requests in a row. Each request differs
+  // from the last by a tail to the parameter string, which the command
+  // ignores, so that the studio draws every one.
   std::map<std::string, double> studioBest;
   for (const CPicture& p : Pictures())
     for (const EFormat f : formats) {
-      const std::string body = RenderBody(p, f);
       double best = NAN;
-      for (int r = 0; r < 2 * repetitions; ++r) best = std::fmin(best, studio.Render(body));
+      for (int r = 0; r < 2 * repetitions; ++r) {
+        CPicture asked = p;
+        asked.parameters += ";" + std::to_string(r);
+        best = std::fmin(best, studio.Render(RenderBody(asked, f)));
+      }
       studioBest[std::string(p.szName) + " " + Extension(f)] = best;
     }
   std::vector<double> drag;
   for (int i = 0; i < 120; ++i) {
     // Every request a new parameter, as a slider sends.
     std::string body = boxBody;
-    body.replace(body.find(";.6 .5"), 6, ";.6 ." + std::to_string(100 + i % 80));
+    body.replace(body.find(";.6 .5"), 6, ";.6 ." + std::to_string(100 + i));
     drag.push_back(studio.Render(body));
   }
   std::sort(drag.begin(), drag.end());
