@@ -241,7 +241,9 @@ void CCairoHost::PaintHeld() {
 }
 
 bool CCairoHost::HoldClip() {
-  if (m_State.nClips > 0 || !m_Run.Empty()) return false;
+  // A clip held already, here or in a state below, is given before another
+  // narrows it.
+  if (m_State.bClipHeld || m_State.nClips > 0 || !m_Run.Empty()) return false;
   m_State.bClipHeld = true;
   return true;
 }
@@ -249,6 +251,9 @@ bool CCairoHost::HoldClip() {
 bool CCairoHost::HoldBand() {
   if (m_State.nClips != 1 || m_State.bPaintedOther || m_Run.Empty() || m_Run.Sweep() == CStripRun::ESweep::none)
     return false;
+  // Held bands are painted in the state below, under cairo's clip: a clip
+  // that state holds back is not in it.
+  if (m_Saved.back().bClipHeld) return false;
   const size_t depth = m_Saved.size() - 1;
   if (!m_Join.Joins(*m_State.pClipPath, m_Run, depth)) {
     // Bands that this one does not carry on are painted before it. No clip

@@ -129,6 +129,36 @@ TEST_F(CairoHostTest, ClipNarrowsPainting) {
   EXPECT_EQ(At(100, 90).alpha, 0) << "above the clip";
 }
 
+// A clip held back until something is painted under it still narrows what
+// a save above it paints, clips again and restores, band or not.
+TEST_F(CairoHostTest, ClipsHeldBackStillNarrowWhatIsPaintedAboveThem) {
+  for (const bool bClipAgain : {true, false}) {
+    SCOPED_TRACE(bClipAgain ? "clipped again above" : "strips right above");
+    Rectangle(0, 100, 100, 0);  // the left half
+    h->GSave();
+    h->Clip();
+    h->NewPath();
+    Rectangle(0, 100, 200, 50);  // the top half
+    h->GSave();
+    if (bClipAgain) h->Clip();
+    for (int x = 0; x < 200; ++x) {
+      h->NewPath();
+      Rectangle(x, 100, x + 1, 0);
+      h->SetRGBColor(0, 0, 1);
+      h->Fill();
+    }
+    h->GRestore();
+    h->GRestore();
+    EXPECT_EQ(At(50, 75).blue, 255) << "inside both: " << At(50, 75);
+    EXPECT_EQ(At(150, 75).alpha, 0) << "right of the first clip: " << At(150, 75);
+    EXPECT_EQ(At(50, 25).alpha, bClipAgain ? 0 : 255) << "below the second clip: " << At(50, 25);
+    cairo_t* clear = cairo_create(surface);
+    cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(clear);
+    cairo_destroy(clear);
+  }
+}
+
 // Abutting strips at fractional positions under a clip cover every pixel
 // once: no seam. The clip's own fractional edge stays antialiased, and a
 // rectangle filled without a clip is antialiased as usual.
