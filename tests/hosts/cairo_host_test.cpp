@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -361,17 +362,42 @@ size_t Occurrences(const std::string& text, const std::string& word) {
 }
 
 // In SVG the bands become one fill of the path with one gradient and no
-// clip; bands that do not make one gradient are drawn as their calls say,
-// each through its clip.
+// clip; bands clipped to two paths are two such fills, each limited to its
+// strips where the path reaches past them, and strips that make no sweep
+// are filled as their calls say, through their clip.
 TEST(CairoHostVector, TheBandsOfOneGradientBecomeOneFillWithoutAClip) {
   const std::vector<HOSTPATH>& shape = aBandCases[0].shape;
   const std::vector<HOSTPATH> other = {MakeElement('m', 40, 20), MakeElement('l', 160, 20), MakeElement('l', 100, 85),
                                        MakeElement('h', 40, 20)};
+  const double colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   const struct {
     const char* szCase;
-    bool bSecondClipElsewhere;
-    size_t clips, gradients;
-  } cases[] = {{"one gradient", false, 0, 1}, {"a second band clipped to another shape", true, 2, 2}};
+    std::function<void(CCairoHost&, HOST*)> calls;
+    bool bClipped;
+    size_t gradients, fills;  // fills in one colour
+  } cases[] = {
+      {"one gradient", [&](CCairoHost&, HOST* h) { CallBands(h, true, 20, 160, colours, false); }, false, 1, 0},
+      {"bands clipped to two shapes",
+       [&](CCairoHost& host, HOST* h) {
+         CallBands(h, true, 20, 80, colours, false);
+         host.SetPath(other);
+         CallBands(h, true, 100, 80, colours + 1, false);
+       },
+       true, 2, 0},
+      {"strips out of order",
+       [&](CCairoHost&, HOST* h) {
+         h->GSave();
+         h->Clip();
+         for (const double x : {50, 30, 70}) {
+           h->NewPath();
+           h->MoveTo(x, 90), h->LineTo(x, 10), h->LineTo(x + 10, 10), h->LineTo(x + 10, 90), h->LineTo(x, 90);
+           h->SetRGBColor(x / 100, 0, 0);
+           h->Fill();
+         }
+         h->GRestore();
+       },
+       true, 0, 3},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.szCase);
     std::string svg;
@@ -380,21 +406,13 @@ TEST(CairoHostVector, TheBandsOfOneGradientBecomeOneFillWithoutAClip) {
     {
       CCairoHost host(cr, 100);
       host.SetPath(shape);
-      HOST* h = host.Record();
-      const double colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-      if (!c.bSecondClipElsewhere) {
-        CallBands(h, true, 20, 160, colours, false);
-      } else {
-        // The first band on the shape, the second on another.
-        CallBands(h, true, 20, 80, colours, false);
-        host.SetPath(other);
-        CallBands(h, true, 60, 80, colours + 1, false);
-      }
+      c.calls(host, host.Record());
     }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    EXPECT_EQ(Occurrences(svg, "<clipPath"), c.clips) << svg.substr(0, 2000);
+    EXPECT_EQ(Occurrences(svg, "<clipPath") > 0, c.bClipped) << svg.substr(0, 3000);
     EXPECT_EQ(Occurrences(svg, "<linearGradient"), c.gradients);
+    EXPECT_EQ(Occurrences(svg, "fill:rgb("), c.fills);
   }
 }
 
