@@ -332,6 +332,7 @@ int main(int argc, char** argv) {
   std::map<std::string, size_t> bytes;
   std::map<std::string, std::vector<HOSTPATH>> outlines, bent;
   CStudio studio;
+  int nRequests = 0;
 
   for (const CPicture& p : Pictures()) {
     outlines[p.szName] = LayOut(p);
@@ -354,6 +355,13 @@ int main(int argc, char** argv) {
         return CFastest::CFigures{{key + " page", run.draw}, {key + " encode", run.encode}, {key + " write", run.write}};
       });
       fastest.Add(key + " process", [&, f, file] { return RunPreview(p, file + ".process." + Extension(f)); });
+      // Every request differs from the others by a tail to the parameter
+      // string, which the command ignores, so that the studio draws each.
+      fastest.Add(key + " studio", [&, f] {
+        CPicture asked = p;
+        asked.parameters += ";" + std::to_string(++nRequests);
+        return studio.Render(RenderBody(asked, f));
+      });
       fastest.Add(key + " handler", [&, f] {
         const std::string body = RenderBody(p, f);
         int status = 0;
@@ -368,21 +376,6 @@ int main(int argc, char** argv) {
                         "1160 460;0 0 0;2;(1 .3 0;.9 .1 .5;.2 .3 .9;)h;ChevronUp;.6 .5", 1160, {}, {}, 2};
   const std::string boxBody = RenderBody(box, EFormat::png);
   fastest.Run(repetitions);
-  // The studio as a page asks it: one request after another on one
-  // connection, each picture's requests in a row. Each request differs
-  // from the last by a tail to the parameter string, which the command
-  // ignores, so that the studio draws every one.
-  std::map<std::string, double> studioBest;
-  for (const CPicture& p : Pictures())
-    for (const EFormat f : formats) {
-      double best = NAN;
-      for (int r = 0; r < 2 * repetitions; ++r) {
-        CPicture asked = p;
-        asked.parameters += ";" + std::to_string(r);
-        best = std::fmin(best, studio.Render(RenderBody(asked, f)));
-      }
-      studioBest[std::string(p.szName) + " " + Extension(f)] = best;
-    }
   std::vector<double> drag;
   for (int i = 0; i < 120; ++i) {
     // Every request a new parameter, as a slider sends.
@@ -414,7 +407,7 @@ int main(int argc, char** argv) {
       const double startUp = process - (layout + page + encode + write);
       const double floor = fastest[key + " floor"];
       const double drawing = page + encode;
-      const double studioMs = studioBest[key];
+      const double studioMs = fastest[key + " studio"];
       const double floorKB = double(bytes[key + " floor"]) / 1024, fileKB = double(bytes[key + " page"]) / 1024;
       std::printf("%-11s %-4s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f | %8.2f %8.2f %7.3f | %8.2f %8.2f %7.3f | "
                   "%9.1f %9.1f %6.3f\n",
@@ -434,7 +427,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const double word = studioBest["word png"];
+  const double word = fastest["word png studio"];
   std::printf("studio: 1200 x 500 three-colour headline, a new parameter each request: median %.2f ms, %.1f pictures a second\n",
               dragMedian, 1000 / dragMedian);
   goals.push_back({"studio: 1200 x 500 headline, pictures a second", 1000 / dragMedian, 60, false});
@@ -445,7 +438,7 @@ int main(int argc, char** argv) {
   for (const CGoal& g : goals) {
     const bool bOK = g.bAtMost ? g.value <= g.limit : g.value >= g.limit;
     bMet = bMet && bOK;
-    std::printf("  %-72s %8.3f, goal %s %.2f: %s", g.what.c_str(), g.value, g.bAtMost ? "at most" : "at least",
+    std::printf("  %-78s %8.3f, goal %s %.2f: %s", g.what.c_str(), g.value, g.bAtMost ? "at most" : "at least",
                 g.limit, bOK ? "met" : "missed");
     if (!bOK) std::printf(" by %.1f %%", (g.bAtMost ? g.value / g.limit - 1 : 1 - g.value / g.limit) * 100);
     std::printf("\n");
