@@ -1,21 +1,24 @@
 # The two commands of the README, plus the longer checks.
 #   make demo      build everything and render the gallery into out/
-#   make test      build both trees and run every test in both
+#   make test      build the three trees and the static site and run every test
+#   make web       the static studio, the plug-in in WebAssembly, into out/web/
 #   make memcheck  the unit and end-to-end tests under valgrind (i386)
 #   make bench     benchmarks beside their floors (native)
 #   make tsan      the concurrency tests under ThreadSanitizer (native)
 #   make fuzz      each fuzzer (or FUZZ_TARGETS) in turn for FUZZ_SECONDS (default 300)
 #                  on FUZZ_JOBS cores (default all), keeping new corpus entries
 #   make studio    build the native tree and start pathtest-studio on 127.0.0.1:8080
-#   make package   Debian packages of both trees in build/<tree>/packages
+#   make package   Debian packages of the i386 and native trees in build/<tree>/packages
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 FUZZ_JOBS ?= $(shell nproc)
 FUZZ_TARGETS ?=
-TREES := i386 native
+# The wasm tree's tests compare with the native trees' recording host, so it
+# comes last.
+TREES := i386 native wasm
 
-.PHONY: all setup configure build test demo memcheck bench tsan fuzz package studio clean
+.PHONY: all setup configure build test web demo memcheck bench tsan fuzz package studio clean
 
 all: build
 
@@ -30,6 +33,10 @@ build: configure
 
 test: build
 	@for t in $(TREES); do echo "== tests: $$t"; ctest --preset $$t -j $(JOBS) || exit 1; done
+
+# The wasm tree writes the site; its lists come from the native tree.
+web: build
+	@echo "pathtest: the static studio is in out/web; serve it with  python3 -m http.server -d out/web"
 
 demo: build
 	@scripts/demo.sh
@@ -48,7 +55,7 @@ fuzz: build
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_TARGETS="$(FUZZ_TARGETS)" scripts/fuzz.sh
 
 package: build
-	@for t in $(TREES); do cmake --build --preset $$t --target package || exit 1; done
+	@for t in i386 native; do cmake --build --preset $$t --target package || exit 1; done
 
 studio: configure
 	@cmake --build --preset native -j $(JOBS) --target pathtest-studio

@@ -102,3 +102,16 @@ double LongestSubdividedPiece(const std::vector<HOSTPATH>& path, double maxLengt
   Split(path, measure);
   return measure.Longest();
 }
+
+double SubdividedPiecesAtMost(const std::vector<HOSTPATH>& outlines, double maxLength) {
+  double length = 0;
+  const HOSTPATH* previous = nullptr;
+  const HOSTPATH* start = nullptr;
+  for (const HOSTPATH& e : outlines) {
+    if (e.cmd == 'm') start = &e;
+    else if (previous) length += std::hypot(e.x - previous->x, e.y - previous->y);
+    if (e.cmd == 'h' && start) length += std::hypot(start->x - previous->x, start->y - previous->y);
+    previous = &e;
+  }
+  return 2 * (length / maxLength) + 2 * double(outlines.size());
+}

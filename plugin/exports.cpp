@@ -35,10 +35,13 @@ int Names(int index, FuncInfo** info, PLUGINENTRY* entry) {
 int pathtest(HOST* pHOST) {
   try {
     return fonteffect(pHOST);
+#if defined(__GLIBCXX__)
   } catch (abi::__forced_unwind&) {
     // The host is ending this thread (pthread_exit, or a cancellation inside
-    // one of its calls): the unwinding must reach the thread's start.
+    // one of its calls): the unwinding must reach the thread's start. Only
+    // the GNU runtime unwinds a thread this way.
     throw;
+#endif
   } catch (...) {
     return nResultException;
   }

@@ -14,8 +14,10 @@ CGraphicsSave::~CGraphicsSave() noexcept(false) {
   // A thread the host ends inside GRestore must not be kept alive, though.
   try {
     m_pHOST->GRestore();
+#if defined(__GLIBCXX__)
   } catch (abi::__forced_unwind&) {
     throw;
+#endif
   } catch (...) {
   }
 }

@@ -213,7 +213,10 @@ __attribute__((flatten)) void EmitMapped(HOST* pHOST, const HOSTPATH* elements, 
 }
 
 template <class TMapping>
-__attribute__((flatten, target("avx"))) void EmitMapped4(HOST* pHOST, const HOSTPATH* elements, int n,
+#if defined(__i386__) || defined(__x86_64__)
+__attribute__((target("avx")))
+#endif
+__attribute__((flatten)) void EmitMapped4(HOST* pHOST, const HOSTPATH* elements, int n,
                                                          const CShift<TMapping>& shift, bool& bOverflow) {
   Emit(pHOST, elements, n, CMappedPoints<TMapping, CLanes4>(shift, bOverflow));
 }
@@ -234,8 +237,12 @@ int LaneWidth() {
   // The processor's and the system's answer (the wide registers must be
   // saved across task switches) does not change while the process lives.
   static const int nWidth = [] {
+#if defined(__i386__) || defined(__x86_64__)
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx") ? 4 : 2;
+#else
+    return 2;
+#endif
   }();
   return nWidth;
 }
@@ -287,8 +294,10 @@ bool TwistPathIn(HOST* pHOST, CEffect& effect, int nLanes) {
       // The identity moves each point's x and y side by side in two lanes:
       // four would only add the shuffles.
       EmitMapped<CLanes2>(pHOST, elements.get(), n, shift, bOverflow);
+#if defined(__i386__) || defined(__x86_64__)
     } else if (nLanes == 4) {
       EmitMapped4(pHOST, elements.get(), n, shift, bOverflow);
+#endif
     } else {
       EmitMapped<CLanes2>(pHOST, elements.get(), n, shift, bOverflow);
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of the native tree, each beside its floor, and prints
 # the table of ratios and the goals. Each runs five times; the fastest counts.
-# Then the pictures of the preview and the studio beside their floor, and
-# the distortion in the i386 tree timed the same way.
+# Then the pictures of the preview and the studio beside their floor, the
+# distortion in the i386 tree timed the same way, and the WebAssembly build
+# beside the native library.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,4 +31,12 @@ if [ -x "$timing" ]; then
   "$timing"
 else
   echo "bench: $timing is missing; build the i386 tree for the i386 figures" >&2
+fi
+# The WebAssembly build in node and headless Chromium beside the native
+# library, and the static studio's first picture and redraw.
+if [ -f "$root/out/web/pathtest.wasm" ]; then
+  echo
+  /usr/bin/python3 "$root/bench/web_bench.py" --site "$root/out/web" --native "$build/pathtest_trace"
+else
+  echo "bench: $root/out/web is missing; make web builds it for the WebAssembly figures" >&2
 fi

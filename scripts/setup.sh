@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and previewing need.
+# Installs the Debian packages that building, testing and previewing need,
+# and the npm packages that package-lock.json pins.
 # Does nothing when they are all present; runs apt-get update once, and only
 # when something is missing. Without root it prints the command and stops.
 set -euo pipefail
@@ -13,7 +14,12 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
   binutils file dpkg-dev
   locales
+  emscripten binaryen
 )
+# node and npm may come from elsewhere than Debian; Debian's are installed
+# only where there is none.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 # valgrind runs 32-bit programs only with the symbols of the 32-bit loader,
 # which come with the i386 architecture.
 [ "${PATHTEST_WANT_VALGRIND:-0}" = 1 ] && packages+=(valgrind libc6-dbg:i386)
@@ -23,7 +29,23 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+
+# The page's JavaScript packages, exactly as the lockfile pins them; again
+# only when they are not there yet.
+install_npm_packages() {
+  local root
+  root=$(cd "$(dirname "$0")/.." && pwd)
+  if [ ! -f "$root/node_modules/.package-lock.json" ] ||
+     ! cmp -s "$root/package-lock.json" "$root/node_modules/.pathtest-lock"; then
+    echo "pathtest: installing the page's npm packages" >&2
+    (cd "$root" && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.pathtest-lock)
+  fi
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  install_npm_packages
+  exit 0
+fi
 
 arch=""
 case " ${missing[*]} " in
@@ -39,3 +61,4 @@ echo "pathtest: installing ${missing[*]}" >&2
 [ -n "$arch" ] && dpkg --add-architecture i386
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install_npm_packages

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Drives the studio's page in headless Chromium: thumbnails, sliders, text,
-colours, the parameter string both ways, the address, and a screenshot."""
+colours, the parameter string both ways, the address, and a screenshot. The
+page is served by pathtest-studio (--studio) or, as the static studio that
+runs the plug-in in the page, by a plain static web server (--site)."""
 
 import argparse
 import base64
@@ -16,7 +18,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-from studio_server import StudioServer
+from studio_server import StaticSite, StudioServer
 
 ARGS = None
 
@@ -36,7 +38,7 @@ def chromium():
 class StudioPageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = StudioServer(ARGS.studio)
+        cls.server = StudioServer(ARGS.studio) if ARGS.studio else StaticSite(ARGS.site)
         cls.browser = chromium()
         cls.browser.set_script_timeout(20)
 
@@ -145,6 +147,15 @@ class StudioPageTest(unittest.TestCase):
         self.assertIn("^", diagnosis.find_element(By.CSS_SELECTOR, "pre").text)
         self.assertEqual(self.picture(), shown)
 
+        # The caret stands under the character where reading stopped, past
+        # characters of several bytes.
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("260 90 ÄÖ;;(0.5 0.5 ä;);;")
+        self.wait(lambda: self.field("diagnosis").get_attribute("data-item") == "5", "the diagnosis of the fill")
+        string, caret = diagnosis.find_element(By.CSS_SELECTOR, "pre").text.split("\n")
+        self.assertEqual(string, "260 90 ÄÖ;;(0.5 0.5 ä;);;")
+        self.assertEqual(caret.index("^"), string.index("ä"), caret)
+
         # A name that is no effect: drawn plain, with the warning under the string.
         field.send_keys(Keys.CONTROL, "a")
         field.send_keys("260 90;;(1 0 0;);Ärger;")
@@ -226,10 +237,81 @@ class StudioPageTest(unittest.TestCase):
         os.makedirs(os.path.dirname(ARGS.screenshot), exist_ok=True)
         self.browser.save_screenshot(ARGS.screenshot)
 
+    def test_a_subdivision_past_the_limit_is_refused_with_the_reason(self):
+        self.load(self.server.url)
+        shown = self.picture()
+        text = self.field("text")
+        text.clear()
+        text.send_keys("W" * 150)
+        self.field("subdivide").click()
+        length = self.field("subdivide-length-number")
+        length.send_keys(Keys.CONTROL, "a")
+        length.send_keys("0.5")
+        self.wait(lambda: "makes more than 200000 pieces" in self.field("diagnosis").text, "the refusal")
+        self.assertIn("subdividing this text into pieces 0.5 long", self.field("diagnosis").text)
+        self.assertEqual(self.field("diagnosis").get_attribute("class"), "bad")
+        self.assertNotEqual(self.picture(), shown, "the picture did not follow the text before the refusal")
+
+    def test_static_studio_draws_in_the_page_and_downloads_from_the_run(self):
+        if not ARGS.site:
+            self.skipTest("the static studio alone draws in the page")
+        self.load(self.server.url)
+        colours = self.browser.execute_script("""
+            const c = document.getElementById('picture');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const seen = new Set();
+            for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+            return seen.size;""")
+        self.assertGreater(colours, 200, "the picture is not a gradient-filled text")
+        asked = self.browser.execute_script(
+            "return performance.getEntriesByType('resource').map(e => new URL(e.name).pathname)")
+        self.assertEqual([p for p in asked if p.startswith("/api/")], [], "the page asked a server to render")
+        self.assertEqual([b.get_attribute("data-format") for b in self.browser.find_elements(
+            By.CSS_SELECTOR, ".downloads button") if b.is_displayed()], ["png", "svg"])
+
+        # Text no shipped face covers is drawn all the same, and the page
+        # names what is missing; a face that is not shipped is stood in for.
+        text = self.field("text")
+        before = self.picture()
+        text.clear()
+        text.send_keys("Ab中")
+        self.wait(lambda: "no shipped font has a glyph for '中'" in self.field("diagnosis").text
+                  and self.picture() != before, "the note on the missing glyph")
+        self.browser.execute_script("const s = document.getElementById('style'); s.value = 'Italic';"
+                                    "s.dispatchEvent(new Event('change'));")
+        self.wait(lambda: "no Italic face of 'Sans'" in self.field("diagnosis").text, "the note on the face")
+
+        # Splitting the outlines first runs in the page too.
+        before = self.picture()
+        self.field("subdivide").click()
+        self.wait(lambda: "subdivide=" in self.browser.current_url and self.picture() != before,
+                  "a picture of the split outlines")
+
+        folder = tempfile.mkdtemp(prefix="studio-downloads-")
+        self.browser.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
+        for format, start in [("svg", b"<svg xmlns"), ("png", b"\x89PNG\r\n")]:
+            self.browser.find_element(By.CSS_SELECTOR, f'.downloads button[data-format="{format}"]').click()
+            path = os.path.join(folder, f"pathtest.{format}")
+            self.wait(lambda: os.path.exists(path) and os.path.getsize(path) > 0, f"the {format} download")
+            with open(path, "rb") as f:
+                data = f.read()
+            self.assertTrue(data.startswith(start), data[:40])
+            if format == "svg":
+                self.assertGreater(data.count(b"<path "), 10, "the SVG holds fewer paths than the run's bands")
+
+    def test_static_studio_opened_from_a_file_says_why_it_cannot_start(self):
+        if not ARGS.site:
+            self.skipTest("only the static studio is a folder a person may open")
+        self.browser.get("file://" + os.path.abspath(os.path.join(ARGS.site, "index.html")))
+        self.wait(lambda: "cannot start from a file" in self.field("diagnosis").text, "the reason on the page")
+        self.assertIn("python3 -m http.server", self.field("diagnosis").text)
+
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
-    parser.add_argument("--studio", required=True)
+    served = parser.add_mutually_exclusive_group(required=True)
+    served.add_argument("--studio", help="pathtest-studio, which serves the page and renders")
+    served.add_argument("--site", help="the static studio's folder, served as static files")
     parser.add_argument("--screenshot", required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

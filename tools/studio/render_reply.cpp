@@ -38,23 +38,6 @@ CReply JsonReply(int status, const json& body) {
   return reply;
 }
 
-// At least as many pieces as subdividing the outlines into pieces at most
-// maxLength long makes: every segment's control polygon is no longer than
-// the distances between its points, and halving a curve until its polygon
-// fits makes at most twice the pieces that the length needs.
-double PiecesAtMost(const std::vector<HOSTPATH>& outlines, double maxLength) {
-  double length = 0;
-  const HOSTPATH* previous = nullptr;
-  const HOSTPATH* start = nullptr;
-  for (const HOSTPATH& e : outlines) {
-    if (e.cmd == 'm') start = &e;
-    else if (previous) length += std::hypot(e.x - previous->x, e.y - previous->y);
-    if (e.cmd == 'h' && start) length += std::hypot(start->x - previous->x, start->y - previous->y);
-    previous = &e;
-  }
-  return 2 * (length / maxLength) + 2 * double(outlines.size());
-}
-
 CReply Rejection(const std::string& params) {
   const std::optional<CDiagnosis> diagnosis = DiagnoseParameters(params);
   json body = {{"result", nResultBadParameters}};
@@ -84,7 +67,7 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
   const double x = dPageMargin, y = request.dPageHeight - dPageMargin;
   int unknownGlyphs = 0;
   const std::vector<HOSTPATH> outlines = TextPath(request.sText, request.sFont, x, y, &unknownGlyphs);
-  if (request.dSubdivide > 0 && PiecesAtMost(outlines, request.dSubdivide) > dMaxPieces)
+  if (request.dSubdivide > 0 && SubdividedPiecesAtMost(outlines, request.dSubdivide) > dMaxPieces)
     return ErrorReply(413, "subdividing this text into pieces " + FormatNumber(request.dSubdivide) +
                                " long makes more than " + FormatNumber(dMaxPieces) + " pieces; choose a longer length");
   // A picture has no room for the preview's warning that a segment's pieces came out longer than asked.

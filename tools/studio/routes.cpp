@@ -15,18 +15,6 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string EffectsJson() {
-  json effects = json::array();
-  for (const CEffectInfo& effect : EffectTable()) {
-    json parameters = json::array();
-    for (const CEffectParameter& p : effect.aParameters)
-      parameters.push_back(
-          {{"name", p.sName}, {"meaning", p.sMeaning}, {"min", p.dMin}, {"max", p.dMax}, {"default", p.dDefault}});
-    effects.push_back({{"name", effect.sName}, {"summary", effect.sSummary}, {"parameters", parameters}});
-  }
-  return effects.dump();
-}
-
 // A header carries only printable ASCII: the warning quotes the string's
 // effect name, which may hold any byte, line breaks too. The page decodes
 // it with decodeURIComponent.
@@ -89,6 +77,18 @@ std::string StatusMessage(int status) {
 }
 
 }  // namespace
+
+std::string EffectsJson() {
+  json effects = json::array();
+  for (const CEffectInfo& effect : EffectTable()) {
+    json parameters = json::array();
+    for (const CEffectParameter& p : effect.aParameters)
+      parameters.push_back(
+          {{"name", p.sName}, {"meaning", p.sMeaning}, {"min", p.dMin}, {"max", p.dMax}, {"default", p.dDefault}});
+    effects.push_back({{"name", effect.sName}, {"summary", effect.sSummary}, {"parameters", parameters}});
+  }
+  return effects.dump();
+}
 
 void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& web) {
   // Both lists are fixed for the server's life.

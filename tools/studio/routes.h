@@ -9,6 +9,11 @@
 #include "plugin/exports.h"
 #include "tools/studio/web_folder.h"
 
+// GET /api/effects: the effects, their parameters' meanings, ranges and
+// defaults, as the page builds its controls from them. The static studio
+// ships the same text as effects.json.
+std::string EffectsJson();
+
 // The folder must outlive the server.
 void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& web);
 

@@ -20,7 +20,7 @@ const design = {
 };
 let paramsText = "";  // the string shown; while it is being edited it may not parse
 let typed = false;    // the string was typed rather than made from the controls
-window.studio = { frames: 0, shown: "" };  // for the browser test
+window.studio = { frames: 0, shown: "", drawnAt: 0 };  // for the browser test and the benchmark
 
 // The size matters only to the plain effect, which keeps the text's size.
 function font(size = 72) {
@@ -47,6 +47,7 @@ async function showPicture(body, result) {
     await result.draw($("picture"));
     window.studio.frames += 1;
     window.studio.shown = body.params;
+    window.studio.drawnAt = performance.now();
     $("params").removeAttribute("aria-invalid");
     diagnosis.className = result.warning ? "note" : "";
     diagnosis.textContent = result.warning;
@@ -102,6 +103,7 @@ function update() {
 // A typed string that reads sets the page's size at once, so that its
 // first picture already has the size its controls will give.
 function drawPicture() {
+  if (!picture) return;  // the back end is still loading; start() draws
   const state = typed ? fromParams(paramsText, effects) : null;
   picture.request(request(paramsText, mainPage(state ?? design.state)));
 }
@@ -126,6 +128,7 @@ let thumbnails = null;
 let thumbKey = "";
 let thumbTimer = 0;
 function refreshThumbnails() {
+  if (!thumbnails) return;
   const s = design.state;
   const key = JSON.stringify([design.text, font(), design.subdivide, design.subdivideLength,
     s.outline, s.outlineColor, s.colors, s.direction]);

@@ -1,0 +1,167 @@
+// The module's boundary and the JavaScript API over it: exactly the imports
+// and exports the host expects, the command found as a C host finds it, and
+// the web developer's calls.
+
+import { readFileSync } from "node:fs";
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { parseArgs } from "node:util";
+
+import { formatCall, load, parseSvgPath, runToSvg } from "../../web/pathtest.mjs";
+import { glyphRow, typical } from "./cases.mjs";
+
+const { values: args } = parseArgs({ options: { module: { type: "string" } } });
+const bytes = readFileSync(args.module);
+const module = new WebAssembly.Module(bytes);
+
+// The host's operations as the record's one list names them.
+const header = readFileSync(new URL("../../plugin/host.h", import.meta.url), "utf8");
+const operations = [...header.matchAll(/^\s*OPERATION\((\w+), \d+,/gm)].map((m) => m[1]);
+
+test("the module imports the record's operations from host and a few system calls, nothing else", () => {
+  assert.equal(operations.length, 20);
+  const imports = WebAssembly.Module.imports(module).map((i) => `${i.module}.${i.name} ${i.kind}`).sort();
+  const expected = [
+    ...operations.map((name) => `host.${name} function`),
+    "env.emscripten_notify_memory_growth function",
+    ...["environ_get", "environ_sizes_get", "fd_close", "fd_seek", "fd_write", "proc_exit"]
+      .map((name) => `wasi_snapshot_preview1.${name} function`),
+  ].sort();
+  assert.deepEqual(imports, expected);
+});
+
+test("the module exports the lookups, the record, the studio's diagnosis and subdivision and the C runtime's entries, nothing else", () => {
+  const exports = WebAssembly.Module.exports(module).map((e) => `${e.name} ${e.kind}`).sort();
+  assert.deepEqual(exports, [
+    "Count function", "Diagnose function", "HostFault function", "HostRecord function", "LongestPiece function",
+    "Names function", "PiecesAtMost function", "Subdivide function", "Version function", "__errno_location function", "__indirect_function_table table", "_initialize function",
+    "free function", "malloc function", "memory memory", "setThrew function", "stackAlloc function",
+    "stackRestore function", "stackSave function",
+  ]);
+});
+
+const plugin = await load(bytes);
+
+test("the lookups answer as the native library's do", () => {
+  const { Version, Count, Names, malloc } = plugin.exports;
+  assert.equal(Version(), 630);
+  assert.equal(Count(), 1);
+  const out = malloc(8);
+  const view = () => new DataView(plugin.exports.memory.buffer);
+  for (const index of [1, 5, -1]) {
+    view().setUint32(out, 1234, true);
+    view().setUint32(out + 4, 5678, true);
+    assert.equal(Names(index, out, out + 4), 0, `Names(${index})`);
+    assert.deepEqual([view().getUint32(out, true), view().getUint32(out + 4, true)], [0, 0], `Names(${index})`);
+  }
+  assert.equal(Names(0, out, out + 4), 1);
+  const record = view().getUint32(out, true);
+  const name = new Uint8Array(plugin.exports.memory.buffer, record, 64);
+  assert.deepEqual([...name], [..."pathtest"].map((c) => c.charCodeAt(0)).concat(new Array(56).fill(0)));
+});
+
+test("a reserved slot of the record traps", () => {
+  const record = plugin.exports.HostRecord();
+  const view = new DataView(plugin.exports.memory.buffer);
+  for (const slot of [0, 9, 27, 45, 64]) {
+    const fn = plugin.exports.__indirect_function_table.get(view.getUint32(record + 4 * slot, true));
+    assert.throws(() => fn(), WebAssembly.RuntimeError, `slot ${slot}`);
+  }
+  const moveTo = plugin.exports.__indirect_function_table.get(view.getUint32(record + 4 * 7, true));
+  assert.notEqual(moveTo, null);
+});
+
+test("bending SVG path data gives the bent path and its fill under the path's bounds", () => {
+  const run = plugin.bend("M0 0 H100 V40 H0 Z", "200 80;;(1 0 0;);SlantUp;0.5", { x: 10, y: 90 });
+  assert.equal(run.result, 0);
+  assert.deepEqual(run.path.map((e) => e.cmd).join(""), "mlllh");
+  assert.equal(run.paint.length, 1);
+  assert.equal(run.paint[0].op, "fill");
+  assert.deepEqual(run.paint[0].color, [1, 0, 0]);
+  for (const e of run.path) {
+    assert.ok(e.x >= 10 - 1e-9 && e.x <= 210 + 1e-9 && e.y >= 10 - 1e-9 && e.y <= 90 + 1e-9, `${e.x}, ${e.y}`);
+  }
+});
+
+test("SVG path data of every kind reads as the elements it draws", () => {
+  const table = [
+    ["M1 2L3 4", [["m", 1, 2], ["l", 3, 4]]],
+    ["m1 2 3 4h5v-6z", [["m", 1, 2], ["l", 4, 6], ["l", 9, 6], ["l", 9, 0], ["h", 1, 2]]],
+    ["M0 0C1 2 3 4 5 6S9 10 11 12", [["m", 0, 0], ["1", 1, 2], ["2", 3, 4], ["c", 5, 6],
+      ["1", 7, 8], ["2", 9, 10], ["c", 11, 12]]],
+    ["M0 0Q3 3 6 0", [["m", 0, 0], ["1", 2, 2], ["2", 4, 2], ["c", 6, 0]]],
+    ["M0 0Q3 3 6 0T12 0", [["m", 0, 0], ["1", 2, 2], ["2", 4, 2], ["c", 6, 0], ["1", 8, -2], ["2", 10, -2], ["c", 12, 0]]],
+    ["M.5-1e1l-.5.5", [["m", 0.5, -10], ["l", 0, -9.5]]],
+  ];
+  for (const [data, expected] of table)
+    assert.deepEqual(parseSvgPath(data).map((e) => [e.cmd, e.x, e.y]), expected, data);
+  for (const bad of ["L1 2", "M1", "M0 0A1 1 0 0 1 2 2", "M0 0X"])
+    assert.throws(() => parseSvgPath(bad), SyntaxError, bad);
+});
+
+test("an error thrown in a host operation ends the run with -122, saves balanced, and the next run works", () => {
+  const healthy = plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true });
+  for (const name of ["GetPath", "MoveTo", "Fill", "Clip", "Stroke", "SetRGBColor"]) {
+    const run = plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true, throwOn: { name } });
+    assert.equal(run.result, -122, name);
+    assert.equal(run.saved, 0, `${name}: graphics states left saved`);
+    assert.match(run.error.message, new RegExp(`injected fault in ${name}`));
+    assert.equal(run.trace.at(-1), "GRestore()", `${name}: the run did not end by restoring`);
+  }
+  assert.deepEqual(plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true }).trace, healthy.trace);
+});
+
+test("the diagnosis says where the string goes wrong, in bytes, and warns of a name that is no effect", () => {
+  const table = [
+    ["100;;();", 1, "size"],
+    ["200 80;;(1 0;);SlantUp;0.5", 5, "fill"],
+    ["200 80;0 0 0;x;();;", 3, "line width"],
+  ];
+  for (const [params, item, word] of table) {
+    const d = plugin.diagnose(params);
+    assert.equal(d.item, item, params);
+    assert.match(d.message, new RegExp(word), params);
+    assert.ok(d.at >= 0 && d.at <= new TextEncoder().encode(params).length, `${params}: at ${d.at}`);
+  }
+  assert.equal(plugin.diagnose("ÄÖ 80;;();").at, 0);
+  assert.equal(plugin.diagnose("200 80;;(1 0 0;);SlantUp;0.5").item, undefined);
+  assert.match(plugin.diagnose("260 90;;(1 0 0;);Ärger;").warning, /'Ärger' is not an effect name/);
+});
+
+test("a run written as SVG has a clip per band and a path per fill and stroke", () => {
+  const run = plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130 });
+  const svg = runToSvg(run, { width: 340, height: 150 });
+  assert.match(svg, /^<svg xmlns="http:\/\/www.w3.org\/2000\/svg" width="340" height="150"/);
+  const fills = run.paint.filter((p) => p.op === "fill").length;
+  assert.equal(svg.match(/<path d="[^"]*" fill="rgb/g).length, fills);
+  assert.equal(svg.match(/stroke="rgb\(31, 36, 48\)"/g).length, 1);
+  assert.ok(svg.includes("<clipPath"), "no clip for the gradient's bands");
+  assert.equal(svg.match(/<g /g).length, svg.match(/<\/g>/g).length);
+});
+
+test("the host's saves bring back path, colour, line width and clip, so every band is clipped to the bent path", () => {
+  const path = glyphRow(72);
+  const run = plugin.run({ operands: [typical], path, x: 20, y: 130 });
+  assert.equal(run.result, 0);
+  const state = plugin.host.state;
+  assert.equal(state.path, path, "the run did not give the host back its path");
+  assert.deepEqual([state.red, state.green, state.blue, state.lineWidth, state.clip.length], [0, 0, 0, 1, 0]);
+  const fills = run.paint.filter((p) => p.op === "fill");
+  const strokes = run.paint.filter((p) => p.op === "stroke");
+  assert.ok(fills.length > 100, `${fills.length} fills for three colours across`);
+  for (const fill of fills) {
+    assert.deepEqual(fill.clip, [run.path], "a band's strip is not clipped to the bent path alone");
+    assert.match(fill.path.map((e) => e.cmd).join(""), /^ml{3,4}h?$/, "a strip is not a rectangle");
+  }
+  assert.equal(strokes.length, 1);
+  assert.deepEqual(strokes[0].path, run.path, "the outline is not the bent path");
+  assert.deepEqual([strokes[0].clip, strokes[0].lineWidth, strokes[0].color.map((c) => c.toFixed(3))],
+    [[], 1.5, ["0.122", "0.141", "0.188"]]);
+  assert.equal(run.path.length, path.length);
+});
+
+test("a call is traced in the recording host's text", () => {
+  assert.equal(formatCall("MoveTo", [100, 195]), "MoveTo(100, 195)");
+  assert.equal(formatCall("CurveTo", [0.1, 1 / 3, 1e21, -0, NaN, -Infinity]),
+    "CurveTo(0.1, 0.3333333333333333, 1e+21, -0, nan, -inf)");
+});
