@@ -39,6 +39,7 @@
 #include "tools/run.h"
 #include "tools/studio/render_reply.h"
 #include "tools/studio/routes.h"
+#include "tools/studio/studio_server.h"
 #include "tools/studio/web_folder.h"
 
 extern char** environ;
@@ -265,15 +266,16 @@ double Time(const std::function<void()>& f) {
   return Milliseconds(CClock::now() - start);
 }
 
-// The studio on loopback: the server's own routes in this process, a
+// The studio on loopback: its own server and routes in this process, a
 // client on one kept-alive connection.
 class CStudio {
 public:
   CStudio() {
     char dir[] = "/tmp/pathtest-pictures-web.XXXXXX";
     m_Web.Open(mkdtemp(dir));
-    MountRoutes(m_Server, Entry(), m_Web);
-    m_nPort = m_Server.bind_to_any_port("127.0.0.1");
+    // In the order the studio's own start makes them.
+    m_nPort = m_Server.Bind("127.0.0.1", 0);
+    MountRoutes(m_Server, Entry(), m_Web, CRenderBudget());
     m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
     while (!m_Server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_pClient.reset(new httplib::Client("127.0.0.1", m_nPort));
@@ -284,7 +286,7 @@ public:
   }
   ~CStudio() {
     m_pClient.reset();
-    m_Server.stop();
+    m_Server.Stop();
     m_Thread.join();
     rmdir(m_Web.Dir().c_str());
   }
@@ -298,7 +300,7 @@ public:
 
 private:
   CWebFolder m_Web;
-  httplib::Server m_Server;
+  CStudioServer m_Server;
   int m_nPort = 0;
   std::thread m_Thread;
   std::unique_ptr<httplib::Client> m_pClient;

@@ -29,6 +29,11 @@ BENCHMARK_CAPTURE(StudioRender, png_three_colours,
                   R"({"params": "300 110;0.12 0.14 0.19;1.5;(0.91 0.25 0.17;0.96 0.77 0;0.18 0.36 0.83;)h;)"
                   R"(ChevronUp;0.6 0.5", "page": [340, 150]})")
     ->Unit(benchmark::kMillisecond);
+// An outline 1e12 wide, drawn as wide as the page needs: it once took 204 s
+// and 1.2 GB.
+BENCHMARK_CAPTURE(StudioRender, png_outline_far_wider_than_the_page,
+                  R"({"params": "300 110;0 0 0;1e12;(1 0 0;);SlantUp;0.5", "page": [340, 150]})")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StudioRender, png_plain_no_fill, R"({"params": "300 110;;();", "page": [340, 150]})")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StudioRender, svg_three_colours,

@@ -212,15 +212,27 @@ bool CCairoHost::Replay(const std::vector<HOSTPATH>& whole, double margin) {
   return true;
 }
 
+void CCairoHost::SetDeadline(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* pCancel) {
+  m_bDeadline = true;
+  m_Deadline = deadline;
+  m_pCancel = pCancel;
+}
+
+bool CCairoHost::Abandon() {
+  if (!m_bAbandoned && m_bDeadline)
+    m_bAbandoned = (m_pCancel && m_pCancel->load()) || std::chrono::steady_clock::now() > m_Deadline;
+  return m_bAbandoned;
+}
+
 void CCairoHost::EndStripRun() {
   if (m_Run.Empty()) return;
-  Painted(PaintStripRun(m_pContext, m_Run));
+  if (!Abandon()) Painted(PaintStripRun(m_pContext, m_Run));
   m_Run.Clear();
 }
 
 void CCairoHost::EndBandJoin() {
   if (!m_Join.Active()) return;
-  if (Replay(m_Join.Path(), dFillMargin)) Painted(FillWithSweep(m_pContext, m_Join.Sweep()));
+  if (!Abandon() && Replay(m_Join.Path(), dFillMargin)) Painted(FillWithSweep(m_pContext, m_Join.Sweep()));
   m_Join.Clear();
 }
 
@@ -228,8 +240,10 @@ void CCairoHost::GiveHeldClip() {
   if (!m_State.bClipHeld) return;
   // Held bands come before anything painted under the clip.
   EndBandJoin();
-  Replay(*m_State.pClipPath, dFillMargin);
-  cairo_clip(m_pContext);
+  if (!Abandon()) {
+    Replay(*m_State.pClipPath, dFillMargin);
+    cairo_clip(m_pContext);
+  }
   m_State.bClipHeld = false;
 }
 
@@ -307,7 +321,7 @@ void CCairoHost::Fill() {
     PaintHeld();
     GiveHeldClip();
     m_State.bPaintedOther = true;
-    if (Replay(m_State.path, dFillMargin)) {
+    if (!Abandon() && Replay(m_State.path, dFillMargin)) {
       double x1, y1, x2, y2;
       cairo_fill_extents(m_pContext, &x1, &y1, &x2, &y2);
       Painted(MeetsClip(x1, y1, x2, y2));
@@ -321,6 +335,18 @@ void CCairoHost::Stroke() {
   PaintHeld();
   GiveHeldClip();
   m_State.bPaintedOther = true;
+  if (Abandon()) {
+    m_State.Clear();
+    return;
+  }
+  // Past a few diagonals of the page a wider stroke covers no more of it.
+  const double asked = cairo_get_line_width(m_pContext);
+  const CRealRect page = DrawableBox(0);
+  const double widest = dStrokeDiagonals * std::max(1.0, std::hypot(page.Width(), page.Height()));
+  if (asked > widest) {
+    cairo_set_line_width(m_pContext, widest);
+    m_bClampedStroke = true;
+  }
   // The stroke of the box's edge, where a cut path runs, must not reach the
   // page: the margin is as wide as a mitred join can reach.
   const double reach = cairo_get_line_width(m_pContext) / 2 * std::max(1.0, cairo_get_miter_limit(m_pContext));
@@ -328,6 +354,7 @@ void CCairoHost::Stroke() {
     Painted(StrokeShows(reach));
     cairo_stroke(m_pContext);
   }
+  cairo_set_line_width(m_pContext, asked);
   m_State.Clear();
 }
 
@@ -339,8 +366,10 @@ void CCairoHost::Clip() {
     // The bands held back are painted under the clip they were clipped in.
     EndBandJoin();
     GiveHeldClip();
-    Replay(m_State.path, dFillMargin);
-    cairo_clip(m_pContext);
+    if (!Abandon()) {
+      Replay(m_State.path, dFillMargin);
+      cairo_clip(m_pContext);
+    }
   }
   m_State.bClipped = true;
   ++m_State.nClips;

@@ -17,12 +17,18 @@
 // (hosts/band_join.h). The calls the host receives, and its trace, are the
 // same either way.
 //
+// A stroke wider than dStrokeDiagonals diagonals of what the clip lets
+// through is drawn that wide: the page shows the same, and cairo's stroker
+// would otherwise spend minutes and gigabytes on a width of 1e12.
+//
 // The record's entries are plain functions that reach the host through one
 // current-host pointer, so one cairo host is current at a time on each
 // thread (the latest one made there).
 
 #include <cairo.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +39,8 @@
 #include "hosts/page_clip.h"
 #include "hosts/strip_run.h"
 #include "plugin/host.h"
+
+constexpr double dStrokeDiagonals = 4;
 
 class CCairoHost {
 public:
@@ -75,6 +83,14 @@ public:
   // Paints everything held back, so that the surface shows every call made
   // so far; the host does so by itself before it goes.
   void Flush() { PaintHeld(); }
+  // Set once a stroke was drawn narrower than asked (dStrokeDiagonals).
+  bool ClampedStroke() const { return m_bClampedStroke; }
+
+  // Past the deadline, or once *pCancel is set, the host paints nothing
+  // more: the command runs on to its end at little cost, and Abandoned
+  // says the picture is unfinished.
+  void SetDeadline(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* pCancel = nullptr);
+  bool Abandoned() const { return m_bAbandoned; }
 
   static CCairoHost& Current();
 
@@ -120,6 +136,8 @@ private:
   // paints anything the clip lets through.
   bool StrokeShows(double reach) const;
   void Painted(bool bOnPage);
+  // Whether painting has been given up, looking at the clock.
+  bool Abandon();
   // Paints the strips held back, if any.
   void EndStripRun();
   // The bands of a gradient held back as one fill (hosts/band_join.h).
@@ -150,6 +168,11 @@ private:
   CBandJoin m_Join;
   int m_nPaints = 0;
   bool m_bReachedPage = false;
+  bool m_bClampedStroke = false;
+  bool m_bDeadline = false;
+  std::chrono::steady_clock::time_point m_Deadline;
+  const std::atomic<bool>* m_pCancel = nullptr;
+  bool m_bAbandoned = false;
 };
 
 #endif

@@ -4,8 +4,20 @@
 
 #include "hosts/host_record.h"
 
+namespace {
+
+std::mutex& TextLayoutMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+CTextLayoutLock::CTextLayoutLock() : m_Guard(TextLayoutMutex()) {}
+
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y,
                                int* unknownGlyphs) {
+  const CTextLayoutLock lock;
   // An unbounded recording surface: a bounded one would let cairo drop the
   // glyphs that fall outside it, and long or multi-line text reaches far.
   cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);

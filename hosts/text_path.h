@@ -4,10 +4,24 @@
 // Text outlines as a host path: what a host program hands a command when the
 // user has selected a piece of text.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "plugin/host.h"
+
+// Pango, fontconfig and cairo's font caches beneath them are not safe to
+// use from several threads at once: two threads laying out text together
+// deadlock inside cairo's font lock or crash in the font rasteriser. So
+// every use of them in the process, laying out, measuring and listing
+// fonts, holds this one lock; TextPath takes it itself.
+class CTextLayoutLock {
+public:
+  CTextLayoutLock();
+
+private:
+  std::lock_guard<std::mutex> m_Guard;
+};
 
 // The outlines of UTF-8 text set in a Pango font description ("Sans Bold
 // 72"), as elements in a user space where y grows upward, the text's layout

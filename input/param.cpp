@@ -20,7 +20,9 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "base/c_locale.h"
 #include "base/numbers.h"
@@ -57,7 +59,7 @@ CTokenParamStream::CTokenParamStream(HOST* pHOST)
 
 // The host is told nothing: its operand left the stack in Create.
 CTokenParamStream::~CTokenParamStream() {
-  delete[] m_pBuffer;
+  std::free(m_pBuffer);
 }
 
 // Only GetOperand's result is looked at: a host that writes nothing through
@@ -86,9 +88,13 @@ int CTokenParamStream::Create() {
   // allocation.
   if (length < 0) length = 0;
   // Zeroed first, so the copy is terminated whatever the host writes within
-  // the length it is given; the length it reports back is not needed. An
-  // allocation failure passes out of here before anything is popped.
-  m_pBuffer = new char[static_cast<size_t>(length) + 1]();
+  // the length it is given; the length it reports back is not needed.
+  // calloc hands out a large block fresh from the system already zeroed
+  // and leaves it untouched, so a host that claims a huge length costs only
+  // what its GetString writes. An allocation failure passes out of here
+  // before anything is popped.
+  m_pBuffer = static_cast<char*>(std::calloc(static_cast<size_t>(length) + 1, 1));
+  if (!m_pBuffer) throw std::bad_alloc();
   int written = 0;
   m_pHOST->GetString(m_hString, m_pBuffer, length, &written);
   m_pCurrent = m_pBuffer;

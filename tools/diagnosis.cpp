@@ -10,6 +10,7 @@
 #include "effects/factory.h"
 #include "input/param.h"
 #include "tools/effect_table.h"
+#include "tools/utf8_text.h"
 
 namespace {
 
@@ -88,16 +89,20 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// Text fit for a one-line message: control characters as blanks, at most
-// nShown characters of it.
+// Text fit for a one-line message: whole characters, control characters as
+// blanks and bytes that begin no character as \xHH, at most about nShown
+// bytes of it.
 std::string Shown(const std::string& text, size_t nShown = 40) {
-  // Cut at the start of a character, never inside one.
-  while (nShown < text.size() && nShown > 0 && (static_cast<unsigned char>(text[nShown]) & 0xC0) == 0x80) --nShown;
-  std::string shown = text.substr(0, nShown);
-  for (char& ch : shown)
-    if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
-  if (text.size() > nShown) shown += "… (" + std::to_string(text.size()) + " characters)";
+  std::string shown;
+  size_t at = 0;
+  while (at < text.size() && at < nShown) at += ShowCharacter(text, at, shown);
+  if (at < text.size()) shown += "… (" + std::to_string(text.size()) + " characters)";
   return shown;
+}
+
+// The character at offset at, whole; a byte that begins none alone.
+std::string CharacterAt(const std::string& text, size_t at) {
+  return text.substr(at, std::max<size_t>(1, CharacterBytes(text, at)));
 }
 
 // The word at the start of text, for saying what stands where a number should.
@@ -186,7 +191,9 @@ void Explain(const std::string& text, const CReading& reading, CDiagnosis& d, st
   if (reading.bCut) {
     d.sItemText = ItemAt(text, at);
     d.sExpected = "an item of at most " + std::to_string(nTokenSize - 1) + " characters";
+    // Under the character that holds the item's 1,024th byte.
     d.nAt = at + nTokenSize - 1;
+    while (d.nAt > at && (static_cast<unsigned char>(text[d.nAt]) & 0xC0) == 0x80) --d.nAt;
     problem = "the item is " + std::to_string(d.sItemText.size()) + " characters long";
     return;
   }
@@ -194,7 +201,7 @@ void Explain(const std::string& text, const CReading& reading, CDiagnosis& d, st
   switch (d.nItem) {
     case nItemOpen:
     case nItemClose:
-      d.sItemText = text.substr(at, 1);
+      d.sItemText = CharacterAt(text, at);
       if (d.nItem == nItemClose && at < text.size()) {
         d.nAt = at + 1;
         d.sExpected = "more after the ')': the direction or a ';', then the effect name";
@@ -209,7 +216,7 @@ void Explain(const std::string& text, const CReading& reading, CDiagnosis& d, st
       return;
     case nItemDirection:
       d.sItemText = ItemAt(text, at);
-      problem = std::string("found '") + text[at] + "'";
+      problem = "found '" + Shown(CharacterAt(text, at)) + "'";
       if (text[at] == 'H' || text[at] == 'V') problem += "; the letters are lower case";
       return;
     case nItemEffectParameters: {

@@ -3,6 +3,8 @@
 #include <pango/pangocairo.h>
 #include <strings.h>
 
+#include "hosts/text_path.h"
+
 namespace {
 
 // Names that fontconfig maps to whatever the system prefers: asking for one
@@ -41,6 +43,7 @@ std::string DrawnFamily(PangoFontMap* map, const PangoFontDescription* descripti
 }  // namespace
 
 std::optional<std::string> FontWarning(const std::string& description) {
+  const CTextLayoutLock lock;
   PangoFontDescription* font = pango_font_description_from_string(description.c_str());
   const char* families = pango_font_description_get_family(font);
   std::optional<std::string> warning;

@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "hosts/text_path.h"
 #include "tools/run.h"
 
 namespace {
@@ -25,6 +26,7 @@ double LabelGrey(const CBackground& background) {
 // The label in device space, where y grows downward: the host's flip is set
 // aside for it.
 void DrawLabel(cairo_t* cr, const std::string& text, double x, double y, double grey) {
+  const CTextLayoutLock lock;
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* font = pango_font_description_from_string("Monospace 8");
   pango_layout_set_font_description(layout, font);

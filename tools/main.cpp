@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> runs;  // the parameter string of every run
   std::vector<int> results;       // and its result
   std::vector<std::string> trace, problems;
-  bool bNonFinite = false, bOffPage = false;
+  bool bNonFinite = false, bOffPage = false, bClamped = false;
   {
     CCairoHost host(page.Context(), height);
     host.SetTracing(!options.trace.empty());
@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     problems = host.Problems();
     bNonFinite = host.SawNonFinite();
     bOffPage = host.PaintCount() > 0 && !host.ReachedPage();
+    bClamped = host.ClampedStroke();
   }
 
   if (!options.trace.empty() && !WriteTrace(options.trace, trace, error)) return Fail(nExitOutput, error);
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
     std::cerr << szProgram << ": warning: the text has no outlines, so the command had nothing to bend or fill\n";
   else if (bOffPage)
     std::cerr << szProgram << ": warning: nothing of the drawing lies on the page\n";
+  if (bClamped) std::cerr << szProgram << ": warning: " << ClampedStrokeText(dStrokeDiagonals) << "\n";
   if (!options.bNoOutput && !page.WriteTo(options.output, error)) return Fail(nExitOutput, error);
   for (const std::string& p : problems) std::cerr << szProgram << ": the command misused the host: " << p << "\n";
   return problems.empty() ? nExitOK : nExitHostMisuse;

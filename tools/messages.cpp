@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "plugin/command.h"
+#include "tools/utf8_text.h"
 
 std::string ResultMeaning(int result) {
   const std::string code = " (result " + std::to_string(result) + ")";
@@ -35,6 +36,11 @@ std::string OverflowText() {
          "box, a gradient band, a colour step or a bent point overflows (try smaller numbers)";
 }
 
+std::string ClampedStrokeText(double diagonals) {
+  return "the outline's line width is wider than the page needs; it was drawn " + std::to_string(int(diagonals)) +
+         " diagonals of the page wide, which covers the same";
+}
+
 namespace {
 
 // The widest piece of text shown on a line.
@@ -52,11 +58,11 @@ std::string CaretLines(const std::string& text, size_t at) {
   while (last < text.size() && IsContinuation(text[last])) ++last;
   std::string line = first > 0 ? "..." : "";
   std::string caret(line.size(), ' ');
-  for (size_t i = first; i < last; ++i) {
-    const char ch = text[i];
-    line += static_cast<unsigned char>(ch) < 0x20 ? ' ' : ch;
-    // A column for each character, however many bytes it takes.
-    if (i < at && !IsContinuation(ch)) caret += ' ';
+  // A column for each character, however many bytes it takes; four for
+  // a byte shown as \xHH.
+  for (size_t i = first; i < last;) {
+    if (i < at) caret.append(CharacterBytes(text, i) == 0 ? 4 : 1, ' ');
+    i += ShowCharacter(text, i, line);
   }
   if (last < text.size()) line += "...";
   return "  " + line + "\n  " + caret + "^\n";

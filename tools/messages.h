@@ -18,6 +18,10 @@ std::string ShapeLine();
 // Why a string that reads well is rejected all the same.
 std::string OverflowText();
 
+// That the outline was drawn narrower than asked, `diagonals` diagonals of
+// the page wide, which covers the same.
+std::string ClampedStrokeText(double diagonals);
+
 // The text on one line and a caret under its byte at offset at on the next,
 // both indented; a long text is shown around the caret.
 std::string CaretLines(const std::string& text, size_t at);

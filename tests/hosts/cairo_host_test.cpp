@@ -3,7 +3,10 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -475,6 +478,102 @@ TEST_F(CairoHostTest, ReachedPageTellsWhetherAnyPaintShowed) {
   Rectangle(10, 20, 20, 10);
   h->Fill();
   EXPECT_TRUE(host.ReachedPage());
+}
+
+// Past a few diagonals of the page a wider stroke covers no more of it, so
+// the host draws it narrower; cairo's own stroke at the width asked, on a
+// width that it still draws quickly, gives the very same pixels.
+TEST_F(CairoHostTest, AStrokeWiderThanThePageNeedsIsDrawnNarrowerWithTheSamePixels) {
+  const std::vector<HOSTPATH> zigzag = {MakeElement('m', 80, 40), MakeElement('l', 95, 60), MakeElement('l', 100, 45),
+                                        MakeElement('l', 110, 62), MakeElement('l', 120, 38), MakeElement('h', 80, 40)};
+  const std::vector<HOSTPATH> corner = {MakeElement('m', 2, 2), MakeElement('l', 12, 3), MakeElement('l', 4, 9),
+                                        MakeElement('h', 2, 2)};
+  const double diagonal = std::hypot(nWidth, nHeight);
+  const struct {
+    const char* name;
+    const std::vector<HOSTPATH>& path;
+    double width;
+    bool bClamped;
+  } cases[] = {
+      {"a narrow stroke", zigzag, 6, false},
+      {"just within the bound", zigzag, dStrokeDiagonals * diagonal * 0.99, false},
+      {"past the bound", zigzag, dStrokeDiagonals * diagonal * 1.5, true},
+      {"far past it, from a corner", corner, dStrokeDiagonals * diagonal * 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(c.width));
+    cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, nWidth, nHeight);
+    cairo_surface_t* asked = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, nWidth, nHeight);
+    cairo_t* cairo = cairo_create(drawn);
+    bool bClamped = false;
+    {
+      CCairoHost wide(cairo, nHeight);
+      wide.SetPath(c.path);
+      wide.Record()->SetLineWidth(c.width);
+      wide.Record()->Stroke();
+      bClamped = wide.ClampedStroke();
+      EXPECT_EQ(cairo_get_line_width(cairo), c.width) << "the width asked stays in force";
+    }
+    cairo_destroy(cairo);
+    cairo = cairo_create(asked);
+    cairo_translate(cairo, 0, nHeight);
+    cairo_scale(cairo, 1, -1);
+    for (const HOSTPATH& e : c.path) {
+      if (e.cmd == 'm') cairo_move_to(cairo, e.x, e.y);
+      else if (e.cmd == 'l') cairo_line_to(cairo, e.x, e.y);
+      else cairo_close_path(cairo);
+    }
+    cairo_set_line_width(cairo, c.width);
+    cairo_stroke(cairo);
+    cairo_destroy(cairo);
+    EXPECT_EQ(bClamped, c.bClamped);
+    cairo_surface_flush(drawn);
+    cairo_surface_flush(asked);
+    const int stride = cairo_image_surface_get_stride(drawn);
+    int nDiffering = 0;
+    for (int y = 0; y < nHeight; ++y)
+      nDiffering += std::memcmp(cairo_image_surface_get_data(drawn) + y * stride,
+                                cairo_image_surface_get_data(asked) + y * stride, size_t(4 * nWidth)) != 0;
+    EXPECT_EQ(nDiffering, 0) << "rows that differ from cairo's stroke at the width asked";
+    cairo_surface_destroy(drawn);
+    cairo_surface_destroy(asked);
+  }
+}
+
+// A deadline that passed, or a cancel flag that is set, stops all painting
+// from that call on, and the host says so.
+TEST_F(CairoHostTest, PastItsDeadlineTheHostPaintsNothingMore) {
+  using Clock = std::chrono::steady_clock;
+  std::atomic<bool> bCancel{false};
+  const struct {
+    const char* name;
+    Clock::duration left;
+    bool bCancelled;
+    bool bPainted;
+  } cases[] = {
+      {"time left", std::chrono::hours(1), false, true},
+      {"the deadline passed", -std::chrono::seconds(1), false, false},
+      {"cancelled with time left", std::chrono::hours(1), true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    bCancel = c.bCancelled;
+    CCairoHost timed(cr, nHeight);
+    timed.SetDeadline(Clock::now() + c.left, &bCancel);
+    HOST* record = timed.Record();
+    record->SetRGBColor(1, 0, 0);
+    for (auto paint : {record->Fill, record->Stroke}) {
+      timed.SetPath({MakeElement('m', 10, 10), MakeElement('l', 190, 10), MakeElement('l', 190, 90),
+                     MakeElement('h', 10, 10)});
+      paint();
+    }
+    EXPECT_EQ(At(150, 30).alpha, c.bPainted ? 255 : 0) << At(150, 30);
+    EXPECT_EQ(timed.Abandoned(), !c.bPainted);
+  }
 }
 
 TEST_F(CairoHostTest, OperandsGoThroughHandles) {

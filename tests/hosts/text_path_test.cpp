@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/text_path.h"
+#include "tests/plugin/thread_runs.h"
 
 namespace {
 
@@ -106,6 +110,66 @@ TEST(TextPath, SameTextGivesTheSameOutlinesAndNoTextNone) {
   }
   EXPECT_TRUE(TextPath("", "Sans 12", 0, 0).empty());
   EXPECT_TRUE(TextPath("   ", "Sans 12", 0, 0).empty());
+}
+
+// Random code points from every plane, UTF-8 encoded, surrogates left out.
+std::string RandomText(std::mt19937& random) {
+  std::string text;
+  const int n = std::uniform_int_distribution<int>(1, 60)(random);
+  for (int i = 0; i < n; ++i) {
+    unsigned c = std::uniform_int_distribution<unsigned>(0, 16)(random) << 16 |
+                 std::uniform_int_distribution<unsigned>(0, 0xFFFF)(random);
+    if (c >= 0xD800 && c <= 0xDFFF) c = '\n';
+    if (c < 0x80) {
+      text += char(c);
+    } else if (c < 0x800) {
+      text += char(0xC0 | c >> 6);
+      text += char(0x80 | (c & 63));
+    } else if (c < 0x10000) {
+      text += char(0xE0 | c >> 12);
+      text += char(0x80 | (c >> 6 & 63));
+      text += char(0x80 | (c & 63));
+    } else {
+      text += char(0xF0 | c >> 18);
+      text += char(0x80 | (c >> 12 & 63));
+      text += char(0x80 | (c >> 6 & 63));
+      text += char(0x80 | (c & 63));
+    }
+  }
+  return text;
+}
+
+// Text laid out and measured on sixteen threads at once neither
+// deadlocks nor crashes, and every thread's outlines of a known text are
+// those of a lone run.
+TEST(TextPath, SixteenThreadsOfRandomTextGetWhatALoneThreadGets) {
+  const std::vector<std::string> fonts = {"Sans 40", "Serif Bold 30", "Monospace 20", "WenQuanYi Micro Hei 50"};
+  const std::string known = "Tête-à-tête 日本語 два";
+  std::vector<std::vector<HOSTPATH>> alone;
+  for (const std::string& font : fonts) alone.push_back(TextPath(known, font, 10, 20));
+  const int nRunsEach = ThreadRuns(100);
+  std::atomic<int> nDiffering{0}, nRuns{0};
+  std::vector<std::thread> threads;
+  for (unsigned k = 0; k < 16; ++k)
+    threads.emplace_back([&, k] {
+      std::mt19937 random(k);
+      for (size_t i = 0; i < size_t(nRunsEach); ++i) {
+        const std::string& font = fonts[i % fonts.size()];
+        TextPath(RandomText(random), font, 0, 0);
+        int unknown = 0;
+        TextPath(RandomText(random), font, 0, 0, &unknown);
+        const std::vector<HOSTPATH> again = TextPath(known, font, 10, 20);
+        const std::vector<HOSTPATH>& lone = alone[i % fonts.size()];
+        const bool bSame = again.size() == lone.size() &&
+                           std::equal(again.begin(), again.end(), lone.begin(), [](const HOSTPATH& a, const HOSTPATH& b) {
+                             return a.cmd == b.cmd && a.x == b.x && a.y == b.y;
+                           });
+        nDiffering += !bSame;
+        ++nRuns;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(nDiffering.load(), 0) << "of " << nRuns.load() << " outlines of the known text";
 }
 
 }  // namespace

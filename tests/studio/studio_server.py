@@ -33,6 +33,9 @@ class StudioServer:
         except subprocess.TimeoutExpired:
             self.process.kill()
             return self.process.wait()
+        finally:
+            self.process.stdout.close()
+            self.process.stderr.close()
 
     def __enter__(self):
         return self

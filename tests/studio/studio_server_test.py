@@ -39,9 +39,11 @@ class Client:
     def ask(self, method, path, body=None, headers=None):
         if isinstance(body, (dict, list)):
             body = json.dumps(body)
+        if headers is None:
+            headers = {"Content-Type": "application/json"} if body is not None else {}
         for attempt in (1, 2):
             try:
-                self.connection.request(method, path, body=body, headers=headers or {})
+                self.connection.request(method, path, body=body, headers=headers)
                 response = self.connection.getresponse()
                 answer = response.status, response.getheader("Content-Type", ""), response.read()
                 if response.will_close:
@@ -55,13 +57,13 @@ class Client:
                     raise
 
     def render(self, body):
-        return self.ask("POST", "/api/render", body, {"Content-Type": "application/json"})
+        return self.ask("POST", "/api/render", body)
 
 
 def raw_get(port, target):
     """The status of a request line sent as it stands, unnormalised."""
     with socket.create_connection(("127.0.0.1", port), timeout=TIMEOUT) as s:
-        s.sendall(f"GET {target} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n".encode())
+        s.sendall(f"GET {target} HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\n\r\n".encode())
         answer = b""
         while len(answer) < 1 << 20:
             chunk = s.recv(65536)
@@ -167,7 +169,8 @@ class StudioServerTest(unittest.TestCase):
 
     def test_a_name_that_is_no_effect_is_drawn_plain_with_a_warning_header(self):
         for name in ["slantup", "Slant\r\nSet-Cookie: x=1", "Ärger 100%"]:
-            self.client.connection.request("POST", "/api/render", json.dumps({"params": f"200 80;;(1 0 0;);{name};.5"}))
+            self.client.connection.request("POST", "/api/render", json.dumps({"params": f"200 80;;(1 0 0;);{name};.5"}),
+                                           {"Content-Type": "application/json"})
             response = self.client.connection.getresponse()
             response.read()
             self.assertEqual(response.status, 200, name)
@@ -178,7 +181,8 @@ class StudioServerTest(unittest.TestCase):
             # The warning shows a line break in the name as a blank.
             shown = name.replace("\r", " ").replace("\n", " ")
             self.assertIn(f"'{shown}' is not an effect name", urllib.parse.unquote(warnings[0]))
-        self.client.connection.request("POST", "/api/render", json.dumps({"params": TYPICAL}))
+        self.client.connection.request("POST", "/api/render", json.dumps({"params": TYPICAL}),
+                                       {"Content-Type": "application/json"})
         response = self.client.connection.getresponse()
         response.read()
         self.assertIsNone(response.getheader("X-Pathtest-Warning"), "a warning for an effect name that is one")
@@ -250,6 +254,8 @@ class StudioServerTest(unittest.TestCase):
         for args, status, message in [(["--listen", "127.0.0.1"], 2, "ADDR:PORT"),
                                       (["--listen", "127.0.0.1:65536"], 2, "ADDR:PORT"),
                                       (["--web"], 2, "needs a value"), (["--bogus"], 2, "unknown option"),
+                                      (["--render-seconds", "0"], 2, "--render-seconds takes"),
+                                      (["--render-seconds", "5s"], 2, "--render-seconds takes"),
                                       (["--plugin", "/nonexistent/libpathtest.so"], 3, "nonexistent"),
                                       (["--web", "/nonexistent"], 3, "--web DIR"),
                                       # An address of no machine here: warned of, then not bound.

@@ -108,8 +108,11 @@ CAllocationCount::CPause::CPause() { ++nPaused; }
 
 CAllocationCount::CPause::~CPause() { --nPaused; }
 
-extern "C" void* calloc(std::size_t count, std::size_t size) { return AllocateZeroed(count, size); }
-extern "C" void free(void* p) { FreeZeroed(p); }
+// Seen by the plug-in the test opens with dlopen too (the link exports them).
+extern "C" __attribute__((visibility("default"))) void* calloc(std::size_t count, std::size_t size) {
+  return AllocateZeroed(count, size);
+}
+extern "C" __attribute__((visibility("default"))) void free(void* p) { FreeZeroed(p); }
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }

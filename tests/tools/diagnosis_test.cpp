@@ -14,6 +14,7 @@
 #include "plugin/exports.h"
 #include "tools/diagnosis.h"
 #include "tools/effect_table.h"
+#include "tools/utf8_text.h"
 
 namespace {
 
@@ -95,6 +96,30 @@ TEST(DiagnosisTest, NamesTheItemAndQuotesItsText) {
   EXPECT_EQ(d->sMessage,
             "item 5 (fill colours) \"1 x 0\": expected a colour of three numbers, red green blue, or ')' "
             "closing the list; 'x' is not a number");
+}
+
+// A message quotes whole characters, however many bytes they take, and
+// shows a byte that begins no character as \xHH, so it is always UTF-8 and
+// the caret's offset starts a character.
+TEST(DiagnosisTest, QuotesWholeCharactersAndShowsStrayBytes) {
+  const struct {
+    std::string params;
+    size_t at;
+    std::string quoted;
+  } cases[] = {
+      {"100 50;;\xc3\xa9(1 0 0;);Stop;0.5", 8, "item 4 ('(') \"\xc3\xa9\": expected"},
+      {"100 50;;(1 0 0;)\xe2\x82\xach;Stop", 16, "found '\xe2\x82\xac'"},
+      {"100 50;;(1 0 0;)\xe2\x82h;Stop", 16, "\"\\xE2\\x82h\": expected h, v or nothing, right after the ')'; found '\\xE2'"},
+      {"\xff\xfe 50;;();", 0, "\"\\xFF\\xFE 50\""},
+      {"100 50;;(1 0 0;\xf0\x9f\x98\x80 0 0;)h;Stop;0.5", 15, "'\xf0\x9f\x98\x80' is not a number"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<CDiagnosis> d = DiagnoseParameters(c.params);
+    ASSERT_TRUE(d.has_value()) << c.params;
+    EXPECT_EQ(d->nAt, c.at) << d->sMessage;
+    EXPECT_NE(d->sMessage.find(c.quoted), std::string::npos) << "wanted " << c.quoted << " in " << d->sMessage;
+    EXPECT_EQ(Printable(d->sMessage), d->sMessage) << "not all UTF-8: " << d->sMessage;
+  }
 }
 
 // Every effect the factory makes has its parameters explained in its own

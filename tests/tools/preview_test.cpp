@@ -213,6 +213,9 @@ TEST_F(PreviewTest, CaretStandsUnderThePlaceInTheString) {
   } cases[] = {
       {"100 50;;(1 0 0;\xc3\xa9 0 0;);", "  100 50;;(1 0 0;\xc3\xa9 0 0;);\n                 ^\n"},
       {"100 50;;(\t1 0;);", "  100 50;;( 1 0;);\n               ^\n"},
+      // A byte that begins no character is shown as \xHH and takes four columns.
+      {"100 50;;(1 0 0;)\xe2\x82h;Stop", "  100 50;;(1 0 0;)\\xE2\\x82h;Stop\n                  ^\n"},
+      {"100 50;;\xff(1 0 0;);", "  100 50;;\\xFF(1 0 0;);\n          ^\n"},
       {list + ");SlantUp;q", "  ..." + list.substr(list.size() - 38) + ");SlantUp;q\n  " +
                                          std::string(3 + 38 + 10, ' ') + "^\n"},
   };
@@ -416,6 +419,25 @@ TEST_F(PreviewTest, WarnsOfCharactersThatNoInstalledFontDraws) {
     EXPECT_EQ(run.status, 0) << c.text << ": " << run.err;
     EXPECT_EQ(run.err, c.warning) << c.text;
     EXPECT_TRUE(Exists(In("x.png"))) << c.text;
+  }
+}
+
+// An outline far wider than the page is drawn as wide as the page needs,
+// at once, and said so; one that fits draws no warning.
+TEST_F(PreviewTest, WarnsOfAnOutlineWiderThanThePageNeeds) {
+  struct CCase {
+    std::string params;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"300 110;0 0 0;1e12;(1 0 0;);SlantUp;0.5",
+       "pathtest-preview: warning: the outline's line width is wider than the page needs; it was drawn 4 "
+       "diagonals of the page wide, which covers the same\n"},
+      {"300 110;0 0 0;40;(1 0 0;);SlantUp;0.5", ""},
+  };
+  for (const CCase& c : cases) {
+    const CRun run = Preview({"-o", "x.png", c.params});
+    EXPECT_EQ(run.status, 0) << c.params << ": " << run.err;
+    EXPECT_EQ(run.err, c.warning) << c.params;
   }
 }
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "hosts/text_path.h"
+
 std::vector<std::string> FontFamilies() {
+  const CTextLayoutLock lock;
   PangoFontFamily** families = nullptr;
   int count = 0;
   pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);

@@ -4,7 +4,9 @@
 // What one request may ask of the studio. Together they bound a render's
 // time and memory before it starts: the text bounds the outlines, the
 // parameter string the command's work, the page the picture, and the
-// subdivision the pieces the outlines are cut into.
+// subdivision the pieces the outlines are cut into; the cairo host bounds
+// a stroke's width by the page. Should a render run long all the same, it
+// is abandoned after dRenderSeconds.
 
 #include <cstddef>
 
@@ -22,5 +24,6 @@ constexpr std::size_t nCachedPictures = 256;
 constexpr std::size_t nCachedBytes = 32 * 1024 * 1024;
 // Requests one connection may carry before the server closes it.
 constexpr std::size_t nKeepAliveRequests = 1000;
+constexpr double dRenderSeconds = 5;
 
 #endif

@@ -2,6 +2,7 @@
 // real plug-in through the cairo host.
 
 #include <httplib.h>
+#include <malloc.h>
 #include <signal.h>
 
 #include <cstdlib>
@@ -11,7 +12,9 @@
 
 #include "pathtest/version.h"
 #include "tools/plugin_loader.h"
+#include "tools/studio/request_guard.h"
 #include "tools/studio/routes.h"
+#include "tools/studio/studio_server.h"
 #include "tools/studio/web_folder.h"
 
 namespace {
@@ -24,22 +27,26 @@ struct CStudioOptions {
   int nPort = nDefaultPort;
   std::string sPlugin;  // empty: the plug-in built or installed beside the program
   std::string sWeb;     // empty: the page's folder beside the program or installed
+  double dRenderLimit = dRenderSeconds;
   bool bHelp = false, bVersion = false;
 };
 
 std::string HelpText() {
-  return std::string("usage: ") + szProgram + " [--listen ADDR:PORT] [--plugin FILE] [--web DIR]\n"
+  return std::string("usage: ") + szProgram + " [--listen ADDR:PORT] [--plugin FILE] [--web DIR] [--render-seconds S]\n"
          "\n"
          "Serves a page on which to design a parameter string of the plug-in command\n"
          "\"pathtest\", drawn live by the real plug-in through the cairo host.\n"
          "\n"
          "  --listen ADDR:PORT  address to listen on (default 127.0.0.1:8080; port 0: any\n"
          "                      free port); anything but loopback is reachable from other\n"
-         "                      machines\n"
+         "                      machines, which may then use the page too; only pages\n"
+         "                      the studio serves may drive it, wherever it listens\n"
          "  --plugin FILE       plug-in to load (default: libpathtest.so beside the program,\n"
          "                      or the installed one)\n"
          "  --web DIR           the page's folder (default: studio-web beside the program,\n"
          "                      or the installed one)\n"
+         "  --render-seconds S  abandon a render that takes longer, with status 503\n"
+         "                      (default 5)\n"
          "  --help, --version\n";
 }
 
@@ -67,7 +74,7 @@ bool ParseOptions(int argc, char** argv, CStudioOptions& options, std::string& e
       options.bVersion = true;
       continue;
     }
-    if (name != "--listen" && name != "--plugin" && name != "--web") {
+    if (name != "--listen" && name != "--plugin" && name != "--web" && name != "--render-seconds") {
       error = "unknown option '" + name + "'";
       return false;
     }
@@ -78,6 +85,14 @@ bool ParseOptions(int argc, char** argv, CStudioOptions& options, std::string& e
     const std::string value = argv[++i];
     if (name == "--plugin") options.sPlugin = value;
     else if (name == "--web") options.sWeb = value;
+    else if (name == "--render-seconds") {
+      char* end = nullptr;
+      options.dRenderLimit = std::strtod(value.c_str(), &end);
+      if (*end != '\0' || !(options.dRenderLimit > 0) || options.dRenderLimit > 3600) {
+        error = "--render-seconds takes a number of seconds above 0 and at most 3600, not '" + value + "'";
+        return false;
+      }
+    }
     else if (!ReadListen(value, options)) {
       error = "--listen takes ADDR:PORT, for example 127.0.0.1:8080, not '" + value + "'";
       return false;
@@ -130,17 +145,28 @@ int main(int argc, char** argv) {
 
   if (!IsLoopback(options.sHost))
     std::cerr << szProgram << ": warning: listening on " << options.sHost
-              << ", which other machines can reach; the studio has no access control\n";
+              << ", which other machines can reach; the studio has no access control beyond answering "
+                 "only its own address and pages\n";
 
-  httplib::Server server;
-  MountRoutes(server, plugin.Entry(), web);
-  int port = options.nPort;
-  if (port == 0) port = server.bind_to_any_port(options.sHost);
-  else if (!server.bind_to_port(options.sHost, port)) port = -1;
+  // A picture's buffers go back to the system when they are freed. By
+  // itself glibc raises its threshold for that after the first large block
+  // is freed, and then keeps the pages of every thread's pictures in its
+  // arenas: eight clients of random requests for 40 s left the studio at
+  // 1.6 GB instead of 0.45 GB.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+
+  CStudioServer server;
+  const int port = server.Bind(options.sHost, options.nPort);
   if (port <= 0) {
     std::cerr << szProgram << ": cannot listen on " << options.sHost << ":" << options.nPort << "\n";
     return 4;
   }
+  CRequestGuard(options.sHost, port).Guard(server);
+  CRenderBudget budget;
+  budget.dSeconds = options.dRenderLimit;
+  budget.pCancel = server.StopFlag();
+  MountRoutes(server, plugin.Entry(), web, budget);
+
   const std::string host = options.sHost.find(':') != std::string::npos ? "[" + options.sHost + "]" : options.sHost;
   std::cout << szProgram << ": open http://" << host << ":" << port << "/ (page from " << web.Dir() << ")"
             << std::endl;
@@ -148,7 +174,7 @@ int main(int argc, char** argv) {
   std::thread stopper([&server, stops] {
     int signal = 0;
     sigwait(&stops, &signal);
-    server.stop();
+    server.Stop();
   });
   const bool bServed = server.listen_after_bind();
   if (!bServed) pthread_kill(stopper.native_handle(), SIGTERM);

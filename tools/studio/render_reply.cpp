@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -34,7 +35,7 @@ CReply JsonReply(int status, const json& body) {
   CReply reply;
   reply.nStatus = status;
   reply.sContentType = "application/json";
-  reply.sBody = body.dump();
+  reply.sBody = JsonText(body);
   return reply;
 }
 
@@ -54,9 +55,20 @@ CReply Rejection(const std::string& params) {
 
 }  // namespace
 
+std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 CReply ErrorReply(int status, const std::string& message) { return JsonReply(status, {{"error", message}}); }
 
-CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
+CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudget& budget) {
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(budget.dSeconds));
+  const auto Abandoned = [&] {
+    if (budget.pCancel && budget.pCancel->load()) return ErrorReply(503, "the studio is stopping");
+    return ErrorReply(503, "the render took longer than " + FormatNumber(budget.dSeconds) +
+                               " s and was abandoned; ask for less: a smaller page, fewer colours, a coarser "
+                               "subdivision or shorter text");
+  };
   CRenderRequest request;
   int status = 0;
   std::string reason;
@@ -67,6 +79,7 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
   const double x = dPageMargin, y = request.dPageHeight - dPageMargin;
   int unknownGlyphs = 0;
   const std::vector<HOSTPATH> outlines = TextPath(request.sText, request.sFont, x, y, &unknownGlyphs);
+  if (std::chrono::steady_clock::now() > deadline || (budget.pCancel && budget.pCancel->load())) return Abandoned();
   if (request.dSubdivide > 0 && SubdividedPiecesAtMost(outlines, request.dSubdivide) > dMaxPieces)
     return ErrorReply(413, "subdividing this text into pieces " + FormatNumber(request.dSubdivide) +
                                " long makes more than " + FormatNumber(dMaxPieces) + " pieces; choose a longer length");
@@ -79,12 +92,15 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
   CPage page(request.Format, request.dPageWidth, request.dPageHeight, request.Background);
   int result = 0;
   std::vector<std::string> problems;
-  bool bNonFinite = false;
+  bool bNonFinite = false, bClamped = false;
   {
     CCairoHost host(page.Context(), request.dPageHeight);
+    host.SetDeadline(deadline, budget.pCancel);
     result = RunOnOutlines(host, entry, outlines, request.dSubdivide, x, y, request.sParams);
+    if (host.Abandoned()) return Abandoned();
     problems = host.Problems();
     bNonFinite = host.SawNonFinite();
+    bClamped = host.ClampedStroke();
   }
   if (result == nResultBadParameters) return Rejection(request.sParams);
   if (result != nResultOK) return JsonReply(500, {{"result", result}, {"error", ResultMeaning(result)}});
@@ -99,6 +115,7 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry) {
   if (const std::optional<std::string> warning = EffectNameWarning(request.sParams)) notes.push_back(*warning);
   if (const std::optional<std::string> warning = MissingGlyphWarning(unknownGlyphs)) notes.push_back(*warning);
   if (bNonFinite) notes.push_back("the command gave paths with coordinates that are not finite; they were not painted");
+  if (bClamped) notes.push_back(ClampedStrokeText(dStrokeDiagonals));
   for (const std::string& note : notes) reply.sWarning += (reply.sWarning.empty() ? "" : "\n") + note;
   return reply;
 }

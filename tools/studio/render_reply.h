@@ -4,9 +4,13 @@
 // The studio's answer to a render: the picture, drawn in memory by the
 // cairo host from the real command, or the reason there is none.
 
+#include <nlohmann/json.hpp>
+
+#include <atomic>
 #include <string>
 
 #include "plugin/exports.h"
+#include "tools/studio/limits.h"
 
 struct CReply {
   int nStatus = 200;
@@ -16,13 +20,24 @@ struct CReply {
   std::string sCache;    // "hit" when the picture came from the cache, "miss" when it was drawn
 };
 
+// How long a render may take, and a flag that ends it at once.
+struct CRenderBudget {
+  double dSeconds = dRenderSeconds;
+  const std::atomic<bool>* pCancel = nullptr;
+};
+
 // {"error": message} with the status.
 CReply ErrorReply(int status, const std::string& message);
 
 // Answers the body of POST /api/render: 200 with the picture; 422 with the
 // diagnosis when the command rejects the parameter string; 400 or 413 when
-// the request is malformed or past a limit; 500 when the command fails or
-// misuses the host. Safe to call on several threads at once.
-CReply RenderReply(const std::string& body, PLUGINENTRY entry);
+// the request is malformed or past a limit; 503 when the render ran past
+// its time or was cancelled; 500 when the command fails or misuses the
+// host. Safe to call on several threads at once.
+CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudget& budget = CRenderBudget());
+
+// The JSON text of a value; bytes that are not UTF-8 become U+FFFD instead
+// of an exception.
+std::string JsonText(const nlohmann::json& value);
 
 #endif

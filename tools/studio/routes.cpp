@@ -10,6 +10,7 @@
 #include "tools/studio/limits.h"
 #include "tools/studio/render_reply.h"
 #include "tools/studio/reply_cache.h"
+#include "tools/studio/studio_server.h"
 
 namespace {
 
@@ -42,12 +43,12 @@ void Send(httplib::Response& res, const CReply& reply) {
 }
 
 // A picture asked for again comes from the cache, and says so.
-CReply CachedRenderReply(const std::string& body, PLUGINENTRY entry, CReplyCache& cache) {
+CReply CachedRenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudget& budget, CReplyCache& cache) {
   if (std::optional<CReply> kept = cache.Find(body)) {
     kept->sCache = "hit";
     return *kept;
   }
-  CReply reply = RenderReply(body, entry);
+  CReply reply = RenderReply(body, entry, budget);
   cache.Keep(body, reply);
   reply.sCache = "miss";
   return reply;
@@ -72,6 +73,8 @@ std::string StatusMessage(int status) {
     case 404: return "no such file or route";
     case 413: return "the request is larger than " + std::to_string(nMaxBodyBytes) + " bytes";
     case 405: return "the route does not take this method";
+    case 414: return "the request's target is too long";
+    case 416: return "the range is malformed";
     default: return "bad request (status " + std::to_string(status) + ")";
   }
 }
@@ -87,13 +90,13 @@ std::string EffectsJson() {
           {{"name", p.sName}, {"meaning", p.sMeaning}, {"min", p.dMin}, {"max", p.dMax}, {"default", p.dDefault}});
     effects.push_back({{"name", effect.sName}, {"summary", effect.sSummary}, {"parameters", parameters}});
   }
-  return effects.dump();
+  return JsonText(effects);
 }
 
-void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& web) {
+void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& web, const CRenderBudget& budget) {
   // Both lists are fixed for the server's life.
   const std::string effects = EffectsJson();
-  const std::string fonts = json(FontFamilies()).dump();
+  const std::string fonts = JsonText(json(FontFamilies()));
 
   server.set_payload_max_length(nMaxBodyBytes);
   // A picture goes out as its headers and then its body; waiting to join
@@ -111,8 +114,8 @@ void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& w
     res.set_content(fonts, "application/json");
   });
   const auto cache = std::make_shared<CReplyCache>(nCachedPictures, nCachedBytes);
-  server.Post("/api/render", [entry, cache](const httplib::Request& req, httplib::Response& res) {
-    Send(res, CachedRenderReply(req.body, entry, *cache));
+  server.Post("/api/render", [entry, budget, cache](const httplib::Request& req, httplib::Response& res) {
+    Send(res, CachedRenderReply(req.body, entry, budget, *cache));
   });
   server.Get(".*", [&web](const httplib::Request& req, httplib::Response& res) {
     std::string content, type;
@@ -123,8 +126,24 @@ void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& w
     SendFile(req, res, content, type);
   });
   // Whatever httplib refuses by itself (an oversized body, an unknown
-  // route for the method) gets a JSON message too.
+  // route for the method) gets a JSON message too, and ends the connection,
+  // on which what it did not read of the request may still wait.
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) Send(res, ErrorReply(res.status, StatusMessage(res.status)));
+    if (!res.body.empty()) return;
+    Send(res, ErrorReply(res.status, StatusMessage(res.status)));
+    res.set_header("Connection", "close");
+    CStudioServer::CloseAfterAnswer();
+  });
+  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
+    std::string what = "unknown";
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    res.headers.erase("X-Pathtest-Warning");
+    res.headers.erase("Cache-Control");
+    Send(res, ErrorReply(500, "the studio failed to answer: " + what));
   });
 }

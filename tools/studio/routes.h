@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include "plugin/exports.h"
+#include "tools/studio/render_reply.h"
 #include "tools/studio/web_folder.h"
 
 // GET /api/effects: the effects, their parameters' meanings, ranges and
@@ -14,7 +15,8 @@
 // ships the same text as effects.json.
 std::string EffectsJson();
 
-// The folder must outlive the server.
-void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& web);
+// The folder and the budget's flag must outlive the server. An exception
+// in any route is answered 500 with a JSON message.
+void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& web, const CRenderBudget& budget);
 
 #endif
