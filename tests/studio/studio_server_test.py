@@ -187,40 +187,41 @@ class StudioServerTest(unittest.TestCase):
         response.read()
         self.assertIsNone(response.getheader("X-Pathtest-Warning"), "a warning for an effect name that is one")
 
+    def render_with_headers(self, body, header="X-Pathtest-Warning"):
+        """The status, the cache's word, the picture and the named header."""
+        self.client.connection.request("POST", "/api/render", json.dumps(body), {"Content-Type": "application/json"})
+        response = self.client.connection.getresponse()
+        picture = response.read()
+        return response.status, response.getheader("X-Pathtest-Cache"), picture, response.getheader(header)
+
     def test_characters_that_no_font_draws_are_warned_of_beside_a_wrong_effect_name(self):
         for text, params, notes in [
                 ("A\U0010FFFDB", TYPICAL, ["1 character of the text has no glyph"]),
                 ("\U0010FFFD\nline \U0010FFFC", "200 80;;(1 0 0;);slantup;.5",
                  ["'slantup' is not an effect name", "2 characters of the text have no glyph"]),
                 ("Caf\u00e9 \u039a\u03b1\u03bb\u03b7 \u4f60\u597d", TYPICAL, [])]:
-            self.client.connection.request("POST", "/api/render", json.dumps({"params": params, "text": text}))
-            response = self.client.connection.getresponse()
-            response.read()
-            self.assertEqual(response.status, 200, text)
-            warning = urllib.parse.unquote(response.getheader("X-Pathtest-Warning") or "")
+            status, _, _, warning = self.render_with_headers({"params": params, "text": text}, "X-Pathtest-Warning")
+            self.assertEqual(status, 200, text)
+            warning = urllib.parse.unquote(warning or "")
             self.assertEqual(len(notes), len(warning.splitlines()), warning)
             for note in notes:
                 self.assertIn(note, warning)
 
-    def render_with_headers(self, body):
-        self.client.connection.request("POST", "/api/render", json.dumps(body), {"Content-Type": "application/json"})
-        response = self.client.connection.getresponse()
-        return response.status, response.getheader("X-Pathtest-Cache"), response.read()
 
     def test_a_picture_asked_for_again_comes_from_the_cache_unchanged(self):
         body = {"params": "120 40;;(0.3 0.5 0.7;0.9 0.2 0.1;)h;SlantUp;0.37", "text": "cache me", "page": [160, 80]}
-        status, cache, first = self.render_with_headers(body)
+        status, cache, first, _ = self.render_with_headers(body)
         self.assertEqual((status, cache), (200, "miss"))
-        status, cache, again = self.render_with_headers(body)
+        status, cache, again, _ = self.render_with_headers(body)
         self.assertEqual((status, cache), (200, "hit"))
         self.assertEqual(again, first)
         # Any other field is another picture.
-        status, cache, other = self.render_with_headers({**body, "format": "svg"})
+        status, cache, other, _ = self.render_with_headers({**body, "format": "svg"})
         self.assertEqual((status, cache), (200, "miss"))
         self.assertNotEqual(other, first)
         # A rejection is told again, not kept.
         for _ in range(2):
-            status, cache, _ = self.render_with_headers({"params": "100;;();"})
+            status, cache, _, _ = self.render_with_headers({"params": "100;;();"})
             self.assertEqual((status, cache), (422, "miss"))
 
     def test_the_cache_keeps_only_the_pictures_used_last(self):
