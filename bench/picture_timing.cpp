@@ -167,7 +167,7 @@ size_t DrawDirectly(const CPicture& p, EFormat format, const std::vector<HOSTPAT
 // The preview's own stages, as tools/main.cpp runs them.
 std::vector<HOSTPATH> LayOut(const CPicture& p) {
   int unknown = 0;
-  std::vector<HOSTPATH> outlines = TextPath(p.text, p.font, BoxLeft(), BoxTop(p), &unknown);
+  std::vector<HOSTPATH> outlines = TextPath(p.text, p.font, BoxLeft(), BoxTop(p), ETextAlign::left, &unknown);
   (void)FontWarning(p.font);
   (void)MissingGlyphWarning(unknown);
   (void)EffectNameWarning(p.parameters);

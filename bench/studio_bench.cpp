@@ -36,6 +36,16 @@ BENCHMARK_CAPTURE(StudioRender, png_outline_far_wider_than_the_page,
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StudioRender, png_plain_no_fill, R"({"params": "300 110;;();", "page": [340, 150]})")
     ->Unit(benchmark::kMillisecond);
+// The page the studio's page asks for by default: fitted to the drawing,
+// which measures a run first; and a download at three pixels a unit.
+BENCHMARK_CAPTURE(StudioRender, png_three_colours_fitted_page,
+                  R"({"params": "300 110;0.12 0.14 0.19;1.5;(0.91 0.25 0.17;0.96 0.77 0;0.18 0.36 0.83;)h;)"
+                  R"(ChevronUp;0.6 0.5"})")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StudioRender, png_three_colours_scale_3,
+                  R"({"params": "300 110;0.12 0.14 0.19;1.5;(0.91 0.25 0.17;0.96 0.77 0;0.18 0.36 0.83;)h;)"
+                  R"(ChevronUp;0.6 0.5", "scale": 3})")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StudioRender, svg_three_colours,
                   R"({"params": "300 110;0.12 0.14 0.19;1.5;(0.91 0.25 0.17;0.96 0.77 0;0.18 0.36 0.83;)h;)"
                   R"(ChevronUp;0.6 0.5", "page": [340, 150], "format": "svg"})")

@@ -355,13 +355,10 @@ static int HostReserved(void) {
 }
 
 static void FillRecord(HOST* record) {
-  int i;
+  PATHTEST_HOST_FILL_RESERVED(*record, HostReserved);
 #define SET_OPERATION(name, slot, parameters) record->name = Host##name;
-#define SET_RESERVED(first, count) \
-  for (i = 0; i < (count); ++i) record->Reserved##first[i] = HostReserved;
-  PATHTEST_HOST_RECORD(SET_OPERATION, SET_RESERVED)
+  PATHTEST_HOST_OPERATIONS(SET_OPERATION)
 #undef SET_OPERATION
-#undef SET_RESERVED
 }
 
 /* ---- Loading the plug-in --------------------------------------------------- */

@@ -1,5 +1,6 @@
 #include "hosts/cairo_host.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -226,24 +227,45 @@ bool CCairoHost::Abandon() {
 
 void CCairoHost::EndStripRun() {
   if (m_Run.Empty()) return;
-  if (!Abandon()) Painted(PaintStripRun(m_pContext, m_Run));
+  const CStrip bounds = m_Run.Bounds();
+  Covered(bounds.left, bounds.bottom, bounds.right, bounds.top);
+  if (!Abandon() && !m_bMeasuring) Painted(PaintStripRun(m_pContext, m_Run));
   m_Run.Clear();
 }
 
 void CCairoHost::EndBandJoin() {
   if (!m_Join.Active()) return;
-  if (!Abandon() && Replay(m_Join.Path(), dFillMargin)) Painted(FillWithSweep(m_pContext, m_Join.Sweep()));
+  if (!Abandon() && Replay(m_Join.Path(), dFillMargin)) {
+    // What the bands covered: the path, within their strips and within the
+    // clip of the state they were painted in.
+    double x1, y1, x2, y2;
+    cairo_path_extents(m_pContext, &x1, &y1, &x2, &y2);
+    const CStrip strips = m_Join.Sweep().Bounds();
+    const CState& painter = m_Join.Depth() < m_Saved.size() ? m_Saved[m_Join.Depth()] : m_State;
+    Covered(painter, std::max(std::min(x1, x2), strips.left), std::max(std::min(y1, y2), strips.bottom),
+            std::min(std::max(x1, x2), strips.right), std::min(std::max(y1, y2), strips.top));
+    if (m_bMeasuring) cairo_new_path(m_pContext);
+    else Painted(FillWithSweep(m_pContext, m_Join.Sweep()));
+  }
   m_Join.Clear();
+}
+
+void CCairoHost::NarrowClip(const std::vector<HOSTPATH>& path, bool bClippedBefore) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (Replay(path, dFillMargin)) cairo_fill_extents(m_pContext, &x1, &y1, &x2, &y2);
+  const CRealRect box(std::min(x1, x2), std::max(y1, y2), std::max(x1, x2), std::min(y1, y2));
+  CRealRect& clip = m_State.clipBox;
+  clip = bClippedBefore ? CRealRect(std::max(clip.left, box.left), std::min(clip.top, box.top),
+                                    std::min(clip.right, box.right), std::max(clip.bottom, box.bottom))
+                        : box;
+  cairo_clip(m_pContext);
 }
 
 void CCairoHost::GiveHeldClip() {
   if (!m_State.bClipHeld) return;
   // Held bands come before anything painted under the clip.
   EndBandJoin();
-  if (!Abandon()) {
-    Replay(*m_State.pClipPath, dFillMargin);
-    cairo_clip(m_pContext);
-  }
+  if (!Abandon()) NarrowClip(*m_State.pClipPath, m_State.bClippedBeforeHeld);
   m_State.bClipHeld = false;
 }
 
@@ -259,6 +281,7 @@ bool CCairoHost::HoldClip() {
   // narrows it.
   if (m_State.bClipHeld || m_State.nClips > 0 || !m_Run.Empty()) return false;
   m_State.bClipHeld = true;
+  m_State.bClippedBeforeHeld = m_State.bClipped;
   return true;
 }
 
@@ -283,6 +306,18 @@ bool CCairoHost::HoldBand() {
 void CCairoHost::Painted(bool bOnPage) {
   ++m_nPaints;
   m_bReachedPage = m_bReachedPage || bOnPage;
+}
+
+void CCairoHost::Covered(double x1, double y1, double x2, double y2) { Covered(m_State, x1, y1, x2, y2); }
+
+void CCairoHost::Covered(const CState& state, double x1, double y1, double x2, double y2) {
+  CRealRect box(std::min(x1, x2), std::max(y1, y2), std::max(x1, x2), std::min(y1, y2));
+  if (state.bClipped) {
+    const CRealRect& clip = state.clipBox;
+    box = CRealRect(std::max(box.left, clip.left), std::min(box.top, clip.top), std::min(box.right, clip.right),
+                    std::max(box.bottom, clip.bottom));
+  }
+  if (box.left < box.right && box.bottom < box.top) m_Painted |= box;
 }
 
 // Whether a box in user space meets what the clip lets through.
@@ -324,8 +359,10 @@ void CCairoHost::Fill() {
     if (!Abandon() && Replay(m_State.path, dFillMargin)) {
       double x1, y1, x2, y2;
       cairo_fill_extents(m_pContext, &x1, &y1, &x2, &y2);
+      Covered(x1, y1, x2, y2);
       Painted(MeetsClip(x1, y1, x2, y2));
-      cairo_fill(m_pContext);
+      if (m_bMeasuring) cairo_new_path(m_pContext);
+      else cairo_fill(m_pContext);
     }
   }
   m_State.Clear();
@@ -351,8 +388,20 @@ void CCairoHost::Stroke() {
   // page: the margin is as wide as a mitred join can reach.
   const double reach = cairo_get_line_width(m_pContext) / 2 * std::max(1.0, cairo_get_miter_limit(m_pContext));
   if (Replay(m_State.path, dFillMargin + reach)) {
-    Painted(StrokeShows(reach));
-    cairo_stroke(m_pContext);
+    if (m_bMeasuring) {
+      double x1, y1, x2, y2;
+      cairo_stroke_extents(m_pContext, &x1, &y1, &x2, &y2);
+      Covered(x1, y1, x2, y2);
+      Painted(MeetsClip(x1, y1, x2, y2));
+      cairo_new_path(m_pContext);
+    } else {
+      // Drawn, the stroke's box counts with as far as its joins could reach.
+      double x1, y1, x2, y2;
+      cairo_path_extents(m_pContext, &x1, &y1, &x2, &y2);
+      Covered(x1 - reach, y1 - reach, x2 + reach, y2 + reach);
+      Painted(StrokeShows(reach));
+      cairo_stroke(m_pContext);
+    }
   }
   cairo_set_line_width(m_pContext, asked);
   m_State.Clear();
@@ -366,10 +415,7 @@ void CCairoHost::Clip() {
     // The bands held back are painted under the clip they were clipped in.
     EndBandJoin();
     GiveHeldClip();
-    if (!Abandon()) {
-      Replay(m_State.path, dFillMargin);
-      cairo_clip(m_pContext);
-    }
+    if (!Abandon()) NarrowClip(m_State.path, m_State.bClipped);
   }
   m_State.bClipped = true;
   ++m_State.nClips;

@@ -83,6 +83,17 @@ public:
   // Paints everything held back, so that the surface shows every call made
   // so far; the host does so by itself before it goes.
   void Flush() { PaintHeld(); }
+  // With measuring on, fills, strokes and strips are measured into
+  // PaintedBox but not drawn: a page is sized to a drawing so.
+  void SetMeasuring(bool on) { m_bMeasuring = on; }
+  // What the fills, strokes and strips covered in user space, within the
+  // command's own clips but not cut to the page: rcEmpty when nothing was
+  // painted. On an unbounded surface (a recording one) it is the whole
+  // drawing, however far it reaches; on a page, the part near the page.
+  // Measuring, a stroke counts as far as it reaches; drawn, as far as its
+  // mitred joins could reach, since working its reach out costs as much as
+  // stroking it.
+  const CRealRect& PaintedBox() const { return m_Painted; }
   // Set once a stroke was drawn narrower than asked (dStrokeDiagonals).
   bool ClampedStroke() const { return m_bClampedStroke; }
 
@@ -114,6 +125,7 @@ private:
   // What GSave keeps beside cairo's own state.
   struct CState : CHostPath {
     bool bClipped = false; // a Clip is in force
+    CRealRect clipBox = rcEmpty;  // with it, the box of the clip's paths
     // Since this state's GSave: the Clips made in it, the path of the
     // latest (shared by the saves above it), and whether it painted
     // anything but strips or saved again.
@@ -122,8 +134,9 @@ private:
     bool bPaintedOther = false;
     // Its first clip is not given to cairo until something is painted
     // under it: the bands of a gradient are painted as one fill of the path
-    // instead (hosts/band_join.h).
+    // instead (hosts/band_join.h). Whether a clip was in force before it.
     bool bClipHeld = false;
+    bool bClippedBeforeHeld = false;
   };
 
   // Hands a path to cairo as its path, cut (hosts/page_clip.h) to what the
@@ -136,6 +149,13 @@ private:
   // paints anything the clip lets through.
   bool StrokeShows(double reach) const;
   void Painted(bool bOnPage);
+  // Grows the painted box by the box of the given user-space corners, cut to
+  // the clip's box (of the current state, or of the one given).
+  void Covered(double x1, double y1, double x2, double y2);
+  void Covered(const CState& state, double x1, double y1, double x2, double y2);
+  // Gives cairo a clip to the path, and narrows the state's clip box by the
+  // path's, where a clip was in force before.
+  void NarrowClip(const std::vector<HOSTPATH>& path, bool bClippedBefore);
   // Whether painting has been given up, looking at the clock.
   bool Abandon();
   // Paints the strips held back, if any.
@@ -168,6 +188,8 @@ private:
   CBandJoin m_Join;
   int m_nPaints = 0;
   bool m_bReachedPage = false;
+  CRealRect m_Painted = rcEmpty;
+  bool m_bMeasuring = false;
   bool m_bClampedStroke = false;
   bool m_bDeadline = false;
   std::chrono::steady_clock::time_point m_Deadline;

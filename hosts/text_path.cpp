@@ -16,7 +16,7 @@ std::mutex& TextLayoutMutex() {
 CTextLayoutLock::CTextLayoutLock() : m_Guard(TextLayoutMutex()) {}
 
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y,
-                               int* unknownGlyphs) {
+                               ETextAlign align, int* unknownGlyphs) {
   const CTextLayoutLock lock;
   // An unbounded recording surface: a bounded one would let cairo drop the
   // glyphs that fall outside it, and long or multi-line text reaches far.
@@ -27,14 +27,21 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+  PangoContext* context = pango_layout_get_context(layout);
+  pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
+  // Positions rounded to whole units move the glyphs of a small text by as
+  // much as their own width.
+  pango_context_set_round_glyph_positions(context, FALSE);
   pango_layout_context_changed(layout);
 
   PangoFontDescription* description = pango_font_description_from_string(font.c_str());
   pango_layout_set_font_description(layout, description);
   pango_font_description_free(description);
   pango_layout_set_text(layout, text.c_str(), int(text.size()));
+  pango_layout_set_alignment(layout, align == ETextAlign::center  ? PANGO_ALIGN_CENTER
+                                     : align == ETextAlign::right ? PANGO_ALIGN_RIGHT
+                                                                  : PANGO_ALIGN_LEFT);
   pango_cairo_layout_path(cr, layout);
   if (unknownGlyphs) *unknownGlyphs = pango_layout_get_unknown_glyphs_count(layout);
 

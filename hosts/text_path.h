@@ -23,15 +23,20 @@ private:
   std::lock_guard<std::mutex> m_Guard;
 };
 
+// How the lines of a text of several lines stand to one another.
+enum class ETextAlign { left, center, right };
+
 // The outlines of UTF-8 text set in a Pango font description ("Sans Bold
 // 72"), as elements in a user space where y grows upward, the text's layout
-// box hanging from (x, y). Glyphs are taken unhinted, so the outlines are
-// the same on every surface. Text of any length is laid out whole; each
-// newline starts a new line below the last. Where unknownGlyphs is given it
+// box hanging from (x, y). Glyphs are taken unhinted and placed where their
+// advances put them, not on whole units, so the outlines are the same on
+// every surface and keep their shapes and spacing at the smallest sizes.
+// Text of any length is laid out whole; each newline starts a new line below
+// the last, aligned within the widest line. Where unknownGlyphs is given it
 // is set, from the same layout, to how many characters of the text have no
 // glyph in the font or in any installed font that could stand in for it:
 // each is drawn as a box.
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y,
-                               int* unknownGlyphs = nullptr);
+                               ETextAlign align = ETextAlign::left, int* unknownGlyphs = nullptr);
 
 #endif

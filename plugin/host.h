@@ -11,7 +11,23 @@
  * every entry is a plain function of the listed arguments (the record itself
  * is not passed) returning int, and only GetOperand's result is looked at.
  * The host guide, hosts.md (installed with the package's documentation),
- * says what each operation must do. */
+ * says what each operation must do.
+ *
+ * Which way y runs: the command works in the host's user space with y
+ * growing upward, as in PostScript and PDF. The box it fits the path into
+ * hangs downward from the current point: the current point is the box's
+ * top-left corner, the box reaches width to the right and height down. A
+ * host whose device has y growing downward (most screens and images) flips
+ * its device once, over the page's height, and hands the command points in
+ * the flipped space.
+ *
+ * The current point is a point of the path like any other: a host sets it
+ * by ending the path with a move to it, and the command maps that move
+ * through the effect as it maps every point, so the bent path ends with a
+ * move to wherever the effect takes the point, a subpath that draws nothing.
+ * The move does not count in the box's measure. A host that only fills and
+ * strokes (PostScript, PDF, SVG, cairo) may leave it; one that measures the
+ * bent path or marks its points drops a move that starts no segment. */
 
 #include <stddef.h>
 
@@ -94,6 +110,24 @@ typedef int (*HOSTPROC)(void);
 
 /* Number of slots in the record. */
 #define PATHTEST_HOST_SLOTS 67
+
+/* Points every reserved slot of the record (an lvalue of type HOST) at proc,
+ * an int (*)(void) that reports misuse: the command never calls one, so a
+ * call is a fault worth seeing. The operations' slots are left as they are.
+ *
+ *   HOST record;
+ *   PATHTEST_HOST_FILL_RESERVED(record, ReportMisuse);
+ *   record.MoveTo = MyMoveTo;  ... every operation ... */
+#define PATHTEST_HOST_NO_OPERATION(name, slot, parameters)
+#define PATHTEST_HOST_FILL_RUN(first, count) \
+  for (pathtest_slot_ = 0; pathtest_slot_ < (count); ++pathtest_slot_) pathtest_record_->Reserved##first[pathtest_slot_] = pathtest_proc_;
+#define PATHTEST_HOST_FILL_RESERVED(record, proc)                              \
+  do {                                                                         \
+    struct HOST* pathtest_record_ = &(record);                                 \
+    HOSTPROC pathtest_proc_ = (proc);                                          \
+    int pathtest_slot_;                                                        \
+    PATHTEST_HOST_RECORD(PATHTEST_HOST_NO_OPERATION, PATHTEST_HOST_FILL_RUN)    \
+  } while (0)
 
 /* OPERATION(name, slot, parameters) for each operation alone. */
 #define PATHTEST_HOST_NO_RESERVED(first, count)

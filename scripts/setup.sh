@@ -12,8 +12,9 @@ packages=(
   fonts-wqy-microhei fonts-lohit-deva
   librsvg2-bin poppler-utils chromium
   libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
+  libpolyclipping-dev
   binutils file dpkg-dev
-  locales
+  locales man-db groff-base
   emscripten binaryen
 )
 # node and npm may come from elsewhere than Debian; Debian's are installed

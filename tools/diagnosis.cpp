@@ -184,6 +184,27 @@ std::string EffectReads(const std::string& name, int& nNumbers) {
   return "";
 }
 
+// The first ')' in the colour list, from the '(' at open up to offset end,
+// that does not begin an item, so that the reader took it as part of a
+// colour and read on: a ';' is missing before it. npos when there is none.
+size_t StrayClose(const std::string& text, size_t open, size_t end) {
+  end = std::min(end, text.size());
+  for (size_t i = open + 1; i < end; ++i) {
+    if (text[i] != ')') continue;
+    size_t before = i;
+    while (before > open + 1 && IsWhite(text[before - 1])) --before;
+    if (before > open + 1 && text[before - 1] != ';') return i;
+  }
+  return std::string::npos;
+}
+
+// The colour item that a stray ')' ends, and where that item begins.
+std::string ItemEndingAt(const std::string& text, size_t open, size_t close, size_t& start) {
+  start = text.rfind(';', close);
+  start = start == std::string::npos || start < open ? open + 1 : start + 1;
+  return text.substr(start, close + 1 - start);
+}
+
 // Finds the place and the problem inside the item the reader stopped at.
 void Explain(const std::string& text, const CReading& reading, CDiagnosis& d, std::string& problem) {
   const size_t at = std::min<size_t>(reading.anItemAt[d.nItem], text.size());
@@ -198,6 +219,20 @@ void Explain(const std::string& text, const CReading& reading, CDiagnosis& d, st
     return;
   }
   int nNumbers = aItemForms[d.nItem].nNumbers;
+  // A list whose ')' follows a colour with no ';' goes on past it: the caret
+  // goes where the ';' is missing, not where the reading finally failed.
+  if (d.nItem == nItemFillColors || (d.nItem == nItemClose && at == text.size())) {
+    const size_t open = reading.anItemAt[nItemOpen];
+    const size_t stray = StrayClose(text, open, at);
+    if (stray != std::string::npos) {
+      size_t start = 0;
+      d.sItemText = ItemEndingAt(text, open, stray, start);
+      d.nAt = stray;
+      problem = "a ';' is missing before this ')', so the list went on past it (a ')' closes the list only at "
+                "the start of an item, as in \"" + Shown(d.sItemText.substr(0, d.sItemText.size() - 1), 20) + ";)\")";
+      return;
+    }
+  }
   switch (d.nItem) {
     case nItemOpen:
     case nItemClose:
@@ -208,8 +243,6 @@ void Explain(const std::string& text, const CReading& reading, CDiagnosis& d, st
         problem = "the string ends right after it";
       } else if (at == text.size()) {
         problem = "the string ends first";
-        if (d.nItem == nItemClose && text.find(')', reading.anItemAt[nItemOpen]) != std::string::npos)
-          problem += "; a ')' counts only at the start of an item";
       } else {
         problem = "found '" + WordAt(text.c_str() + at) + "'";
       }

@@ -3,6 +3,10 @@
 #include <pango/pangocairo.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
 #include "hosts/text_path.h"
 
 namespace {
@@ -66,4 +70,36 @@ std::optional<std::string> MissingGlyphWarning(int n) {
   if (n == 0) return std::nullopt;
   return std::to_string(n) + (n == 1 ? " character of the text has" : " characters of the text have") +
          " no glyph in the installed fonts and " + (n == 1 ? "is drawn as a box" : "are drawn as boxes");
+}
+
+std::optional<std::string> NoSizeWarning(const std::vector<HOSTPATH>& outlines, const std::string& description) {
+  double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+  for (const HOSTPATH& e : outlines) {
+    left = std::min(left, e.x), right = std::max(right, e.x);
+    bottom = std::min(bottom, e.y), top = std::max(top, e.y);
+  }
+  if (outlines.empty() || (right > left && top > bottom)) return std::nullopt;
+  PangoFontDescription* font = pango_font_description_from_string(description.c_str());
+  std::ostringstream size;
+  size << double(pango_font_description_get_size(font)) / PANGO_SCALE;
+  const bool bAbsolute = pango_font_description_get_size_is_absolute(font);
+  pango_font_description_free(font);
+  return "the text is empty at the font's size, " + size.str() + (bAbsolute ? " pixels" : "") +
+         ": its outlines cover no area, so the command had nothing to bend or fill; give the font a size above 0";
+}
+
+std::string FontListText() {
+  const CTextLayoutLock lock;
+  PangoFontFamily** families = nullptr;
+  int n = 0;
+  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &n);
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) names.push_back(pango_font_family_get_name(families[i]));
+  g_free(families);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  });
+  std::string text;
+  for (const std::string& name : names) text += name + "\n";
+  return text;
 }

@@ -5,6 +5,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "plugin/host.h"
 
 // A warning when the family of a Pango font description is not installed,
 // so that the font map draws the text in another, naming that one; empty
@@ -16,5 +19,12 @@ std::optional<std::string> FontWarning(const std::string& description);
 // any installed font that could stand in (TextPath counts them), so that
 // they are drawn as boxes; empty when n is 0.
 std::optional<std::string> MissingGlyphWarning(int n);
+
+// A warning when the text's outlines, though there are some, cover no area,
+// as at a font size of 0: the command then has nothing to bend or fill.
+std::optional<std::string> NoSizeWarning(const std::vector<HOSTPATH>& outlines, const std::string& description);
+
+// The installed font families, one a line, in alphabetical order.
+std::string FontListText();
 
 #endif

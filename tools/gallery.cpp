@@ -2,14 +2,19 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "hosts/text_path.h"
+#include "tools/page_fit.h"
 #include "tools/run.h"
 
 namespace {
 
 constexpr int nColumns = 2;
+// The smallest cell, and where the drawing stands in it: the label goes
+// below the drawing, the room for it and around it is kept on larger cells.
 constexpr double dCellWidth = 350, dCellHeight = 140;
-// The box of every cell's parameter string, and where it hangs in the cell.
 constexpr double dBoxLeft = 25, dBoxTop = 14, dBoxHeight = 90;
 constexpr double dLabelGap = 8;
 
@@ -25,21 +30,29 @@ double LabelGrey(const CBackground& background) {
 
 // The label in device space, where y grows downward: the host's flip is set
 // aside for it.
-void DrawLabel(cairo_t* cr, const std::string& text, double x, double y, double grey) {
+void DrawLabel(cairo_t* cr, double scale, const std::string& text, double x, double y, double grey) {
   const CTextLayoutLock lock;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_scale(cr, scale, scale);
+  // Laid out for the scale it is drawn at, with metrics that do not snap
+  // to its pixels, so that a label takes the same room at every scale.
   PangoLayout* layout = pango_cairo_create_layout(cr);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+  cairo_font_options_destroy(options);
+  pango_layout_context_changed(layout);
   PangoFontDescription* font = pango_font_description_from_string("Monospace 8");
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
   pango_layout_set_text(layout, text.c_str(), int(text.size()));
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
   cairo_new_path(cr);
   cairo_set_source_rgb(cr, grey, grey, grey);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);
-  cairo_restore(cr);
   g_object_unref(layout);
+  cairo_restore(cr);
 }
 
 }  // namespace
@@ -64,20 +77,29 @@ const std::vector<std::string>& GalleryParameters() {
   return aParameters;
 }
 
-double GalleryWidth() { return nColumns * dCellWidth; }
-double GalleryHeight() { return Rows() * dCellHeight; }
+double CGalleryLayout::Width() const { return nColumns * cellWidth; }
+double CGalleryLayout::Height() const { return Rows() * cellHeight; }
 
-std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry,
+CGalleryLayout LayOutGallery(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide) {
+  CGalleryLayout layout;
+  for (const std::string& cell : GalleryParameters())
+    layout.extent |= DrawingExtent(entry, outlines, subdivide, cell).painted;
+  layout.cellWidth = std::ceil(std::max(dCellWidth, layout.extent.Width() + 2 * dBoxLeft));
+  layout.cellHeight = std::ceil(std::max(dCellHeight, layout.extent.Height() + dCellHeight - dBoxHeight));
+  return layout;
+}
+
+std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry, const CGalleryLayout& layout,
                              const std::vector<HOSTPATH>& outlines, double subdivide, const CBackground& background) {
   std::vector<int> results;
   const std::vector<std::string>& cells = GalleryParameters();
   for (size_t i = 0; i < cells.size(); ++i) {
-    const double left = double(i % nColumns) * dCellWidth;
-    const double top = double(i / nColumns) * dCellHeight;  // down from the page's top
-    results.push_back(
-        RunOnOutlines(host, entry, outlines, subdivide, left + dBoxLeft, page.Height() - top - dBoxTop, cells[i]));
-    DrawLabel(page.Context(), cells[i], left + dBoxLeft, top + dBoxTop + dBoxHeight + dLabelGap,
-              LabelGrey(background));
+    const double left = double(i % nColumns) * layout.cellWidth;
+    const double top = double(i / nColumns) * layout.cellHeight;  // down from the page's top
+    results.push_back(RunOnOutlines(host, entry, outlines, subdivide, left + dBoxLeft - layout.extent.left,
+                                    page.Height() - top - dBoxTop - layout.extent.top, cells[i]));
+    DrawLabel(page.Context(), page.Scale(), cells[i], left + dBoxLeft,
+              top + dBoxTop + layout.extent.Height() + dLabelGap, LabelGrey(background));
   }
   return results;
 }

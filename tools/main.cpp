@@ -1,10 +1,13 @@
 // pathtest-preview: loads the plug-in, runs its command "pathtest" on text
 // outlines through the cairo host and writes the picture.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,9 +21,12 @@
 #include "tools/file_output.h"
 #include "tools/font_warning.h"
 #include "tools/gallery.h"
+#include "tools/merge_outlines.h"
 #include "tools/messages.h"
 #include "tools/options.h"
 #include "tools/page.h"
+#include "tools/page_fit.h"
+#include "tools/page_limits.h"
 #include "tools/plugin_loader.h"
 #include "tools/run.h"
 
@@ -46,6 +52,33 @@ bool WriteTrace(const std::string& path, const std::vector<std::string>& lines, 
   return false;
 }
 
+std::string Size(double width, double height) {
+  std::ostringstream text;
+  text << width << " by " << height;
+  return text.str();
+}
+
+// Why the page cannot be drawn, said of what the user gave: the page and
+// the scale, or else the box, to which alone a page is fitted before it is
+// refused.
+std::string PageRefusal(const CPreviewOptions& options, double width, double height, double scale) {
+  const CRealRect box = ParameterBox(options.parameters).value_or(CRealRect(0, 0, 0, 0));
+  const std::string pixels = Size(std::ceil(width * scale), std::ceil(height * scale)) + " pixels";
+  std::string text;
+  if (options.bPage)
+    text = "--page " + Size(width, height) + " at " + options.szScaleOption + " makes a PNG of " + pixels;
+  else if (options.bGallery)
+    text = "the gallery's cells need a page of " + Size(width, height) + " units" +
+           (scale != 1 ? ", a PNG of " + pixels : "");
+  else
+    text = "the box " + Size(box.Width(), box.Height()) + " needs a page of " + Size(width, height) +
+           " units with its margin" + (scale != 1 ? ", a PNG of " + pixels : "");
+  text += ", past the page limit: " + PageLimitText();
+  if (scale != 1) return text + "; choose a smaller " + options.szScaleOption;
+  if (!options.bGallery && !options.bPage) text += "; make the box smaller, or give --page to draw a part of it";
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +92,14 @@ int main(int argc, char** argv) {
     std::cout << HelpText();
     return nExitOK;
   }
+  if (options.bListEffects) {
+    std::cout << EffectListText();
+    return nExitOK;
+  }
+  if (options.bListFonts) {
+    std::cout << FontListText();
+    return nExitOK;
+  }
   if (options.bVersion) {
     std::cout << szProgram << " " << PATHTEST_PROJECT_VERSION << "\n";
     return nExitOK;
@@ -69,16 +110,48 @@ int main(int argc, char** argv) {
     return Fail(nExitOutput, "cannot tell the format of '" + options.output + "': name it .png, .svg or .pdf");
 
   CPlugin plugin;
-  if (!plugin.Load(options.plugin.empty() ? DefaultPluginPath() : options.plugin, "pathtest", error))
+  if (!plugin.Load(options.plugin.empty() ? DefaultPluginPath() : options.plugin, "pathtest", error, "the preview"))
     return Fail(nExitPlugin, error);
 
-  const double width = options.bGallery ? GalleryWidth() : options.pageWidth;
-  const double height = options.bGallery ? GalleryHeight() : options.pageHeight;
-  const double x = options.bAt ? options.atX : dPageMargin;
-  const double y = options.bAt ? options.atY : height - dPageMargin;
-  // A host program holds the selected text's outlines where the text stands.
+  // A host program holds the selected text's outlines where the text stands;
+  // they are laid out once, at the origin, and moved there.
   int unknownGlyphs = 0;
-  const std::vector<HOSTPATH> outlines = TextPath(options.text, options.font, x, y, &unknownGlyphs);
+  std::vector<HOSTPATH> outlines = TextPath(options.text, options.font, 0, 0, options.align, &unknownGlyphs);
+  if (options.bMergeOutlines) outlines = MergedOutlines(outlines);
+
+  // The page: the gallery's cells, the page given, or the drawing and a
+  // margin around it; and the current point on it.
+  CGalleryLayout gallery;
+  CRealRect extent = rcEmpty;
+  double width = options.pageWidth, height = options.pageHeight;
+  bool bFitted = false;
+  if (options.bGallery) {
+    gallery = LayOutGallery(plugin.Entry(), outlines, options.subdivide);
+    width = gallery.Width();
+    height = gallery.Height();
+  } else {
+    // A string the command rejects draws nothing to fit a page to; the run
+    // on the page says why.
+    const CMeasuredRun drawing = DrawingExtent(plugin.Entry(), outlines, options.subdivide, options.parameters);
+    extent = drawing.painted;
+    bFitted = !options.bPage && drawing.nResult == nResultOK && IsFinite(extent);
+  }
+  const double scale = format == EFormat::png ? options.scale : 1;
+  double x = options.bAt ? options.atX : dPageMargin, y = options.bAt ? options.atY : height - dPageMargin;
+  if (bFitted) {
+    const CPlacement fit =
+        FitDrawing(extent, ParameterBox(options.parameters), dPageMargin, scale,
+                   options.bAt ? std::optional<std::pair<double, double>>({x, y}) : std::nullopt);
+    width = fit.width;
+    height = fit.height;
+    x = fit.x;
+    y = fit.y;
+  }
+  if (!PageWithinLimits(width * scale, height * scale)) return Fail(nExitUsage, PageRefusal(options, width, height, scale));
+  for (HOSTPATH& e : outlines) {
+    e.x += x;
+    e.y += y;
+  }
 
   if (const std::optional<std::string> warning = FontWarning(options.font))
     std::cerr << szProgram << ": warning: " << *warning << "\n";
@@ -96,7 +169,7 @@ int main(int argc, char** argv) {
                 << " long\n";
   }
 
-  CPage page(format, width, height, options.background);
+  CPage page(format, width, height, options.background, scale);
   std::vector<std::string> runs;  // the parameter string of every run
   std::vector<int> results;       // and its result
   std::vector<std::string> trace, problems;
@@ -106,7 +179,7 @@ int main(int argc, char** argv) {
     host.SetTracing(!options.trace.empty());
     if (options.bGallery) {
       runs = GalleryParameters();
-      results = DrawGallery(page, host, plugin.Entry(), outlines, options.subdivide, options.background);
+      results = DrawGallery(page, host, plugin.Entry(), gallery, outlines, options.subdivide, options.background);
     } else {
       runs = {options.parameters};
       results = {RunOnOutlines(host, plugin.Entry(), outlines, options.subdivide, x, y, options.parameters)};
@@ -143,11 +216,21 @@ int main(int argc, char** argv) {
   if (bNonFinite)
     std::cerr << szProgram << ": warning: the command gave paths with coordinates that are not finite "
                  "(is the text empty?); they were not painted\n";
-  // Text of blanks alone is no shape that could miss the page.
+  // An outline drawn narrower than asked was said to reach past the page.
+  const std::string overhang = options.bGallery || bClamped ? "" : Overhang(extent, x, y, width, height);
+  // Text of blanks alone, or at a size of nothing, is no shape that could
+  // miss the page.
   if (outlines.empty())
     std::cerr << szProgram << ": warning: the text has no outlines, so the command had nothing to bend or fill\n";
+  else if (const std::optional<std::string> size = NoSizeWarning(outlines, options.font))
+    std::cerr << szProgram << ": warning: " << *size << "\n";
   else if (bOffPage)
     std::cerr << szProgram << ": warning: nothing of the drawing lies on the page\n";
+  else if (!overhang.empty())
+    std::cerr << szProgram << ": warning: the drawing reaches past the page, " << overhang << ", and is cut there; "
+              << "the page is " << width << " by " << height << " units and the drawing " << extent.Width()
+              << " by " << extent.Height() << " (leave out --page" << (options.bAt ? " and --at" : "")
+              << " to fit the page to the drawing)\n";
   if (bClamped) std::cerr << szProgram << ": warning: " << ClampedStrokeText(dStrokeDiagonals) << "\n";
   if (!options.bNoOutput && !page.WriteTo(options.output, error)) return Fail(nExitOutput, error);
   for (const std::string& p : problems) std::cerr << szProgram << ": the command misused the host: " << p << "\n";

@@ -1,11 +1,14 @@
 #include "tools/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "hosts/subdivide.h"
+#include "tools/effect_table.h"
 #include "tools/messages.h"
 #include "tools/page_limits.h"
 
@@ -43,6 +46,14 @@ bool Reject(std::string& error, const std::string& why) {
   return false;
 }
 
+// --scale and --dpi say the same thing in two ways: one of them.
+bool SetScale(CPreviewOptions& options, const char* szOption, std::string& error) {
+  if (options.szScaleOption && std::string(options.szScaleOption) != szOption)
+    return Reject(error, std::string("give ") + options.szScaleOption + " or " + szOption + ", not both");
+  options.szScaleOption = szOption;
+  return true;
+}
+
 // One option: its names, the name of its value (none for a flag), what it
 // does, what it is when not given (in double quotes where it is a value the
 // option takes), and the flag it sets or how its value goes into the options.
@@ -76,6 +87,15 @@ const COption aOptions[] = {
        o.text = v;
        return true;
      }},
+    {nullptr, "--align", "SIDE", "left, center or right: how the lines of a text of several lines stand",
+     [] { return Quoted("left"); },
+     nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       if (v == "left") o.align = ETextAlign::left;
+       else if (v == "center" || v == "centre") o.align = ETextAlign::center;
+       else if (v == "right") o.align = ETextAlign::right;
+       else return Reject(e, "--align wants left, center or right, not '" + v + "'");
+       return true;
+     }},
     {nullptr, "--font", "FONT", "Pango font description: family, style and size",
      [] { return Quoted(szDefaultFont) + "; " + Quoted(szGalleryFont) + " with --gallery"; },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
@@ -84,11 +104,13 @@ const COption aOptions[] = {
        o.font = v;
        return true;
      }},
-    {nullptr, "--at", "X,Y", "the current point, the box's top-left corner; y grows upward",
+    {nullptr, "--at", "X,Y",
+     "the current point, the box's top-left corner, in units from the page's bottom-left corner; y grows "
+     "upward. Without --page the page reaches from (0,0) to the drawing and a margin of " +
+         NumberText(dPageMargin) + " past it",
      [] {
-       const CPreviewOptions o;
-       return Quoted(NumberText(dPageMargin) + "," + NumberText(o.pageHeight - dPageMargin)) + ", " +
-              NumberText(dPageMargin) + " units in from the top-left corner of any page";
+       return "the point that puts the drawing " + NumberText(dPageMargin) +
+              " units in from the top-left corner of the page";
      },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (!Pair(v, ',', o.atX, o.atY)) return Reject(e, "--at wants X,Y, not '" + v + "'");
@@ -96,10 +118,12 @@ const COption aOptions[] = {
        return true;
      }},
     {nullptr, "--page", "WxH",
-     "page size in units of 1/72 inch, one pixel each in PNG; " + PageLimitText() + " (exit status 2 past it)",
+     "page size in units: points (1/72 inch) in SVG and PDF, pixels in PNG at --scale 1; " + PageLimitText() +
+         " (exit status 2 past it). A drawing that reaches past a given page is cut there, with a warning "
+         "that says by how much",
      [] {
-       const CPreviewOptions o;
-       return Quoted(NumberText(o.pageWidth) + "x" + NumberText(o.pageHeight));
+       return "the drawing, the box and all that the command paints, with a margin of " + NumberText(dPageMargin) +
+              " units on every side";
      },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (!Pair(v, 'x', o.pageWidth, o.pageHeight) || o.pageWidth < 1 || o.pageHeight < 1)
@@ -109,11 +133,27 @@ const COption aOptions[] = {
        o.bPage = true;
        return true;
      }},
-    {nullptr, "--background", "COLOUR", "white, black, none, #rrggbb or R,G,B with channels from 0 to 1",
+    {nullptr, "--scale", "S",
+     "PNG pixels per unit, for a sharp picture on a high-resolution screen or in print; SVG and PDF keep "
+     "their units",
+     [] { return Quoted("1"); },
+     nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       if (!Number(v, o.scale) || o.scale <= 0) return Reject(e, "--scale wants a number above 0, not '" + v + "'");
+       return SetScale(o, "--scale", e);
+     }},
+    {nullptr, "--dpi", "D",
+     "the PNG's resolution in dots per inch, the scale D/" + NumberText(dUnitDpi) + " (" + NumberText(dUnitDpi) +
+         " is --scale 1)",
+     nullptr, nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       if (!Number(v, o.scale) || o.scale <= 0) return Reject(e, "--dpi wants a number above 0, not '" + v + "'");
+       o.scale /= dUnitDpi;
+       return SetScale(o, "--dpi", e);
+     }},
+    {nullptr, "--background", "COLOUR", "white, black, none, #rrggbb, #rgb or R,G,B with channels from 0 to 1",
      [] { return Quoted("white"); },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (!ReadBackground(v, o.background))
-         return Reject(e, "--background wants white, black, none, #rrggbb or R,G,B, not '" + v + "'");
+         return Reject(e, "--background wants white, black, none, #rrggbb, #rgb or R,G,B, not '" + v + "'");
        return true;
      }},
     {nullptr, "--subdivide", "LEN",
@@ -126,6 +166,12 @@ const COption aOptions[] = {
          return Reject(e, "--subdivide wants a length above 0, not '" + v + "'");
        return true;
      }},
+    {nullptr, "--merge-outlines", nullptr,
+     "hand the command the union of the text's contours instead of each glyph's own, so that an outline "
+     "shows no strokes inside the letters where the glyphs of joined scripts (Arabic, Devanagari) overlap. "
+     "It costs the curves: they become short straight segments, which the effect bends at their ends, and "
+     "the path grows to many more elements",
+     nullptr, &CPreviewOptions::bMergeOutlines, nullptr},
     {nullptr, "--trace", "FILE", "write every host call the command made, one per line ('-' for standard output)",
      [] { return std::string("none"); },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
@@ -142,6 +188,10 @@ const COption aOptions[] = {
      }},
     {nullptr, "--gallery", nullptr, "every effect on the same text, labelled, on a page of its own", nullptr,
      &CPreviewOptions::bGallery, nullptr},
+    {nullptr, "--list-effects", nullptr, "the effects, their parameters with their defaults, and what each does",
+     nullptr, &CPreviewOptions::bListEffects, nullptr},
+    {nullptr, "--list-fonts", nullptr, "the installed font families", nullptr, &CPreviewOptions::bListFonts,
+     nullptr},
     {"-h", "--help", nullptr, "this text and the grammar of the parameter string", nullptr,
      &CPreviewOptions::bHelp, nullptr},
     {nullptr, "--version", nullptr, "the program's version", nullptr, &CPreviewOptions::bVersion, nullptr},
@@ -192,6 +242,14 @@ bool ReadBackground(const std::string& text, CBackground& background) {
     return true;
   }
   double* channels[3] = {&background.red, &background.green, &background.blue};
+  if (text.size() == 4 && text[0] == '#') {
+    for (int i = 0; i < 3; ++i) {
+      const int digit = HexDigit(text[size_t(1 + i)]);
+      if (digit < 0) return false;
+      *channels[i] = digit * 17 / 255.0;
+    }
+    return true;
+  }
   if (text.size() == 7 && text[0] == '#') {
     for (int i = 0; i < 3; ++i) {
       const int hi = HexDigit(text[size_t(1 + 2 * i)]), lo = HexDigit(text[size_t(2 + 2 * i)]);
@@ -215,6 +273,22 @@ std::string UsageLine() {
   return "usage: pathtest-preview [options] PARAMETERS   or   pathtest-preview --gallery [options]";
 }
 
+std::vector<COptionText> OptionTexts() {
+  std::vector<COptionText> texts;
+  for (const COption& option : aOptions) {
+    std::string names = (option.szShort ? std::string(option.szShort) + ", " : "") + option.szLong;
+    if (option.szValue) names += std::string(" ") + option.szValue;
+    texts.push_back({names, option.sHelp + (option.Default ? " (default " + option.Default() + ")" : "")});
+  }
+  return texts;
+}
+
+std::string ExitStatusText() {
+  return "Exit status: 0 done; 1 the command returned a non-zero result; 2 bad usage; 3 the plug-in could not be "
+         "loaded or has no command \"pathtest\"; 4 the picture or trace could not be written; 5 the command "
+         "misused the host.";
+}
+
 std::string HelpText() {
   constexpr size_t nNameColumn = 24;
   std::string text = UsageLine() +
@@ -225,22 +299,13 @@ std::string HelpText() {
                      "  PARAMETERS            the command's parameter string (one argument; it may\n"
                      "                        start with a negative number), for example\n"
                      "                        \"200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5\"\n";
-  for (const COption& option : aOptions) {
-    std::string names = std::string("  ") + (option.szShort ? std::string(option.szShort) + ", " : "") + option.szLong;
-    if (option.szValue) names += std::string(" ") + option.szValue;
+  for (const COptionText& option : OptionTexts()) {
+    std::string names = "  " + option.sNames;
     names += names.size() + 2 > nNameColumn ? "\n" + std::string(nNameColumn, ' ')
                                               : std::string(nNameColumn - names.size(), ' ');
-    std::string help = option.sHelp;
-    if (option.Default) help += " (default " + option.Default() + ")";
-    text += names + Wrapped(help, nNameColumn, nNameColumn);
+    text += names + Wrapped(option.sHelp, nNameColumn, nNameColumn);
   }
-  return text +
-         "\n"
-         "Exit status: 0 done; 1 the command returned a non-zero result; 2 bad usage;\n"
-         "3 the plug-in could not be loaded or has no command \"pathtest\"; 4 the picture\n"
-         "or trace could not be written; 5 the command misused the host.\n"
-         "\n" +
-         Wrapped(GrammarText(), 0, 0);
+  return text + "\n" + Wrapped(ExitStatusText(), 0, 0) + "\n" + Wrapped(GrammarText(), 0, 0);
 }
 
 bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& error) {
@@ -281,7 +346,7 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
     }
     if (!option->Apply(options, value, error)) return false;
   }
-  if (options.bHelp || options.bVersion) return true;
+  if (options.bHelp || options.bVersion || options.bListEffects || options.bListFonts) return true;
   if (options.bGallery) {
     if (bHaveParameters) return Reject(error, "--gallery takes no parameter string");
     if (options.bPage) return Reject(error, "--page does not apply to --gallery, which sizes its page to its cells");
@@ -292,4 +357,24 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
   if (options.output.empty()) options.output = options.bGallery ? szGalleryOutput : szDefaultOutput;
   if (options.font.empty()) options.font = options.bGallery ? szGalleryFont : szDefaultFont;
   return true;
+}
+
+std::string EffectListText() {
+  std::vector<std::string> names, parameters;
+  size_t nNameWidth = 0, nParameterWidth = 0;
+  for (const CEffectInfo& effect : EffectTable()) {
+    names.push_back(effect.sName.empty() ? "''" : effect.sName);
+    std::string list;
+    for (const CEffectParameter& p : effect.aParameters)
+      list += (list.empty() ? "" : " ") + std::string(p.bOptional ? "[" : "") + p.sName + "=" +
+              NumberText(p.dDefault) + (p.bOptional ? "]" : "");
+    parameters.push_back(list.empty() ? "-" : list);
+    nNameWidth = std::max(nNameWidth, names.back().size());
+    nParameterWidth = std::max(nParameterWidth, parameters.back().size());
+  }
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i)
+    text += names[i] + std::string(nNameWidth + 2 - names[i].size(), ' ') + parameters[i] +
+            std::string(nParameterWidth + 2 - parameters[i].size(), ' ') + EffectTable()[i].sSummary + "\n";
+  return text;
 }

@@ -5,13 +5,16 @@
 // default, from which both the parsing and the help text come.
 
 #include <string>
+#include <vector>
+
+#include "hosts/text_path.h"
 
 struct CBackground {
   bool bPaint = true;  // false: transparent
   double red = 1, green = 1, blue = 1;
 };
 
-// "none", "white", "black", "#rrggbb" or "R,G,B" with channels from 0 to 1;
+// "none", "white", "black", "#rrggbb", "#rgb" or "R,G,B" with channels from 0 to 1;
 // false for anything else.
 bool ReadBackground(const std::string& text, CBackground& background);
 
@@ -23,8 +26,12 @@ constexpr const char* szGalleryFont = "Sans Bold 40";
 // The output that asks for no picture at all.
 constexpr const char* szNoOutput = "/dev/null";
 
-// The margin of the default current point from the page's top-left corner.
+// The margin of the default current point from the page's top-left corner,
+// and around the drawing on the page fitted to it.
 constexpr double dPageMargin = 20;
+
+// The resolution at which one unit is one pixel: a unit is a point.
+constexpr double dUnitDpi = 72;
 
 struct CPreviewOptions {
   std::string parameters;  // the one positional argument
@@ -35,12 +42,18 @@ struct CPreviewOptions {
   double atX = 0, atY = 0;
   std::string output;      // empty: szDefaultOutput, or szGalleryOutput with the gallery
   bool bNoOutput = false;  // draw, but write no picture (the trace only)
-  bool bPage = false;      // the page size was given
-  double pageWidth = 400, pageHeight = 240;
+  bool bPage = false;      // the page size was given; else the page fits the drawing
+  double pageWidth = 400, pageHeight = 240;  // the page when the drawing has no size
+  double scale = 1;        // PNG pixels per unit
+  const char* szScaleOption = nullptr;  // "--scale" or "--dpi", as given
+  ETextAlign align = ETextAlign::left;
+  bool bMergeOutlines = false;  // the union of the text's contours, not each on its own
   CBackground background;
   std::string trace;       // empty: none; "-": standard output
   double subdivide = 0;    // 0: the source path as it is
   bool bGallery = false;
+  bool bListEffects = false;
+  bool bListFonts = false;
   bool bHelp = false;
   bool bVersion = false;
 };
@@ -51,5 +64,20 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
 
 std::string UsageLine();
 std::string HelpText();
+
+// Every option as --help tells it: its names with its value ("-o, --output
+// FILE") and what it does, with its default; for the manual page too.
+struct COptionText {
+  std::string sNames;
+  std::string sHelp;
+};
+std::vector<COptionText> OptionTexts();
+
+// The exit statuses in one paragraph.
+std::string ExitStatusText();
+
+// The effects, one a line: the name, its parameters with their defaults and
+// what it does.
+std::string EffectListText();
 
 #endif

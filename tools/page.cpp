@@ -33,11 +33,13 @@ bool FormatOf(const std::string& path, EFormat& format) {
   return FormatNamed(path.substr(dot + 1), format);
 }
 
-CPage::CPage(EFormat format, double width, double height, const CBackground& background)
+CPage::CPage(EFormat format, double width, double height, const CBackground& background, double scale)
     : m_Format(format), m_dWidth(width), m_dHeight(height) {
   switch (format) {
     case EFormat::png:
-      m_pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(width)), int(std::ceil(height)));
+      m_dScale = scale;
+      m_pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(width * scale)),
+                                              int(std::ceil(height * scale)));
       break;
     case EFormat::svg:
       m_pSurface = cairo_svg_surface_create_for_stream(Collect, &m_Bytes, width, height);
@@ -47,6 +49,7 @@ CPage::CPage(EFormat format, double width, double height, const CBackground& bac
       break;
   }
   m_pContext = cairo_create(m_pSurface);
+  cairo_scale(m_pContext, m_dScale, m_dScale);
   if (background.bPaint) {
     cairo_set_source_rgb(m_pContext, background.red, background.green, background.blue);
     cairo_paint(m_pContext);

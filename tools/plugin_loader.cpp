@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -12,6 +13,18 @@ namespace {
 bool IsFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The word size an ELF file is built for, 32 or 64; 0 when the file is no
+// ELF file.
+int ElfBits(const std::string& path) {
+  unsigned char ident[5] = {};
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return 0;
+  const size_t n = std::fread(ident, 1, sizeof ident, file);
+  std::fclose(file);
+  if (n != sizeof ident || std::memcmp(ident, "\x7f" "ELF", 4) != 0) return 0;
+  return ident[4] == 1 ? 32 : ident[4] == 2 ? 64 : 0;
 }
 
 }  // namespace
@@ -29,7 +42,7 @@ CPlugin::~CPlugin() {
   if (m_pLibrary) dlclose(m_pLibrary);
 }
 
-bool CPlugin::Load(const std::string& path, const char* command, std::string& error) {
+bool CPlugin::Load(const std::string& path, const char* command, std::string& error, const std::string& sProgram) {
   if (!IsFile(path)) {
     error = "no plug-in at '" + path + "'";
     return false;
@@ -38,7 +51,13 @@ bool CPlugin::Load(const std::string& path, const char* command, std::string& er
   const std::string where = path.find('/') == std::string::npos ? "./" + path : path;
   m_pLibrary = dlopen(where.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!m_pLibrary) {
-    error = "cannot load '" + path + "': " + dlerror();
+    const std::string reason = dlerror();
+    const int bits = ElfBits(path), own = int(sizeof(void*) * 8);
+    if (bits != 0 && bits != own)
+      error = "cannot load '" + path + "': this is a " + std::to_string(bits) + "-bit library; " + sProgram +
+              " is " + std::to_string(own) + "-bit, use " + DefaultPluginPath();
+    else
+      error = "cannot load '" + path + "': " + reason;
     return false;
   }
   auto version = reinterpret_cast<PFNVERSION>(dlsym(m_pLibrary, "Version"));

@@ -19,8 +19,10 @@ public:
   CPlugin& operator=(const CPlugin&) = delete;
 
   // Loads the library and finds the command named command; false with the
-  // reason in error.
-  bool Load(const std::string& path, const char* command, std::string& error);
+  // reason in error, which calls the program by sProgram ("the preview")
+  // where a library built for another word size is the reason.
+  bool Load(const std::string& path, const char* command, std::string& error,
+            const std::string& sProgram = "this program");
   PLUGINENTRY Entry() const { return m_pfnEntry; }
 
 private:

@@ -58,7 +58,7 @@ TEST(TextPath, LongTextInEveryScriptKeepsEveryGlyph) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     int unknown = -1;
-    const std::vector<HOSTPATH> one = TextPath(c.word, "Sans 20", 0, 0, &unknown);
+    const std::vector<HOSTPATH> one = TextPath(c.word, "Sans 20", 0, 0, ETextAlign::left, &unknown);
     ASSERT_EQ(unknown, 0) << "no installed font draws " << c.script << " (see setup.sh)";
     const std::vector<HOSTPATH> many = TextPath(Repeated(c.word, c.copies), "Sans 20", 0, 0);
     ASSERT_GT(Contours(one), 0u);
@@ -79,6 +79,43 @@ TEST(TextPath, EachNewlineStartsALineBelowTheLast) {
   EXPECT_NEAR(b.right, a.right, 1e-9) << "the lines lie under one another, not side by side";
   const double lineHeight = a.top - a.bottom;
   EXPECT_GT(b.top - b.bottom, 2.5 * lineHeight) << "three lines take three lines' height";
+}
+
+// "Envelope" over a narrow second line: the second line's elements are
+// those below the first line's bottom.
+TEST(TextPath, LinesStandLeftCentredOrRightUnderTheWidest) {
+  const std::vector<HOSTPATH> wide = TextPath("Envelope", "Sans Bold 30", 0, 0);
+  const CExtent first = Extent(wide);
+  const struct {
+    ETextAlign align;
+    double lineCentre;  // where the narrow line's centre stands, as a fraction of the first's width
+    double tolerance;
+  } cases[] = {{ETextAlign::left, 0, 0.15}, {ETextAlign::center, 0.5, 0.02}, {ETextAlign::right, 1, 0.15}};
+  for (const auto& c : cases) {
+    const std::vector<HOSTPATH> two = TextPath("Envelope\nIII", "Sans Bold 30", 0, 0, c.align);
+    std::vector<HOSTPATH> second;
+    for (const HOSTPATH& e : two)
+      if (e.y < first.bottom - 1) second.push_back(e);
+    ASSERT_FALSE(second.empty());
+    const CExtent line = Extent(second);
+    const double centre = (line.left + line.right) / 2;
+    EXPECT_NEAR((centre - first.left) / (first.right - first.left), c.lineCentre, c.tolerance)
+        << "align " << int(c.align);
+    EXPECT_NEAR(Extent(two).left, c.align == ETextAlign::left ? first.left : Extent(two).left, 1e-9)
+        << "the widest line stays where it was";
+    EXPECT_NEAR(Extent(two).right, first.right, 1e-6) << "align " << int(c.align);
+  }
+}
+
+// Glyphs at one unit keep the shapes and spacing they have at a hundred:
+// positions rounded to whole units would push every letter a unit on.
+TEST(TextPath, TinyTextKeepsItsSpacing) {
+  for (const char* text : {"Envelope", "illicit"}) {
+    const CExtent big = Extent(TextPath(text, "Sans 100", 0, 0));
+    const CExtent tiny = Extent(TextPath(text, "Sans 1", 0, 0));
+    EXPECT_NEAR((tiny.right - tiny.left) * 100, big.right - big.left, 0.02 * (big.right - big.left)) << text;
+    EXPECT_NEAR((tiny.top - tiny.bottom) * 100, big.top - big.bottom, 0.02 * (big.top - big.bottom)) << text;
+  }
 }
 
 TEST(TextPath, OutlinesHangBelowTheGivenPointAsClosedSubpaths) {
@@ -157,7 +194,7 @@ TEST(TextPath, SixteenThreadsOfRandomTextGetWhatALoneThreadGets) {
         const std::string& font = fonts[i % fonts.size()];
         TextPath(RandomText(random), font, 0, 0);
         int unknown = 0;
-        TextPath(RandomText(random), font, 0, 0, &unknown);
+        TextPath(RandomText(random), font, 0, 0, ETextAlign::left, &unknown);
         const std::vector<HOSTPATH> again = TextPath(known, font, 10, 20);
         const std::vector<HOSTPATH>& lone = alone[i % fonts.size()];
         const bool bSame = again.size() == lone.size() &&

@@ -13,6 +13,22 @@ if(ROUTE STREQUAL "pkgconfig")
   set(ENV{PKG_CONFIG_LIBDIR} "${PREFIX}/${LIBDIR}/pkgconfig")
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
+if(ROUTE STREQUAL "pkgconfig")
+  # The paths pkg-config hands out are the installed ones, normalised: no
+  # "..", no "//", and the plug-in is where its variable says.
+  cmake_path(SET prefix NORMALIZE "${PREFIX}")
+  string(REGEX REPLACE "/$" "" prefix "${prefix}")
+  foreach(query "--variable=plugin" "--cflags")
+    execute_process(COMMAND pkg-config ${query} pathtest OUTPUT_VARIABLE answer OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0 OR answer MATCHES "/\\.\\.?/|//" OR NOT answer MATCHES "^(-I)?${prefix}/")
+      message(FATAL_ERROR "pkg-config ${query} pathtest gives '${answer}', not a normalised path under ${prefix}")
+    endif()
+    if(query STREQUAL "--variable=plugin" AND NOT EXISTS "${answer}")
+      message(FATAL_ERROR "pkg-config names the plug-in '${answer}', which is not there")
+    endif()
+  endforeach()
+endif()
 run("configuring the example host by ${ROUTE}" ${CMAKE_COMMAND} -S "${SOURCE}" -B "${BINARY}" ${route_options}
   -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_LIBRARY_ARCHITECTURE=${ARCH} "-DCMAKE_C_FLAGS=${FLAGS} -Wall -Wextra -pedantic -Werror"
   "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")

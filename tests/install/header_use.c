@@ -14,6 +14,8 @@ static int CountMove(double x, double y) {
 
 static int RunThrough(HOST* record) { return record->MoveTo(1, 1); }
 
+static int Misused(void) { return -1; }
+
 int UseTheHeader(PFNVERSION version, PFNCOUNT count, PFNNAMES names);
 
 int UseTheHeader(PFNVERSION version, PFNCOUNT count, PFNNAMES names) {
@@ -24,10 +26,11 @@ int UseTheHeader(PFNVERSION version, PFNCOUNT count, PFNNAMES names) {
   HOSTHANDLE handle = 0;
   memset(&record, 0, sizeof record);
   memset(&element, 0, sizeof element);
+  PATHTEST_HOST_FILL_RESERVED(record, Misused);
   record.MoveTo = CountMove;
   element.cmd = 'm';
   if (version() != PATHTEST_INTERFACE_VERSION || count() < 1 || !names(0, &info, &entry)) return 1;
-  if (strlen(PATHTEST_PROJECT_VERSION) == 0 || handle != 0) return 1;
+  if (strlen(PATHTEST_PROJECT_VERSION) == 0 || handle != 0 || record.Reserved45[19] != Misused) return 1;
   return entry(&record) == PATHTEST_RESULT_OK && info->pfnEntry == entry && element.cmd == 'm' ? Moves
                                                                                                  : PATHTEST_RESULT_EXCEPTION;
 }

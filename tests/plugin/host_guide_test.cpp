@@ -3,6 +3,7 @@
 // operand stack it takes, that only GetOperand's result counts and that the
 // record is never written.
 
+#include <algorithm>
 #include <cstring>
 #include <regex>
 #include <set>
@@ -98,6 +99,47 @@ TEST_P(HostGuide, EveryRunCallsInTheOrderTheGuideGives) {
   }
 }
 
+// y grows upward and the box hangs down from the current point: a box 200
+// by 100 at (20, 220) takes the source rectangle to x 20 to 220 and y 120 to
+// 220; the plain effect keeps its 10 by 5, hanging from the point. The move
+// that set the current point is mapped too and comes back last, starting no
+// segment.
+TEST_P(HostGuide, TheBoxHangsDownFromTheCurrentPointAndItsMoveComesBackMapped) {
+  const struct {
+    const char* params;
+    double right, bottom;
+  } cases[] = {{"200 100;;(1 0 0;);;", 30, 215},
+               {"200 100;;(1 0 0;);SlantUp;0.5", 220, 120},
+               {"200 100;;(1 0 0;);FadeUp;0.4", 220, 120}};
+  for (const auto& c : cases) {
+    Prepare(c.params, 20, 220);
+    std::vector<HOSTPATH> path = SourcePath();
+    path.push_back(MakeElement('m', 20, 220));
+    host.SetPath(path);
+    ASSERT_EQ(Enter(), 0) << c.params;
+    std::vector<CHostCall> drawn;  // the bent path: from the NewPath to the first paint
+    bool bIn = false;
+    for (const CHostCall& call : host.Calls()) {
+      if (call.name == "NewPath" && drawn.empty()) bIn = true;
+      else if (call.name == "GSave" && bIn) break;
+      else if (bIn) drawn.push_back(call);
+    }
+    ASSERT_GE(drawn.size(), 3u) << c.params;
+    ASSERT_EQ(drawn.back().name, "MoveTo") << c.params << ": the current point's move comes back last";
+    EXPECT_NE(drawn[drawn.size() - 2].name, "MoveTo") << c.params;
+    double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+    for (size_t i = 0; i + 1 < drawn.size(); ++i)
+      for (size_t k = 0; k + 1 < drawn[i].args.size(); k += 2) {
+        left = std::min(left, drawn[i].args[k]), right = std::max(right, drawn[i].args[k]);
+        bottom = std::min(bottom, drawn[i].args[k + 1]), top = std::max(top, drawn[i].args[k + 1]);
+      }
+    EXPECT_NEAR(left, 20, 1e-9) << c.params;
+    EXPECT_NEAR(top, 220, 1e-9) << c.params << ": the box's top is at the current point";
+    EXPECT_NEAR(right, c.right, 1e-9) << c.params;
+    EXPECT_NEAR(bottom, c.bottom, 1e-9) << c.params << ": the box hangs down, y growing upward";
+  }
+}
+
 TEST_P(HostGuide, RunsUseEveryListedOperationAndNoOtherSlot) {
   std::set<std::string> used;
   for (const CRunCase& c : aRunCases) {
@@ -151,6 +193,28 @@ TEST_P(HostGuide, OnlyGetOperandsResultIsLookedAt) {
     EXPECT_TRUE(SameCalls(host.CallTexts(), plain)) << c.params;
     ExpectHostStateKept();
   }
+}
+
+}  // namespace
+
+namespace {
+
+int Misuse() { return -1; }
+int Kept() { return 0; }
+
+// The header's fill of the reserved slots reaches every slot that no
+// operation has, and none that an operation has.
+TEST(HostHeader, FillsEveryReservedSlotAndNoOperation) {
+  HOST record;
+  HOSTPROC* const slots = reinterpret_cast<HOSTPROC*>(&record);
+  for (int i = 0; i < PATHTEST_HOST_SLOTS; ++i) slots[i] = Kept;
+  PATHTEST_HOST_FILL_RESERVED(record, Misuse);
+  std::set<int> operations;
+#define PATHTEST_OPERATION_SLOT(name, slot, parameters) operations.insert(slot);
+  PATHTEST_HOST_OPERATIONS(PATHTEST_OPERATION_SLOT)
+#undef PATHTEST_OPERATION_SLOT
+  for (int i = 0; i < PATHTEST_HOST_SLOTS; ++i)
+    EXPECT_EQ(slots[i], operations.count(i) ? HOSTPROC(Kept) : HOSTPROC(Misuse)) << "slot " << i;
 }
 
 }  // namespace

@@ -7,15 +7,19 @@ runs the plug-in in the page, by a plain static web server (--site)."""
 import argparse
 import base64
 import os
+import re
 import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
 from selenium.webdriver.support.ui import WebDriverWait
 
 from studio_server import StaticSite, StudioServer
@@ -237,6 +241,182 @@ class StudioPageTest(unittest.TestCase):
         os.makedirs(os.path.dirname(ARGS.screenshot), exist_ok=True)
         self.browser.save_screenshot(ARGS.screenshot)
 
+    def blur(self):
+        self.browser.execute_script("document.activeElement && document.activeElement.blur()")
+
+    def shortcut(self, *keys):
+        self.blur()
+        actions = ActionChains(self.browser).key_down(Keys.CONTROL)
+        for key in keys:
+            actions = actions.key_down(key) if key == Keys.SHIFT else actions.send_keys(key)
+        actions.key_up(Keys.SHIFT).key_up(Keys.CONTROL).perform()
+
+    def test_a_two_line_centred_headline_keeps_its_lines_in_the_address(self):
+        self.load(self.server.url)
+        text = self.field("text")
+        self.assertEqual(text.tag_name, "textarea")
+        before = self.picture()
+        text.clear()
+        text.send_keys("Summer", Keys.ENTER, "sale")
+        self.wait(lambda: self.settled() and self.picture() != before, "a picture of two lines")
+        two_lines = self.picture()
+        self.wait(lambda: "text=Summer%0Asale" in self.browser.current_url, "the newline in the address")
+        self.browser.find_element(By.CSS_SELECTOR, "input[name=align][value=center]").click()
+        self.wait(lambda: self.settled() and self.picture() != two_lines, "the centred lines")
+        self.wait(lambda: "align=center" in self.browser.current_url, "the alignment in the address")
+        # A size of its own, typed.
+        size = self.field("size-number")
+        size.send_keys(Keys.CONTROL, "a")
+        size.send_keys("60")
+        self.wait(lambda: "Bold+60" in self.browser.current_url and self.settled(), "the size in the address")
+        picture, link = self.picture(), self.browser.current_url
+        first = self.browser.current_window_handle
+        self.browser.switch_to.new_window("tab")
+        self.load(link)
+        self.assertEqual(self.field("text").get_attribute("value"), "Summer\nsale")
+        self.assertTrue(self.browser.find_element(By.CSS_SELECTOR, "input[name=align][value=center]").is_selected())
+        self.assertEqual(self.field("size-number").get_attribute("value"), "60")
+        self.assertEqual(self.picture(), picture, "the link drew another picture")
+        self.browser.close()
+        self.browser.switch_to.window(first)
+
+    def test_numbers_stay_as_they_were_typed(self):
+        self.load(self.server.url)
+        number = self.field("effect-p-number")
+        number.send_keys(Keys.CONTROL, "a")
+        number.send_keys(".5")
+        self.wait(lambda: self.settled() and self.items()[-1] == "0.5 0.5", "the typed value in the string")
+        # Another control moves; the box that was typed into keeps its text.
+        self.changes(lambda: self.field("height").send_keys(Keys.ARROW_RIGHT), "the height slider")
+        self.assertEqual(number.get_attribute("value"), ".5")
+        # Colours typed into the string keep their numbers when a control moves.
+        field = self.field("params")
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("300 110;.5 .5 .5;1.25;(.5 .25 .125;0.3333 0.1 0.9;)h;SlantUp;0.123")
+        self.wait(lambda: self.settled() and self.field("effect-p-number").get_attribute("value") == "0.123",
+                  "the controls to follow the string")
+        self.changes(lambda: self.field("width").send_keys(Keys.ARROW_RIGHT), "the width slider")
+        self.assertEqual(self.params(), "301 110;0.5 0.5 0.5;1.25;(0.5 0.25 0.125;0.3333 0.1 0.9;)h;SlantUp;0.123")
+        # Only a slider writes its own rounded value into the box.
+        self.changes(lambda: self.field("effect-p").send_keys(Keys.ARROW_RIGHT), "the p slider")
+        self.assertEqual(self.field("effect-p-number").get_attribute("value"), self.items()[-1])
+        self.assertRegex(self.items()[-1], r"^0\.\d\d?$")
+
+    def test_undo_redo_and_back_step_through_designs(self):
+        self.load(self.server.url)
+        start = self.params()
+        self.assertFalse(self.field("undo").is_enabled())
+        slant = self.browser.find_element(By.CSS_SELECTOR, '#effects button[data-effect="SlantUp"]')
+        self.changes(slant.click, "choosing SlantUp")
+        chosen = self.params()
+        # A drag of thirty steps is one step back.
+        self.browser.execute_script("""
+            const slider = document.getElementById('effect-p');
+            for (let k = 1; k <= 30; ++k) {
+              slider.value = (0.5 + k / 100).toFixed(2);
+              slider.dispatchEvent(new Event('input', {bubbles: true}));
+            }""")
+        self.wait(lambda: self.settled() and self.items()[-1] == "0.8", "the end of the drag")
+        dragged = self.params()
+        self.wait(lambda: "0.8" in urllib.parse.unquote_plus(self.browser.current_url), "the drag in the address")
+        for act, wanted, what in [(lambda: self.shortcut("z"), chosen, "Ctrl+Z after the drag"),
+                                  (lambda: self.shortcut("z"), start, "Ctrl+Z after choosing SlantUp"),
+                                  (lambda: self.shortcut(Keys.SHIFT, "z"), chosen, "Ctrl+Shift+Z"),
+                                  (self.field("redo").click, dragged, "the redo button"),
+                                  (self.field("undo").click, chosen, "the undo button"),
+                                  (self.browser.back, start, "the browser's Back"),
+                                  (self.browser.forward, chosen, "the browser's Forward")]:
+            act()
+            self.wait(lambda: self.params() == wanted and self.settled(), f"{wanted!r} after {what}")
+        self.assertEqual(slant.get_attribute("aria-checked"), "true")
+        # A change after a step back drops the steps ahead of it.
+        self.changes(lambda: self.browser.find_element(By.CSS_SELECTOR, '#effects button[data-effect="Stop"]').click(),
+                     "choosing Stop")
+        self.wait(lambda: not self.field("redo").is_enabled(), "redo to have nothing ahead")
+
+    def test_presets_are_links_that_start_a_design(self):
+        self.load(self.server.url)
+        start = self.params()
+        links = self.browser.find_elements(By.CSS_SELECTOR, "#presets a")
+        names = [link.text for link in links]
+        for name in ["Sale headline", "Logo arc", "Badge"]:
+            self.assertIn(name, names)
+        badge = links[names.index("Badge")]
+        query = urllib.parse.parse_qs(urllib.parse.urlparse(badge.get_attribute("href")).query)
+        self.changes(badge.click, "the Badge preset")
+        self.assertEqual(self.params(), query["p"][0])
+        self.assertEqual(self.field("text").get_attribute("value"), query["text"][0])
+        self.browser.back()
+        self.wait(lambda: self.params() == start and self.settled(), "the design before the preset")
+        # Copying the string.
+        self.field("copy").click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.copied") == start, "the copied string")
+
+    def test_downloads_are_named_for_the_design_and_scaled(self):
+        self.load(self.server.url)
+        text = self.field("text")
+        text.clear()
+        text.send_keys("Summer sale!")
+        self.wait(lambda: self.settled() and "Summer" in self.browser.current_url, "the new text")
+        shown = self.browser.execute_script("const c = document.getElementById('picture'); return [c.width, c.height]")
+        Select(self.field("png-scale")).select_by_value("3")
+        self.browser.find_element(By.CSS_SELECTOR, '.downloads button[data-format="png"]').click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.downloaded"), "the download")
+        size = self.browser.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            createImageBitmap(window.studio.downloaded.blob).then(b => done([b.width, b.height]));""")
+        self.assertEqual(self.browser.execute_script("return window.studio.downloaded.name"),
+                         "chevronup-summer-sale.png")
+        self.assertEqual(size, [3 * shown[0], 3 * shown[1]])
+
+    def test_a_rejected_string_dims_the_last_picture_and_a_box_too_large_is_told(self):
+        self.load(self.server.url)
+        field = self.field("params")
+        for string, words in [("100;;();", "size"),
+                              ("5000 110;;(1 0 0;);SlantUp;0.5", "the box 5000 by 110 needs a page of")]:
+            shown = self.picture()
+            field.send_keys(Keys.CONTROL, "a")
+            field.send_keys(string)
+            self.wait(lambda: self.browser.execute_script("return window.studio.stale") and
+                      words in self.field("diagnosis").text, f"the refusal of {string!r}")
+            self.assertIn("dimmed", self.field("diagnosis").text)
+            self.assertNotIn("page you", self.field("diagnosis").text)
+            self.assertEqual(self.picture(), shown)
+            self.assertIn("stale", self.browser.find_element(By.CSS_SELECTOR, "#stage figure").get_attribute("class"))
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("200 80;;(1 0 0;);SlantUp;0.5")
+        self.wait(lambda: self.settled() and not self.browser.execute_script("return window.studio.stale"),
+                  "the picture drawn again")
+
+    def test_a_font_that_is_not_installed_is_warned_of_and_the_background_may_be_clear(self):
+        self.load(self.server.url + "?" + urllib.parse.urlencode(
+            {"p": "200 80;;(1 0 0;);SlantUp;0.5", "font": "NoSuchFamilyAtAll Bold 50", "bg": "none"}))
+        # The server has installed fonts, the static studio shipped ones.
+        self.wait(lambda: re.search("the font family 'NoSuchFamilyAtAll' is not (installed|shipped)",
+                                    self.field("diagnosis").text), "the font warning")
+        self.assertTrue(self.field("transparent").is_selected())
+        corner = self.browser.execute_script(
+            "return [...document.getElementById('picture').getContext('2d').getImageData(0, 0, 1, 1).data]")
+        self.assertEqual(corner[3], 0, "the corner of a transparent page is clear")
+
+    def test_on_a_narrow_screen_the_picture_comes_first(self):
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                     {"width": 375, "height": 812, "deviceScaleFactor": 2, "mobile": True})
+        try:
+            self.load(self.server.url)
+            picture, controls, params = (self.browser.execute_script(
+                f"return document.querySelector('{selector}').getBoundingClientRect().toJSON()")
+                for selector in ("#picture", "#controls", "#params"))
+            self.assertLess(picture["bottom"], controls["top"], "the controls come after the picture")
+            self.assertLess(picture["top"], params["top"])
+            self.assertLessEqual(picture["right"], 375)
+            self.assertLessEqual(self.browser.execute_script("return document.documentElement.scrollWidth"), 375,
+                                 "the page scrolls sideways")
+            os.makedirs(os.path.dirname(ARGS.screenshot), exist_ok=True)
+            self.browser.save_screenshot(ARGS.screenshot.replace(".png", "-narrow.png"))
+        finally:
+            self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
     def test_a_subdivision_past_the_limit_is_refused_with_the_reason(self):
         self.load(self.server.url)
         shown = self.picture()
@@ -291,7 +471,8 @@ class StudioPageTest(unittest.TestCase):
         self.browser.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
         for format, start in [("svg", b"<svg xmlns"), ("png", b"\x89PNG\r\n")]:
             self.browser.find_element(By.CSS_SELECTOR, f'.downloads button[data-format="{format}"]').click()
-            path = os.path.join(folder, f"pathtest.{format}")
+            # Named after the effect and the text, as every download is.
+            path = os.path.join(folder, f"chevronup-ab中.{format}")
             self.wait(lambda: os.path.exists(path) and os.path.getsize(path) > 0, f"the {format} download")
             with open(path, "rb") as f:
                 data = f.read()

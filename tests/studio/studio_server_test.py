@@ -134,16 +134,64 @@ class StudioServerTest(unittest.TestCase):
     def test_render_fields_take_the_previews_defaults_and_are_used(self):
         status, _, plain = self.client.render({"params": TYPICAL})
         self.assertEqual(status, 200)
-        self.assertEqual(png_size(plain), (400, 240))
         _, _, sized = self.client.render({"params": TYPICAL, "page": [123, 77]})
         self.assertEqual(png_size(sized), (123, 77))
         defaults = {"text": "Envelope", "font": "Sans Bold 72", "background": "white", "subdivide": 0,
-                    "format": "png", "page": [400, 240]}
+                    "format": "png", "align": "left", "scale": 1}
         self.assertEqual(self.client.render({"params": TYPICAL, **defaults})[2], plain)
         for field, value in [("text", "Other"), ("font", "Serif 72"), ("background", "#336699"),
-                             ("subdivide", 3)]:
+                             ("background", "#369"), ("subdivide", 3), ("page", [400, 240])]:
             _, _, changed = self.client.render({"params": TYPICAL, field: value})
             self.assertNotEqual(changed, plain, f"{field} {value!r} made no difference")
+
+    def test_without_a_page_the_page_fits_the_drawing_and_a_scale_multiplies_the_png(self):
+        box = "300 110;;(1 0 0;);ChevronUp;0.6 0.5"
+        for body, size in [({}, (340, 150)), ({"scale": 3}, (1020, 450)), ({"scale": 1.5}, (510, 225)),
+                           # The plain effect keeps the text's size, two lines of it past the box.
+                           ({"text": "Two\nlines", "font": "Sans 100"}, None)]:
+            params = "10 10;;(1 0 0;);;" if "text" in body else box
+            status, _, picture = self.client.render({"params": params, **body})
+            self.assertEqual(status, 200, body)
+            if size:
+                self.assertEqual(png_size(picture), size, body)
+            else:
+                width, height = png_size(picture)
+                self.assertGreater(height, 2 * 100, "two lines of a font 100 units tall, and the margins")
+        # A vector picture keeps its units whatever the scale.
+        svg = [self.client.render({"params": box, "format": "svg", **scale})[2] for scale in ({}, {"scale": 3})]
+        # (cairo numbers its ids afresh in every file)
+        self.assertEqual(*(re.sub(rb"\d{4,}", b"N", picture) for picture in svg))
+        self.assertIn(b'width="340"', svg[0])
+
+    def test_a_box_past_the_page_limit_is_refused_for_the_box(self):
+        for body, words in [({"params": "5000 100;;(1 0 0;);SlantUp;.5"},
+                             "the box 5000 by 100 needs a page of 5040 by 140 with its margin, past the page limit"),
+                            ({"params": "2000 1000;;(1 0 0;);SlantUp;.5", "scale": 2},
+                             "a PNG of 4080 by 2080 pixels, past the page limit"),
+                            ({"params": TYPICAL, "page": [2000, 2000], "scale": 1.5},
+                             "the page 2000 by 2000 at a scale of 1.5 makes a PNG of 3000 by 3000 pixels")]:
+            status, kind, answer = self.client.render(body)
+            self.assert_json_error(status, kind, answer, 413, words)
+            self.assertIn(words, json.loads(answer)["error"])
+        # The lines of a text stand as asked, under the widest.
+        lines = {"params": "10 10;;(1 0 0;);;", "text": "Wide line\nI", "font": "Sans 40"}
+        pictures = {align: self.client.render({**lines, "align": align})[2] for align in ("left", "center", "right")}
+        self.assertEqual(len(set(pictures.values())), 3, "the alignment made no difference")
+        self.assertEqual(len({png_size(p) for p in pictures.values()}), 1, "the alignment changed the page")
+        self.assert_json_error(*self.client.render({"params": TYPICAL, "scale": 0}), 400, "a scale of 0")
+        self.assert_json_error(*self.client.render({"params": TYPICAL, "align": "middle"}), 400, "an unknown side")
+
+    def test_warnings_say_what_the_preview_says(self):
+        for body, words in [({"params": TYPICAL, "font": "NoSuchFamilyAtAll Bold 40"},
+                             "the font family 'NoSuchFamilyAtAll' is not installed"),
+                            ({"params": "400 80;;(1 0 0;);SlantUp;.5", "page": [300, 100]},
+                             "the drawing reaches past the page, 120 units past the right edge")]:
+            self.client.connection.request("POST", "/api/render", json.dumps(body),
+                                           {"Content-Type": "application/json"})
+            response = self.client.connection.getresponse()
+            response.read()
+            self.assertEqual(response.status, 200, body)
+            self.assertIn(words, urllib.parse.unquote(response.getheader("X-Pathtest-Warning", "")), body)
 
     def test_rejected_strings_get_the_diagnosis(self):
         for params, item in [("100;;();", 1), ("100 50;(1 0 0;);Stop;0.5", None), ("100 50;;(1 0 0;0 0 1;)", None),
@@ -203,7 +251,7 @@ class StudioServerTest(unittest.TestCase):
             status, _, _, warning = self.render_with_headers({"params": params, "text": text}, "X-Pathtest-Warning")
             self.assertEqual(status, 200, text)
             warning = urllib.parse.unquote(warning or "")
-            self.assertEqual(len(notes), len(warning.splitlines()), warning)
+            self.assertEqual(bool(notes), bool(warning), warning)
             for note in notes:
                 self.assertIn(note, warning)
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <cairo.h>
+#include <strings.h>
 
 #include "hosts/recording_host.h"
 #include "hosts/subdivide.h"
@@ -157,6 +159,20 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
       {{"--subdivide", "0", szWorked}, 2, "--subdivide wants a length above 0"},
       {{"--at", "1;2", szWorked}, 2, "--at wants X,Y"},
       {{"--background", "#12345g", szWorked}, 2, "--background wants"},
+      {{"--background", "#ff", szWorked}, 2, "--background wants"},
+      {{"--background", "#fg0", szWorked}, 2, "--background wants"},
+      {{"--align", "middle", szWorked}, 2, "--align wants left, center or right, not 'middle'"},
+      {{"--scale", "0", szWorked}, 2, "--scale wants a number above 0, not '0'"},
+      {{"--dpi", "-72", szWorked}, 2, "--dpi wants a number above 0"},
+      {{"--scale", "2", "--dpi", "144", szWorked}, 2, "give --scale or --dpi, not both"},
+      {{"--page", "2000x2000", "--scale", "1.01", szWorked}, 2,
+       "--page 2000 by 2000 at --scale makes a PNG of 2020 by 2020 pixels, past the page limit"},
+      {{"--scale", "20", szWorked}, 2,
+       "the box 200 by 100 needs a page of 240 by 140 units with its margin, a PNG of 4800 by 2800 pixels, past the "
+       "page limit: at most 4000 on a side and 4000000 in area; choose a smaller --scale"},
+      {{"5000 100;;(0 0 1;);SlantUp;.5"}, 2,
+       "the box 5000 by 100 needs a page of 5040 by 140 units with its margin, past the page limit: at most 4000 on "
+       "a side and 4000000 in area; make the box smaller, or give --page to draw a part of it"},
       {{"-o"}, 2, "option '-o' needs a value"},
       {{"-o", "", szWorked}, 2, "-o '': name a .png, .svg or .pdf file, or /dev/null"},
       {{"--font", "", szWorked}, 2, "--font '' names no font; give one such as \"Sans Bold 72\""},
@@ -170,6 +186,8 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
       {{"--plugin", Fake("no_names"), szWorked}, 3, "is not a plug-in: it exports no 'Names'"},
       {{"--plugin", Fake("other_command"), szWorked}, 3, "has no command \"pathtest\" among its 1 command"},
       {{"--plugin", Fake("old_version"), szWorked}, 3, "reports version 629, not 630"},
+      {{"--plugin", "lib32.so", szWorked}, 3,
+       "cannot load 'lib32.so': this is a 32-bit library; the preview is 64-bit, use " PLUGIN},
       {{"-o", "x.bmp", szWorked}, 4, "cannot tell the format of 'x.bmp': name it .png, .svg or .pdf"},
       {{"-o", "x", szWorked}, 4, "cannot tell the format of 'x'"},
       {{"-o", "no/such/dir/x.png", szWorked}, 4, "cannot write 'no/such/dir/x.png': No such file or directory"},
@@ -177,6 +195,8 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
        "cannot write the trace 'no/such/dir/t.txt': No such file or directory"},
       {{"--trace", "/dev/full", "-o", "x.png", szWorked}, 4, "cannot write the trace '/dev/full': No space left"},
   };
+  // The start of a 32-bit library is all the loader reads before it refuses one.
+  std::ofstream(In("lib32.so")) << std::string("\x7f" "ELF\x01\x01\x01", 7) << std::string(57, '\0');
   for (const CCase& c : cases) {
     std::string line;
     for (const std::string& a : c.args) line += " '" + a + "'";
@@ -213,6 +233,8 @@ TEST_F(PreviewTest, CaretStandsUnderThePlaceInTheString) {
   } cases[] = {
       {"100 50;;(1 0 0;\xc3\xa9 0 0;);", "  100 50;;(1 0 0;\xc3\xa9 0 0;);\n                 ^\n"},
       {"100 50;;(\t1 0;);", "  100 50;;( 1 0;);\n               ^\n"},
+      // The list is not closed before the effect's name: the ';' is missing before the ')'.
+      {"300 80;;(0 0 1);SlantUp;0.5", "  300 80;;(0 0 1);SlantUp;0.5\n                ^\n"},
       // A byte that begins no character is shown as \xHH and takes four columns.
       {"100 50;;(1 0 0;)\xe2\x82h;Stop", "  100 50;;(1 0 0;)\\xE2\\x82h;Stop\n                  ^\n"},
       {"100 50;;\xff(1 0 0;);", "  100 50;;\\xFF(1 0 0;);\n          ^\n"},
@@ -510,7 +532,7 @@ TEST_F(PreviewTest, HelpTellsTheDefaultsInUse) {
     }
     return values;
   };
-  for (const char* option : {"--text", "--font", "--at", "--page", "--background"}) {
+  for (const char* option : {"--text", "--font", "--align", "--background", "--scale"}) {
     const std::vector<std::string> told = defaults(option);
     ASSERT_FALSE(told.empty()) << option << " tells no default in:\n" << help;
     ASSERT_EQ(Preview({"-o", "x.png", szWorked}).status, 0);
@@ -565,13 +587,14 @@ TEST_F(PreviewTest, GalleryLabelsStandOutFromTheBackground) {
 TEST_F(PreviewTest, SaysWhenNothingOfTheDrawingLiesOnThePage) {
   const std::string szMessage = "pathtest-preview: warning: nothing of the drawing lies on the page\n";
   for (const char* format : {"x.png", "x.svg", "x.pdf"}) {
-    const CRun off = Preview({"1e15 1e15;;(1 0 0;0 0 1;)h;SlantUp;.5", "-o", format});
+    const CRun off = Preview({"1e15 1e15;;(1 0 0;0 0 1;)h;SlantUp;.5", "--page", "400x240", "-o", format});
     EXPECT_EQ(off.status, 0) << off.err;
     EXPECT_EQ(off.err, szMessage) << format;
     EXPECT_TRUE(Exists(In(format))) << format;
-    const CRun on = Preview({"1e3 1e3;;(1 0 0;0 0 1;)h;SlantUp;.5", "-o", format});
+    const CRun on = Preview({"1e3 1e3;;(1 0 0;0 0 1;)h;SlantUp;.5", "--page", "400x240", "-o", format});
     EXPECT_EQ(on.status, 0) << on.err;
-    EXPECT_EQ(on.err, "") << format << ": part of a box a thousand units tall lies on the page";
+    EXPECT_EQ(on.err.find("nothing of the drawing"), std::string::npos)
+        << format << ": part of a box a thousand units tall lies on the page";
   }
 }
 
@@ -615,6 +638,284 @@ TEST_F(PreviewTest, SaysWhenTheTextHasNoOutlines) {
         << "text '" << text << "'";
     EXPECT_TRUE(Exists(In("x.png"))) << "text '" << text << "'";
   }
+}
+
+// A PNG as its pixels, and where they differ from the background.
+struct CImage {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // premultiplied ARGB, row by row
+
+  explicit CImage(const std::string& path) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+      cairo_surface_flush(image);
+      width = cairo_image_surface_get_width(image);
+      height = cairo_image_surface_get_height(image);
+      const int stride = cairo_image_surface_get_stride(image);
+      const unsigned char* data = cairo_image_surface_get_data(image);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels.push_back(*reinterpret_cast<const uint32_t*>(data + y * stride + x * 4));
+    }
+    cairo_surface_destroy(image);
+  }
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+  // The smallest box of pixels that are not the background's, as
+  // left, top, right, bottom (exclusive), y downward; all -1 when none.
+  std::vector<int> Ink(uint32_t background = 0xffffffff) const {
+    std::vector<int> box = {width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (At(x, y) != background)
+          box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
+    return box[2] < 0 ? std::vector<int>{-1, -1, -1, -1} : box;
+  }
+  int InkCount(uint32_t background = 0xffffffff) const {
+    return int(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != background; }));
+  }
+};
+
+// Without --page the page is the drawing with a margin of 20 units on every
+// side, whatever reaches past the box: a plain effect keeps the text's size,
+// a wide outline stands out, a negative width hangs the box to the left.
+// Where the drawing is the box, the page is the box's size and the margins;
+// no ink ever lies in the margin, and where the ink is the drawing it stands
+// at the margin on every side.
+TEST_F(PreviewTest, PageFitsTheDrawingWithItsMargin) {
+  struct CCase {
+    std::vector<std::string> args;
+    double scale;
+    int width, height;  // the page in pixels; 0: the ink's with its margins
+  } cases[] = {
+      {{"300 80;;(0 0 1;);SlantUp;0.5"}, 1, 340, 120},
+      {{"300 80;0 0 0;12;(1 1 0;);ChevronUp;0.6 0.5"}, 1, 352, 125},
+      {{"10 10;;(0 0 1;);;", "--font", "Sans Bold 100"}, 1, 0, 0},
+      {{"10 10;;(0 0 1;);;", "--text", "Wide line\nnarrow", "--align", "right"}, 1, 0, 0},
+      {{"-300 -80;;(0 0 1;);FadeUp;0.4"}, 1, 340, 120},
+      {{"400 200;;(1 0 0;0 0 1;)v;Stop;0.4", "--text", "Sale\nNow on", "--align", "center"}, 1, 440, 240},
+      {{"300 80;;(0 0 1;);SlantUp;0.5", "--scale", "3"}, 3, 1020, 360},
+      {{"300 80;;(0 0 1;);SlantUp;0.5", "--dpi", "144"}, 2, 680, 240},
+  };
+  for (const CCase& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", "x.png"});
+    const CRun run = Preview(args);
+    ASSERT_EQ(run.status, 0) << c.args[0] << ": " << run.err;
+    EXPECT_EQ(run.err, "") << c.args[0];
+    const CImage image(In("x.png"));
+    const std::vector<int> ink = image.Ink();
+    ASSERT_GE(ink[0], 0) << c.args[0] << ": nothing drawn";
+    if (c.width > 0) EXPECT_EQ(image.width, c.width) << c.args[0];
+    if (c.height > 0) EXPECT_EQ(image.height, c.height) << c.args[0];
+    const double margin = 20 * c.scale, slack = 1.5 * c.scale;
+    const int margins[] = {ink[0], ink[1], image.width - ink[2], image.height - ink[3]};
+    const bool tight[] = {c.width == 0, c.height == 0, c.width == 0, c.height == 0};
+    for (int side = 0; side < 4; ++side) {
+      EXPECT_GE(margins[side], margin - slack) << c.args[0] << ": ink in the margin, side " << side;
+      if (tight[side]) EXPECT_LE(margins[side], margin + slack) << c.args[0] << ": side " << side;
+    }
+  }
+}
+
+// A drawing that reaches past a page given is cut, and the warning says by
+// how much on which side; one that fits says nothing. The box is filled in
+// one colour, so the drawing is the box.
+TEST_F(PreviewTest, WarnsHowFarTheDrawingReachesPastAGivenPage) {
+  const std::string box = "400 80;;(0 0 1;);SlantUp;0.5";
+  struct CCase {
+    std::vector<std::string> args;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {{"--page", "300x100"}, "warning: the drawing reaches past the page, 120 units past the right edge, and is cut "
+                              "there; the page is 300 by 100 units and the drawing 400 by 80 (leave out --page to "
+                              "fit the page to the drawing)\n"},
+      {{"--page", "300x60"}, "120 units past the right edge and 40 past the bottom, and is cut there"},
+      {{"--page", "500x60", "--at", "-10,70"}, "10 units past the left edge, 10 past the top and 10 past the bottom"},
+      // The page reaches from (0, 0) to the drawing and its margin.
+      {{"--at", "-10,70"}, "10 units past the left edge and 10 past the bottom, and is cut there; the page is 410 by "
+                          "90 units and the drawing 400 by 80 (leave out --page and --at"},
+      {{"--page", "440x120"}, ""},
+      {{"--at", "30,100"}, ""},
+  };
+  for (const CCase& c : cases) {
+    for (const char* format : {"x.png", "x.svg", "x.pdf"}) {
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), {"-o", format, box});
+      const CRun run = Preview(args);
+      EXPECT_EQ(run.status, 0) << c.args[1] << ": " << run.err;
+      EXPECT_TRUE(Exists(In(format))) << c.args[1];
+      if (c.warning.empty())
+        EXPECT_EQ(run.err, "") << c.args[1] << " " << format;
+      else
+        EXPECT_NE(run.err.find(c.warning), std::string::npos)
+            << c.args[1] << " " << format << "\nwanted: " << c.warning << "\ngot: " << run.err;
+    }
+  }
+}
+
+// --scale and --dpi draw the same picture on more pixels; SVG and PDF keep
+// their units and take no scale.
+TEST_F(PreviewTest, ScaleDrawsThePngOnMorePixelsOnly) {
+  const std::string params = "300 80;0 0 0;2;(1 0 0;0 0 1;)h;SlantUp;0.5";
+  ASSERT_EQ(Preview({"-o", "one.png", params}).status, 0);
+  ASSERT_EQ(Preview({"--scale", "3", "-o", "three.png", params}).status, 0);
+  ASSERT_EQ(Preview({"--dpi", "216", "-o", "dpi.png", params}).status, 0);
+  const CImage one(In("one.png")), three(In("three.png"));
+  EXPECT_EQ(three.width, 3 * one.width);
+  EXPECT_EQ(three.height, 3 * one.height);
+  EXPECT_EQ(ReadFile(In("dpi.png")), ReadFile(In("three.png"))) << "--dpi 216 is --scale 3";
+  // The drawing covers nine times the pixels, and the colours stand where
+  // they stood: sampled at the centres of a coarse grid.
+  // (fewer: the pixels that antialiasing touches along the edges weigh less)
+  EXPECT_GT(three.InkCount(), 8 * one.InkCount());
+  EXPECT_LT(three.InkCount(), 9 * one.InkCount());
+  int differing = 0, samples = 0;
+  for (int y = 2; y < one.height; y += 5)
+    for (int x = 2; x < one.width; x += 5) {
+      const uint32_t a = one.At(x, y), b = three.At(3 * x + 1, 3 * y + 1);
+      ++samples;
+      for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 48) {
+          ++differing;
+          break;
+        }
+    }
+  EXPECT_LT(differing, samples / 50) << "of " << samples << " samples";
+  for (const char* file : {"x.svg", "x.pdf"}) {
+    ASSERT_EQ(Preview({"-o", file, params}).status, 0);
+    const std::string plain = ReadFile(In(file));
+    ASSERT_EQ(Preview({"--scale", "3", "-o", file, params}).status, 0);
+    EXPECT_EQ(ReadFile(In(file)), plain) << file;
+  }
+}
+
+// The gallery drawn at twice the pixels is the gallery doubled, labels and
+// all: a label laid out for other pixels than its own would run wider, to
+// the page's right edge.
+TEST_F(PreviewTest, GalleryScalesWholeWithItsLabels) {
+  for (const char* scale : {"1", "2"}) {
+    ASSERT_EQ(Preview({"--gallery", "--scale", scale, "-o", "x.png"}).status, 0) << scale;
+    const CImage image(In("x.png"));
+    const int n = std::atoi(scale);
+    EXPECT_EQ(image.width % n, 0) << scale;
+    int edge = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = image.width - 4 * n; x < image.width; ++x) edge += image.At(x, y) != 0xffffffff;
+    EXPECT_EQ(edge, 0) << "--scale " << scale << ": the drawing reaches the page's right edge";
+  }
+}
+
+TEST_F(PreviewTest, ListsTheEffectsAndTheFonts) {
+  const CRun effects = Preview({"--list-effects"});
+  ASSERT_EQ(effects.status, 0) << effects.err;
+  const std::vector<std::string> lines = Lines(effects.out);
+  const struct {
+    const char* name;
+    const char* parameters;
+    const char* summary;
+  } wanted[] = {
+      {"''", "-", "keeping its size"},
+      {"SlantUp", "p=0.5", "sheared to rise to the right"},
+      {"ChevronDown", "p=0.6 turn=0.5", "a V"},
+      {"Stop", "p=0.4 [ramp=0.3]", "an octagon"},
+      {"FadeLeft", "p=0.3", "the columns shorten to the left"},
+  };
+  ASSERT_EQ(lines.size(), 14u) << effects.out;
+  for (const auto& w : wanted) {
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.compare(0, std::strlen(w.name) + 1, std::string(w.name) + " ") == 0;
+    });
+    ASSERT_NE(line, lines.end()) << w.name << " not listed:\n" << effects.out;
+    EXPECT_NE(line->find(std::string(" ") + w.parameters + " "), std::string::npos) << *line;
+    EXPECT_NE(line->find(w.summary), std::string::npos) << *line;
+  }
+
+  const CRun fonts = Preview({"--list-fonts"});
+  ASSERT_EQ(fonts.status, 0) << fonts.err;
+  const std::vector<std::string> families = Lines(fonts.out);
+  for (const char* family : {"DejaVu Sans", "DejaVu Serif", "Lohit Devanagari"})
+    EXPECT_NE(std::find(families.begin(), families.end(), family), families.end()) << family << "\n" << fonts.out;
+  EXPECT_TRUE(std::is_sorted(families.begin(), families.end(), [](const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  })) << fonts.out;
+}
+
+// The short form of a colour is each digit twice.
+TEST_F(PreviewTest, BackgroundsOfEveryFormPaintThePage) {
+  struct CCase {
+    const char* background;
+    uint32_t pixel;  // ARGB
+  } cases[] = {{"#ff0", 0xffffff00}, {"#FF0", 0xffffff00}, {"#ffff00", 0xffffff00}, {"1,1,0", 0xffffff00},
+               {"#08c", 0xff0088cc}, {"black", 0xff000000}, {"none", 0x00000000}};
+  for (const CCase& c : cases) {
+    const CRun run = Preview({"--background", c.background, "-o", "x.png", szWorked});
+    ASSERT_EQ(run.status, 0) << c.background << ": " << run.err;
+    EXPECT_EQ(CImage(In("x.png")).At(0, 0), c.pixel) << c.background;
+  }
+}
+
+TEST_F(PreviewTest, SaysTheTextIsEmptyAtASizeOfNothing) {
+  const CRun run = Preview({"--font", "Sans 0", "-o", "x.png", szWorked});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "pathtest-preview: warning: the text is empty at the font's size, 0: its outlines cover no area, so the "
+            "command had nothing to bend or fill; give the font a size above 0\n");
+  const CRun small = Preview({"--font", "Sans 1", "-o", "x.png", szWorked});
+  EXPECT_EQ(small.err, "") << "a text one unit tall is drawn";
+}
+
+// The gallery's cells are as large as the largest drawing among them: the
+// plain effect's text, long and large, stays in its cell, clear of the
+// next one's column.
+TEST_F(PreviewTest, GalleryCellsFitTheirText) {
+  const CRun run = Preview({"--gallery", "--text", "Привет 你好", "--font", "Serif Bold 40", "-o", "x.png"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const CImage image(In("x.png"));
+  const std::vector<HOSTPATH> text = TextPath("Привет 你好", "Serif Bold 40", 0, 0);
+  double left = 1e9, right = -1e9;
+  for (const HOSTPATH& e : text) left = std::min(left, e.x), right = std::max(right, e.x);
+  EXPECT_GE(image.width, 2 * (right - left)) << "two columns of cells as wide as the text";
+  // No ink in the columns where one cell meets the next, down the first row.
+  const int boundary = image.width / 2;
+  int touching = 0;
+  for (int y = 0; y < 140; ++y)
+    for (int x = boundary - 3; x < boundary + 3; ++x) touching += image.At(x, y) != 0xffffffff;
+  EXPECT_EQ(touching, 0) << "the plain cell's text runs into the next cell";
+}
+
+// In joined scripts the glyphs overlap where they meet, and each glyph's
+// own contour is stroked inside its neighbour. The union of the contours has
+// no strokes inside the letters: counted where the filled text is solid
+// well around a pixel. The filled shape stays the same.
+TEST_F(PreviewTest, MergedOutlinesStrokeOnlyTheOuterEdge) {
+  for (const char* text : {"नमस्ते दुनिया", "مرحبا بالعالم"}) {
+    auto draw = [&](const std::string& params, bool bMerge) {
+      std::vector<std::string> args = {"--text", text,    "--font", "Sans 60", "--page", "700x160",
+                                       "--scale", "3", "-o",   "x.png",   params};
+      if (bMerge) args.insert(args.begin(), "--merge-outlines");
+      const CRun run = Preview(args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      return CImage(In("x.png"));
+    };
+    const std::string outline = "600 100;0 0 0;1;();;", fill = "600 100;;(0 0 0;);;";
+    const CImage solid = draw(fill, false), merged = draw(outline, true), separate = draw(outline, false);
+    auto inside = [&](const CImage& strokes) {
+      int n = 0;
+      for (int y = 4; y + 4 < solid.height; ++y)
+        for (int x = 4; x + 4 < solid.width; ++x) {
+          bool bDeep = true;
+          for (int dy = -4; dy <= 4 && bDeep; ++dy)
+            for (int dx = -4; dx <= 4 && bDeep; ++dx) bDeep = solid.At(x + dx, y + dy) == 0xff000000;
+          n += bDeep && (strokes.At(x, y) & 0xff) < 128;
+        }
+      return n;
+    };
+    EXPECT_GT(inside(separate), 20) << text << ": the glyphs of this text do not overlap";
+    EXPECT_LE(inside(merged), 2) << text << ": strokes remain inside the letters";
+    EXPECT_NEAR(draw(fill, true).InkCount(), solid.InkCount(), 0.01 * solid.InkCount()) << text << ": the shape changed";
+  }
+  std::string help = Preview({"--help"}).out;
+  std::replace(help.begin(), help.end(), '\n', ' ');
+  EXPECT_NE(help.find("short straight segments"), std::string::npos) << "--help says what merging costs";
 }
 
 }  // namespace

@@ -107,8 +107,11 @@ protected:
     return status == 0;
   }
 
+  // Every picture but the gallery on the one page size the renderers are
+  // set up for.
   bool Preview(const std::string& args, const std::string& output) {
-    return Run(std::string(PREVIEW) + " --plugin " + Quoted(PLUGIN) + " " + args + " -o " + Quoted(In(output)));
+    const std::string page = args.find("--gallery") == std::string::npos ? " --page 400x240 " : " ";
+    return Run(std::string(PREVIEW) + " --plugin " + Quoted(PLUGIN) + page + args + " -o " + Quoted(In(output)));
   }
 
   // The picture that a renderer makes of a file, by its name.
@@ -219,6 +222,10 @@ TEST_F(VectorRenderTest, ARealGradientRunsWithoutDipsInAnyRenderer) {
         const int nx = box.bVertical ? x : x + 1, ny = box.bVertical ? y + 1 : y;
         if (!bInside[size_t(ny) * size_t(image.width) + size_t(nx)]) continue;
         const CPixel& q = image.At(nx, ny);
+        // Only between pixels the letters cover fully, red and blue adding up
+        // to a whole within rounding: along a letter's edge the coverage, not
+        // the gradient, sets the colour.
+        if (p.red + p.blue < 253 || q.red + q.blue < 253) continue;
         steps += q.red > p.red + 2 || q.blue + 2 < p.blue;
       }
       EXPECT_EQ(dips, 0u) << "dark pixels among " << inside.size() << " inside the gradient";

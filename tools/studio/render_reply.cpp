@@ -14,6 +14,7 @@
 #include "tools/diagnosis.h"
 #include "tools/font_warning.h"
 #include "tools/messages.h"
+#include "tools/page_fit.h"
 #include "tools/run.h"
 #include "tools/studio/limits.h"
 #include "tools/studio/render_request.h"
@@ -53,6 +54,24 @@ CReply Rejection(const std::string& params) {
   return JsonReply(422, body);
 }
 
+std::string Size(double width, double height) { return FormatNumber(width) + " by " + FormatNumber(height); }
+
+// Why the page cannot be drawn, said of what the request gave: the page and
+// the scale, or else the box, to which alone a page is fitted before it is
+// refused.
+std::string PageRefusal(const CRenderRequest& request, double width, double height, double scale) {
+  const std::string pixels = Size(std::ceil(width * scale), std::ceil(height * scale)) + " pixels";
+  if (!request.bFitPage)
+    return "the page " + Size(width, height) + " at a scale of " + FormatNumber(scale) + " makes a PNG of " + pixels +
+           ", past the page limit: " + PageLimitText() + "; choose a smaller scale";
+  const std::optional<CRealRect> box = ParameterBox(request.sParams);
+  std::string text = box ? "the box " + Size(box->Width(), box->Height()) : std::string("the drawing");
+  text += " needs a page of " + Size(width, height) + " with its margin" + (scale != 1 ? ", a PNG of " + pixels : "") +
+          ", past the page limit: " + PageLimitText() + "; " + (scale != 1 ? "choose a smaller scale or " : "") +
+          "make the box smaller";
+  return text;
+}
+
 }  // namespace
 
 std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
@@ -74,11 +93,10 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
   std::string reason;
   if (!ReadRenderRequest(body, request, status, reason)) return ErrorReply(status, reason);
 
-  // Where the preview puts the box by default: the margin in from the
-  // page's top-left corner, in a user space whose y grows upward.
-  const double x = dPageMargin, y = request.dPageHeight - dPageMargin;
+  // The outlines are laid out once, at the origin, measured there and
+  // moved to the current point.
   int unknownGlyphs = 0;
-  const std::vector<HOSTPATH> outlines = TextPath(request.sText, request.sFont, x, y, &unknownGlyphs);
+  std::vector<HOSTPATH> outlines = TextPath(request.sText, request.sFont, 0, 0, request.Align, &unknownGlyphs);
   if (std::chrono::steady_clock::now() > deadline || (budget.pCancel && budget.pCancel->load())) return Abandoned();
   if (request.dSubdivide > 0 && SubdividedPiecesAtMost(outlines, request.dSubdivide) > dMaxPieces)
     return ErrorReply(413, "subdividing this text into pieces " + FormatNumber(request.dSubdivide) +
@@ -89,12 +107,37 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
                                " long needs more than " + std::to_string(nMaxPiecesPerSegment) +
                                " pieces for one segment; choose a longer length");
 
-  CPage page(request.Format, request.dPageWidth, request.dPageHeight, request.Background);
+  // Where the preview puts the box: on a page fitted to the drawing, the
+  // margin in from its top-left corner, in a user space whose y grows
+  // upward; a page that was given has the box there too.
+  const CRunDeadline runDeadline{deadline, budget.pCancel};
+  const CMeasuredRun drawing = DrawingExtent(entry, outlines, request.dSubdivide, request.sParams, &runDeadline);
+  if (drawing.bAbandoned) return Abandoned();
+  if (drawing.nResult == nResultBadParameters) return Rejection(request.sParams);
+  const CRealRect& extent = drawing.painted;
   int result = 0;
+  double width = request.dPageWidth, height = request.dPageHeight;
+  double x = dPageMargin, y = height - dPageMargin;
+  const double scale = request.Format == EFormat::png ? request.dScale : 1;
+  if (request.bFitPage && IsFinite(extent)) {
+    const CPlacement fit = FitDrawing(extent, ParameterBox(request.sParams), dPageMargin, scale);
+    width = fit.width, height = fit.height, x = fit.x, y = fit.y;
+  } else if (request.bFitPage) {
+    const CPreviewOptions defaults;
+    width = defaults.pageWidth, height = defaults.pageHeight, y = height - dPageMargin;
+  }
+  if (!PageWithinLimits(width * scale, height * scale))
+    return ErrorReply(413, PageRefusal(request, width, height, scale));
+  for (HOSTPATH& e : outlines) {
+    e.x += x;
+    e.y += y;
+  }
+
+  CPage page(request.Format, width, height, request.Background, scale);
   std::vector<std::string> problems;
   bool bNonFinite = false, bClamped = false;
   {
-    CCairoHost host(page.Context(), request.dPageHeight);
+    CCairoHost host(page.Context(), height);
     host.SetDeadline(deadline, budget.pCancel);
     result = RunOnOutlines(host, entry, outlines, request.dSubdivide, x, y, request.sParams);
     if (host.Abandoned()) return Abandoned();
@@ -110,12 +153,18 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
   CReply reply;
   reply.sContentType = ContentType(request.Format);
   reply.sBody = page.Bytes();
-  // Every note that applies, in one header, a line each.
-  std::vector<std::string> notes;
-  if (const std::optional<std::string> warning = EffectNameWarning(request.sParams)) notes.push_back(*warning);
-  if (const std::optional<std::string> warning = MissingGlyphWarning(unknownGlyphs)) notes.push_back(*warning);
-  if (bNonFinite) notes.push_back("the command gave paths with coordinates that are not finite; they were not painted");
-  if (bClamped) notes.push_back(ClampedStrokeText(dStrokeDiagonals));
-  for (const std::string& note : notes) reply.sWarning += (reply.sWarning.empty() ? "" : "\n") + note;
+  // Every warning the preview would give on this picture, one after the other.
+  std::vector<std::string> warnings;
+  if (const std::optional<std::string> warning = FontWarning(request.sFont)) warnings.push_back(*warning);
+  if (const std::optional<std::string> warning = EffectNameWarning(request.sParams)) warnings.push_back(*warning);
+  if (const std::optional<std::string> warning = MissingGlyphWarning(unknownGlyphs)) warnings.push_back(*warning);
+  if (bNonFinite) warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
+  // An outline drawn narrower than asked is said to reach past the page.
+  const std::string overhang = bClamped ? "" : Overhang(extent, x, y, width, height);
+  if (!overhang.empty())
+    warnings.push_back("the drawing reaches past the page, " + overhang + ", and is cut there");
+  if (bClamped) warnings.push_back(ClampedStrokeText(dStrokeDiagonals));
+  for (const std::string& warning : warnings)
+    reply.sWarning += (reply.sWarning.empty() ? "" : "; ") + warning;
   return reply;
 }

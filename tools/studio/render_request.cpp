@@ -46,9 +46,14 @@ void ReadPage(const json& body, CRenderRequest& request) {
   const double height = Number((*page)[1], "the page's height");
   if (width < 1 || height < 1) throw CRefusal{400, "the page must be at least 1 by 1"};
   if (!PageWithinLimits(width, height)) throw CRefusal{413, "the page may be " + PageLimitText()};
+  request.bFitPage = false;
   request.dPageWidth = width;
   request.dPageHeight = height;
 }
+
+// The most pixels per unit a PNG may have: enough for print; the page
+// limit bounds the picture all the same.
+constexpr double dMaxScale = 8;
 
 void Read(const json& body, CRenderRequest& request) {
   if (!body.is_object()) throw CRefusal{400, "the body must be a JSON object"};
@@ -62,10 +67,23 @@ void Read(const json& body, CRenderRequest& request) {
   request.dPageHeight = defaults.pageHeight;
   ReadPage(body, request);
 
+  if (Field(body, "align")) {
+    const std::string align = String(body, "align", "", nMaxTextBytes);
+    if (align == "left") request.Align = ETextAlign::left;
+    else if (align == "center") request.Align = ETextAlign::center;
+    else if (align == "right") request.Align = ETextAlign::right;
+    else throw CRefusal{400, "\"align\" must be \"left\", \"center\" or \"right\""};
+  }
+  if (const json* scale = Field(body, "scale")) {
+    request.dScale = Number(*scale, "\"scale\"");
+    if (request.dScale <= 0 || request.dScale > dMaxScale)
+      throw CRefusal{400, "\"scale\" must be above 0 and at most " + std::to_string(int(dMaxScale))};
+  }
+
   request.Background = defaults.background;
   if (Field(body, "background") &&
       !ReadBackground(String(body, "background", "", nMaxTextBytes), request.Background))
-    throw CRefusal{400, "\"background\" must be white, black, none, #rrggbb or R,G,B"};
+    throw CRefusal{400, "\"background\" must be white, black, none, #rrggbb, #rgb or R,G,B"};
 
   request.dSubdivide = defaults.subdivide;
   if (const json* subdivide = Field(body, "subdivide")) {

@@ -2,7 +2,8 @@
 #define PATHTEST_TOOLS_STUDIO_RENDER_REQUEST_H
 
 // The body of POST /api/render: the parameter string and how to draw it,
-// every field but "params" optional with the preview's defaults.
+// every field but "params" optional with the preview's defaults. Without
+// "page" the page is fitted to the drawing, as the preview fits it.
 
 #include <string>
 
@@ -13,7 +14,10 @@ struct CRenderRequest {
   std::string sParams;
   std::string sText;
   std::string sFont;
+  bool bFitPage = true;  // no page given
   double dPageWidth = 0, dPageHeight = 0;
+  ETextAlign Align = ETextAlign::left;
+  double dScale = 1;  // PNG pixels per unit
   CBackground Background;
   double dSubdivide = 0;  // 0: the outlines as they are
   EFormat Format = EFormat::png;  // unless asked, the format of the preview's default output

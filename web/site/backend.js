@@ -25,6 +25,75 @@ function numberText(value) {
   return String(Math.round(value * 1e6) / 1e6);
 }
 
+// The page's background as the server reads it: a CSS colour, or null for
+// none; undefined for anything else.
+function readBackground(text = "white") {
+  if (text === "none") return null;
+  if (text === "white" || text === "black") return text;
+  if (/^#([0-9a-f]{3}|[0-9a-f]{6})$/i.test(text)) return text;
+  const channels = text.split(",").map(Number);
+  if (channels.length === 3 && text.split(",").every((c) => c.trim() !== "") &&
+      channels.every((c) => c >= 0 && c <= 1))
+    return `rgb(${channels.map((c) => Math.round(c * 255)).join(",")})`;
+  return undefined;
+}
+
+// The box the string asks for, hanging down from the origin, or null when
+// its first item is not two numbers.
+function parameterBox(params) {
+  const words = params.split(";")[0].trim().split(/\s+/);
+  const [width, height] = words.map(Number);
+  if (words.length < 2 || !Number.isFinite(width) || !Number.isFinite(height)) return null;
+  return { left: Math.min(0, width), right: Math.max(0, width), bottom: Math.min(0, -height), top: Math.max(0, -height) };
+}
+
+function finite(elements) {
+  return elements.every((e) => Number.isFinite(e.x) && Number.isFinite(e.y));
+}
+
+// The box of a path's points, leaving out a move that starts nothing (the
+// image of the current point ends every bent path so); null when empty.
+function pathBox(elements) {
+  let box = null;
+  elements.forEach((e, i) => {
+    if (e.cmd === "m" && (i + 1 === elements.length || elements[i + 1].cmd === "m")) return;
+    box = box ? { left: Math.min(box.left, e.x), right: Math.max(box.right, e.x), bottom: Math.min(box.bottom, e.y),
+      top: Math.max(box.top, e.y) } : { left: e.x, right: e.x, bottom: e.y, top: e.y };
+  });
+  return box;
+}
+
+function union(a, b) {
+  if (!a) return b;
+  if (!b) return a;
+  return { left: Math.min(a.left, b.left), right: Math.max(a.right, b.right), bottom: Math.min(a.bottom, b.bottom),
+    top: Math.max(a.top, b.top) };
+}
+
+// What a run painted: each fill and stroke within its clips, a stroke
+// standing out by half its width.
+function paintedBox(run) {
+  let painted = null;
+  for (const op of run.paint) {
+    if (!finite(op.path) || !op.clip.every(finite)) continue;
+    let box = pathBox(op.path);
+    if (!box) continue;
+    if (op.op === "stroke") {
+      const reach = op.lineWidth / 2;
+      box = { left: box.left - reach, right: box.right + reach, bottom: box.bottom - reach, top: box.top + reach };
+    }
+    for (const clip of op.clip) {
+      const c = pathBox(clip);
+      box = c ? { left: Math.max(box.left, c.left), right: Math.min(box.right, c.right),
+        bottom: Math.max(box.bottom, c.bottom), top: Math.min(box.top, c.top) } : null;
+      if (!box || box.left >= box.right || box.bottom >= box.top) box = null;
+      if (!box) break;
+    }
+    painted = union(painted, box);
+  }
+  return painted;
+}
+
 class WasmBackend {
   constructor(plugin, effects, faces, limits) {
     this.plugin = plugin;
@@ -49,21 +118,29 @@ class WasmBackend {
     for (const name of ["text", "font"])
       if (encoder.encode(body[name] ?? "").length > maxTextBytes)
         return refusal(413, `"${name}" is longer than ${maxTextBytes} bytes`);
-    const [width, height] = body.page ?? [400, 240];
-    if (!(Number.isFinite(width) && Number.isFinite(height))) return refusal(400, "the page's size must be finite");
-    if (width < 1 || height < 1) return refusal(400, "the page must be at least 1 by 1");
-    if (width > maxPageSide || height > maxPageSide || width * height > maxPageArea)
-      return refusal(413, `the page may be at most ${maxPageSide} on a side and ${maxPageArea} in area`);
+    if (body.page !== undefined) {
+      const [width, height] = body.page;
+      if (!(Number.isFinite(width) && Number.isFinite(height))) return refusal(400, "the page's size must be finite");
+      if (width < 1 || height < 1) return refusal(400, "the page must be at least 1 by 1");
+      if (width > maxPageSide || height > maxPageSide || width * height > maxPageArea)
+        return refusal(413, `the page may be at most ${maxPageSide} on a side and ${maxPageArea} in area`);
+    }
+    if (readBackground(body.background) === undefined)
+      return refusal(400, '"background" must be white, black, none, #rrggbb, #rgb or R,G,B');
+    if (body.align !== undefined && !["left", "center", "right"].includes(body.align))
+      return refusal(400, '"align" must be "left", "center" or "right"');
+    if (body.scale !== undefined && !(body.scale > 0 && body.scale <= 8))
+      return refusal(400, '"scale" must be above 0 and at most 8');
     if (body.subdivide !== undefined && !(body.subdivide > 0))
       return refusal(400, '"subdivide" must be 0 (off) or a positive length');
     return null;
   }
 
-  async outlines(text, font, x, y) {
-    const key = JSON.stringify([text, font, x, y]);
+  async outlines(text, font, x, y, align) {
+    const key = JSON.stringify([text, font, x, y, align]);
     let found = this.outlineCache.get(key);
     if (!found) {
-      found = this.shelf.outlines(text, font, x, y);
+      found = this.shelf.outlines(text, font, x, y, align);
       if (this.outlineCache.size > 64) this.outlineCache.clear();
       this.outlineCache.set(key, found);
     }
@@ -72,12 +149,43 @@ class WasmBackend {
 
   // One run, as the server makes it: the text's outlines, split when asked,
   // then a move to the box's corner, which makes it the current point.
-  async run(body) {
+  // Without a page the page is fitted to the drawing: the box and what a
+  // first run at the origin paints, with the margin around them.
+  async run(body, scale = 1) {
     const refused = this.check(body);
     if (refused) return { refused };
-    const [width, height] = body.page ?? [400, 240];
-    const x = this.limits.pageMargin, y = height - this.limits.pageMargin;
-    const { elements, warnings } = await this.outlines(body.text ?? "Envelope", body.font ?? "Sans 72", x, y);
+    const margin = this.limits.pageMargin;
+    let [width, height] = body.page ?? [400, 240];
+    let x = margin, y = height - margin;
+    if (!body.page) {
+      const measured = await this.runAt(body, 0, 0);
+      if (measured.refused) return measured;
+      const extent = union(paintedBox(measured.run), parameterBox(body.params));
+      if (extent) {
+        width = Math.max(1, Math.ceil(extent.right - extent.left + 2 * margin));
+        height = Math.max(1, Math.ceil(extent.top - extent.bottom + 2 * margin));
+        x = margin - extent.left;
+        y = height - margin - extent.top;
+      }
+    }
+    const { maxPageSide, maxPageArea } = this.limits;
+    const [pixelsWide, pixelsHigh] = [Math.ceil(width * scale), Math.ceil(height * scale)];
+    if (pixelsWide > maxPageSide || pixelsHigh > maxPageSide || pixelsWide * pixelsHigh > maxPageArea) {
+      const box = parameterBox(body.params);
+      const what = body.page ? `the page ${width} by ${height} at a scale of ${numberText(scale)}`
+        : box ? `the box ${numberText(box.right - box.left)} by ${numberText(box.top - box.bottom)} needs a page of ` +
+          `${width} by ${height} with its margin,` : "the drawing";
+      return { refused: refusal(413, `${what}${scale !== 1 ? ` makes a PNG of ${pixelsWide} by ${pixelsHigh} pixels,` : ""} ` +
+        `past the page limit: at most ${maxPageSide} on a side and ${maxPageArea} in area; ` +
+        (scale !== 1 ? "choose a smaller scale" : "make the box smaller")) };
+    }
+    const made = await this.runAt(body, x, y);
+    return made.refused ? made : { ...made, width, height };
+  }
+
+  async runAt(body, x, y) {
+    const { elements, warnings } = await this.outlines(body.text ?? "Envelope", body.font ?? "Sans 72", x, y,
+      body.align ?? "left");
     let path = elements;
     if (body.subdivide > 0) {
       const split = this.subdivide(elements, body.subdivide);
@@ -99,7 +207,7 @@ class WasmBackend {
     else if (run.paint.some((p) => p.path.some((e) => !Number.isFinite(e.x) || !Number.isFinite(e.y))))
       notes.push("the command gave paths with coordinates that are not finite; they were not painted");
     notes.push(...warnings);
-    return { run, width, height, warning: notes.join("; ") };
+    return { run, warning: notes.join("; ") };
   }
 
   // The server's bounds on subdivision: the pieces the text may make in all
@@ -141,38 +249,47 @@ class WasmBackend {
     const made = await this.run(body);
     if (made.refused) return made.refused;
     const { run, width, height, warning } = made;
+    const background = readBackground(body.background);
     return {
       ok: true,
       warning,
       async draw(canvas) {
         canvas.width = width;
         canvas.height = height;
-        paint(canvas.getContext("2d"), run, width, height);
+        paint(canvas.getContext("2d"), run, width, height, background);
       },
     };
   }
 
   async download(body, format) {
-    const made = await this.run(body);
+    const scale = format === "png" ? body.scale ?? 1 : 1;
+    const made = await this.run(body, scale);
     if (made.refused) return made.refused;
     const { run, width, height } = made;
+    const background = readBackground(body.background);
     if (format === "svg") {
-      const svg = runToSvg(run, { width, height }).replace(">", `><rect width="${width}" height="${height}" fill="#fff"/>`);
+      const ground = background === null ? "" : `<rect width="${width}" height="${height}" fill="${background}"/>`;
+      const svg = runToSvg(run, { width, height }).replace(">", `>${ground}`);
       return { ok: true, blob: new Blob([svg], { type: "image/svg+xml" }) };
     }
     const canvas = document.createElement("canvas");
-    canvas.width = width;
-    canvas.height = height;
-    paint(canvas.getContext("2d"), run, width, height);
+    canvas.width = Math.ceil(width * scale);
+    canvas.height = Math.ceil(height * scale);
+    const context = canvas.getContext("2d");
+    context.scale(scale, scale);
+    paint(context, run, width, height, background);
     const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
     return { ok: true, blob };
   }
 }
 
-// On white, as the server's pictures are.
-function paint(context, run, width, height) {
-  context.fillStyle = "#fff";
-  context.fillRect(0, 0, width, height);
+// On the page's background, white unless asked, as the server's pictures are.
+function paint(context, run, width, height, background) {
+  context.clearRect(0, 0, width, height);
+  if (background !== null) {
+    context.fillStyle = background;
+    context.fillRect(0, 0, width, height);
+  }
   drawRun(context, run, { height });
 }
 

@@ -73,8 +73,10 @@ export class FontShelf {
   }
 
   // { elements, warnings }: the outlines of the text, each line below the
-  // last; characters that no shipped face has are drawn as the face's box.
-  async outlines(text, description, x, y) {
+  // last and aligned ("left", "center" or "right") within the widest, as the
+  // server's layout aligns them; characters that no shipped face has are
+  // drawn as the face's box.
+  async outlines(text, description, x, y, align = "left") {
     const { face, size, notes } = this.choose(description);
     const font = await this.font(face);
     const others = this.faces.filter((f) => f !== face);
@@ -84,8 +86,10 @@ export class FontShelf {
     const elements = [];
     const missing = new Set();
     const lines = text.split("\n");
+    const spans = [];  // each line's first element and width
     for (let i = 0; i < lines.length; i += 1) {
       let pen = x;
+      const first = elements.length;
       const baseline = y - ascent - i * lineHeight;
       let previous = null;
       for (const character of lines[i]) {
@@ -102,7 +106,15 @@ export class FontShelf {
         pen += glyph.advanceWidth * glyphScale;
         previous = glyphFont === font ? glyph : null;
       }
+      spans.push({ first, width: pen - x });
     }
+    const widest = Math.max(0, ...spans.map((span) => span.width));
+    const share = align === "center" ? 0.5 : align === "right" ? 1 : 0;
+    spans.forEach((span, i) => {
+      const shift = share * (widest - span.width);
+      const end = i + 1 < spans.length ? spans[i + 1].first : elements.length;
+      if (shift) for (let k = span.first; k < end; k += 1) elements[k].x += shift;
+    });
     const warnings = [...notes];
     if (missing.size)
       warnings.push(`no shipped font has a glyph for ${[...missing].map((c) => `'${c}'`).join(", ")}; ` +

@@ -1,8 +1,10 @@
 // The studio's page: controls, thumbnails, the picture and the parameter
 // string, kept in step with each other and with the page's address.
 
-import { formatNumber, fromParams, toParams } from "./params.js";
+import { downloadName, formatNumber, fromParams, hexToRgb, rgbToHex, toParams } from "./params.js";
 import { openBackend } from "./backend.js";
+import { DesignHistory } from "./history.js";
+import { presetQuery, presets } from "./presets.js";
 import { CoalescingRenderer, KeyedRenderer } from "./renderer.js";
 
 const $ = (id) => document.getElementById(id);
@@ -13,33 +15,45 @@ const styles = ["Bold Italic", "Bold", "Italic"];
 
 let backend = null;
 let effects = [];
-const design = {
-  text: "Envelope", family: "Sans", style: "Bold", subdivide: false, subdivideLength: 4,
-  state: { width: 300, height: 110, outline: true, outlineColor: "#1f2430", lineWidth: 1.5,
-    colors: ["#e8412c", "#f5c400", "#2f5bd3"], direction: "h", effect: "ChevronUp", values: [0.6, 0.5] },
-};
+// Everything a picture is drawn from; the address holds all of it.
+function firstDesign() {
+  return {
+    text: "Envelope", family: "Sans", style: "Bold", size: 72, align: "left", background: "white", page: null,
+    subdivide: false, subdivideLength: 4,
+    state: { width: 300, height: 110, outline: true, outlineColor: hexToRgb("#1f2430"), lineWidth: 1.5,
+      colors: ["#e8412c", "#f5c400", "#2f5bd3"].map(hexToRgb), direction: "h", effect: "ChevronUp",
+      values: [0.6, 0.5] },
+  };
+}
+const design = firstDesign();
+let designs = null;   // the undo and redo history
 let paramsText = "";  // the string shown; while it is being edited it may not parse
 let typed = false;    // the string was typed rather than made from the controls
 window.studio = { frames: 0, shown: "", drawnAt: 0 };  // for the browser test and the benchmark
 
-// The size matters only to the plain effect, which keeps the text's size.
-function font(size = 72) {
-  return `${design.family}${design.style === "Regular" ? "" : " " + design.style} ${size}`;
+// The size matters to the plain effect, which keeps the text's size, and to
+// the spacing of lines.
+function font(size = design.size) {
+  return `${design.family}${design.style === "Regular" ? "" : " " + design.style} ${formatNumber(size)}`;
 }
 
-function request(params, page, size = 72) {
-  const body = { params, text: design.text, font: font(size), page, format: "png" };
+// Without a page the page is fitted to the drawing where it is drawn.
+function request(params, page, size = design.size) {
+  const body = { params, text: design.text, font: font(size), align: design.align, background: design.background,
+    format: "png" };
+  if (page) body.page = page;
   if (design.subdivide) body.subdivide = design.subdivideLength;
   return body;
 }
 
-function mainPage(state = design.state) {
-  const { width, height } = state;
-  return [Math.min(4000, Math.max(1, Math.ceil(width) + 2 * margin)),
-    Math.min(4000, Math.max(1, Math.ceil(height) + 2 * margin))];
-}
-
 // --- the picture and the string -----------------------------------------
+
+// A picture that could not be drawn leaves the last one on show, dimmed,
+// and says so.
+function stale(on) {
+  document.querySelector("#stage figure").classList.toggle("stale", on);
+  window.studio.stale = on;
+}
 
 async function showPicture(body, result) {
   const diagnosis = $("diagnosis");
@@ -48,18 +62,24 @@ async function showPicture(body, result) {
     window.studio.frames += 1;
     window.studio.shown = body.params;
     window.studio.drawnAt = performance.now();
+    stale(false);
     $("params").removeAttribute("aria-invalid");
     diagnosis.className = result.warning ? "note" : "";
     diagnosis.textContent = result.warning;
     if (typed && body.params === paramsText) adoptString(body.params);
     return;
   }
+  stale(true);
   if (result.status === 422) {
     showDiagnosis(body.params, result.answer);
-    return;
+  } else {
+    diagnosis.className = "bad";
+    diagnosis.textContent = result.answer.error ?? `the server answered ${result.status}`;
   }
-  diagnosis.className = "bad";
-  diagnosis.textContent = result.answer.error ?? `the server answered ${result.status}`;
+  const note = document.createElement("p");
+  note.className = "stale-note";
+  note.textContent = "The picture above is the last one drawn, dimmed until the string is drawn again.";
+  diagnosis.append(note);
 }
 let picture = null;
 
@@ -87,32 +107,35 @@ function adoptString(params) {
   design.state = state;
   showControls();
   refreshThumbnails();
-  remember();
 }
 
-function update() {
+// After a change made through the control named source: the string, the
+// controls, the pictures and a step in the history.
+let changedEarly = false;  // a control moved while the back end loaded
+function update(source = "") {
+  if (!designs) {
+    changedEarly = true;
+    return;
+  }
   typed = false;
   paramsText = toParams(design.state);
   $("params").value = paramsText;
   showControls();
   drawPicture();
   refreshThumbnails();
-  remember();
+  designs.record(source);
 }
 
-// A typed string that reads sets the page's size at once, so that its
-// first picture already has the size its controls will give.
 function drawPicture() {
   if (!picture) return;  // the back end is still loading; start() draws
-  const state = typed ? fromParams(paramsText, effects) : null;
-  picture.request(request(paramsText, mainPage(state ?? design.state)));
+  picture.request(request(paramsText, design.page));
 }
 
 $("params").addEventListener("input", () => {
   typed = true;
   paramsText = $("params").value;
   drawPicture();
-  remember();
+  designs?.record("params");
 });
 
 // --- the thumbnails ---------------------------------------------------------
@@ -130,8 +153,8 @@ let thumbTimer = 0;
 function refreshThumbnails() {
   if (!thumbnails) return;
   const s = design.state;
-  const key = JSON.stringify([design.text, font(), design.subdivide, design.subdivideLength,
-    s.outline, s.outlineColor, s.colors, s.direction]);
+  const key = JSON.stringify([design.text, font(), design.align, design.background, design.subdivide,
+    design.subdivideLength, s.outline, s.outlineColor, s.colors, s.direction]);
   if (key === thumbKey) return;
   thumbKey = key;
   clearTimeout(thumbTimer);
@@ -165,7 +188,7 @@ function buildThumbnails() {
       design.state.effect = effect.name;
       design.state.values = effect.parameters.map((p) => p.default);
       buildSliders();
-      update();
+      update("effect");
     });
     row.append(button);
   }
@@ -189,20 +212,26 @@ function currentEffect() {
   return effects.find((e) => e.name === design.state.effect) ?? effects[0];
 }
 
-// A slider and a number box that move together.
+// A slider and a number box that move together. A number the user typed
+// stays as typed (".5" stays ".5") for as long as it is the value; only the
+// slider writes its own, rounded, values into the box.
 function bindSlider(slider, number, read, write) {
   const set = (value) => {
-    if (!Number.isFinite(value)) return;
+    if (!Number.isFinite(value) || number.value.trim() === "" && document.activeElement === number) return;
     write(value);
-    update();
+    update(slider.id);
   };
-  slider.addEventListener("input", () => set(Number(slider.value)));
+  slider.addEventListener("input", () => {
+    set(Number(slider.value));
+    number.value = formatNumber(read());
+  });
   number.addEventListener("input", () => set(Number(number.value)));
   slider.dataset.bound = "1";
   return () => {
     const value = read();
     slider.value = value;
-    if (document.activeElement !== number) number.value = formatNumber(value);
+    if (document.activeElement !== number && (number.value.trim() === "" || Number(number.value) !== value))
+      number.value = formatNumber(value);
   };
 }
 
@@ -251,32 +280,37 @@ function buildColors() {
         `<button type="button" aria-label="Move colour ${n} down">↓</button>` +
         `<button type="button" aria-label="Remove colour ${n}">✕</button>`;
       const [, input, up, down, remove] = item.children;
-      input.addEventListener("input", () => { design.state.colors[i] = input.value; update(); });
+      input.addEventListener("input", () => { design.state.colors[i] = hexToRgb(input.value); update(input.id); });
       const swap = (j) => {
         const c = design.state.colors;
         if (j < 0 || j >= c.length) return;
         [c[i], c[j]] = [c[j], c[i]];
-        update();
+        update("colors");
       };
       up.addEventListener("click", () => swap(i - 1));
       down.addEventListener("click", () => swap(i + 1));
-      remove.addEventListener("click", () => { design.state.colors.splice(i, 1); update(); });
+      remove.addEventListener("click", () => { design.state.colors.splice(i, 1); update("colors"); });
       list.append(item);
     });
   }
-  [...list.querySelectorAll("input[type=color]")].forEach((input, i) => { input.value = colors[i]; });
+  [...list.querySelectorAll("input[type=color]")].forEach((input, i) => {
+    if (hexToRgb(input.value) !== colors[i]) input.value = rgbToHex(colors[i]);
+  });
 }
 
 const palette = ["#e8412c", "#f5c400", "#2f5bd3", "#1f9e6e", "#8e44ad", "#ff8a00", "#00a5c7"];
 $("add-color").addEventListener("click", () => {
   const c = design.state.colors;
-  c.push(palette.find((p) => !c.includes(p)) ?? "#808080");
+  c.push(hexToRgb(palette.find((p) => !c.includes(hexToRgb(p))) ?? "#808080"));
   if (c.length === 2 && design.state.direction === "") design.state.direction = "h";
-  update();
+  update("colors");
 });
 
 document.querySelectorAll("input[name=direction]").forEach((radio) => {
-  radio.addEventListener("change", () => { design.state.direction = radio.value; update(); });
+  radio.addEventListener("change", () => { design.state.direction = radio.value; update("direction"); });
+});
+document.querySelectorAll("input[name=align]").forEach((radio) => {
+  radio.addEventListener("change", () => { design.align = radio.value; update("align"); });
 });
 
 const boxWidth = bindSlider($("width"), $("width-number"), () => design.state.width, (v) => { design.state.width = v; });
@@ -285,13 +319,39 @@ const lineWidth = bindSlider($("line-width"), $("line-width-number"), () => desi
   (v) => { design.state.lineWidth = v; });
 const subdivideLength = bindSlider($("subdivide-length"), $("subdivide-length-number"),
   () => design.subdivideLength, (v) => { if (v > 0) design.subdivideLength = v; });
+const fontSize = bindSlider($("size"), $("size-number"), () => design.size, (v) => { if (v > 0) design.size = v; });
 
-$("outline").addEventListener("change", () => { design.state.outline = $("outline").checked; update(); });
-$("outline-color").addEventListener("input", () => { design.state.outlineColor = $("outline-color").value; update(); });
-$("subdivide").addEventListener("change", () => { design.subdivide = $("subdivide").checked; update(); });
-$("text").addEventListener("input", () => { design.text = $("text").value; update(); });
-$("family").addEventListener("change", () => { design.family = $("family").value; update(); });
-$("style").addEventListener("change", () => { design.style = $("style").value; update(); });
+$("outline").addEventListener("change", () => { design.state.outline = $("outline").checked; update("outline"); });
+$("outline-color").addEventListener("input", () => {
+  design.state.outlineColor = hexToRgb($("outline-color").value);
+  update("outline-color");
+});
+$("subdivide").addEventListener("change", () => { design.subdivide = $("subdivide").checked; update("subdivide"); });
+$("text").addEventListener("input", () => { design.text = $("text").value; update("text"); });
+$("family").addEventListener("change", () => { design.family = $("family").value; update("family"); });
+$("style").addEventListener("change", () => { design.style = $("style").value; update("style"); });
+
+function readBackground() {
+  design.background = $("transparent").checked ? "none" : $("background").value;
+  update("background");
+}
+$("background").addEventListener("input", readBackground);
+$("transparent").addEventListener("change", readBackground);
+
+// A page that is set starts at the size the fitted page had.
+$("page-fit").addEventListener("change", () => {
+  const canvas = $("picture");
+  design.page = $("page-fit").checked ? null : [Math.max(1, canvas.width || 400), Math.max(1, canvas.height || 240)];
+  update("page");
+});
+for (const [id, side] of [["page-width", 0], ["page-height", 1]]) {
+  $(id).addEventListener("input", () => {
+    const value = Number($(id).value);
+    if (!design.page || !Number.isFinite(value) || value < 1 || $(id).value.trim() === "") return;
+    design.page[side] = value;
+    update(id);
+  });
+}
 
 function showControls() {
   const s = design.state;
@@ -299,7 +359,7 @@ function showControls() {
     buildSliders();
     $("sliders").dataset.effect = currentEffect().name;
   }
-  for (const show of [boxWidth, boxHeight, lineWidth, subdivideLength, ...showSliders]) show();
+  for (const show of [boxWidth, boxHeight, lineWidth, subdivideLength, fontSize, ...showSliders]) show();
   for (const button of document.querySelectorAll("#effects button")) {
     const on = button.dataset.effect === s.effect;
     button.setAttribute("aria-checked", String(on));
@@ -308,34 +368,55 @@ function showControls() {
   buildColors();
   for (const radio of document.querySelectorAll("input[name=direction]")) radio.checked = radio.value === s.direction;
   $("outline").checked = s.outline;
-  $("outline-color").value = s.outlineColor;
+  if (hexToRgb($("outline-color").value) !== s.outlineColor) $("outline-color").value = rgbToHex(s.outlineColor);
   $("outline-color").disabled = $("line-width").disabled = $("line-width-number").disabled = !s.outline;
   $("subdivide").checked = design.subdivide;
   $("subdivide-length").disabled = $("subdivide-length-number").disabled = !design.subdivide;
   if (document.activeElement !== $("text")) $("text").value = design.text;
   $("family").value = design.family;
   $("style").value = design.style;
+  for (const radio of document.querySelectorAll("input[name=align]")) radio.checked = radio.value === design.align;
+  $("transparent").checked = design.background === "none";
+  $("background").disabled = design.background === "none";
+  if (design.background !== "none") $("background").value = design.background === "white" ? "#ffffff" : design.background;
+  $("page-fit").checked = !design.page;
+  for (const [id, side] of [["page-width", 0], ["page-height", 1]]) {
+    const input = $(id);
+    input.disabled = !design.page;
+    if (design.page && document.activeElement !== input && Number(input.value) !== design.page[side])
+      input.value = formatNumber(design.page[side]);
+  }
+  $("undo").disabled = !designs.canUndo();
+  $("redo").disabled = !designs.canRedo();
 }
 
-// --- the address ------------------------------------------------------------
+// --- the address, undo and redo -------------------------------------------------
 
-let rememberTimer = 0;
-function remember() {
-  // Browsers refuse very frequent address changes; a drag lands its last
-  // state a moment after it stops.
-  clearTimeout(rememberTimer);
-  rememberTimer = setTimeout(() => {
-    const query = new URLSearchParams({ p: paramsText, text: design.text, font: font() });
-    if (design.subdivide) query.set("subdivide", formatNumber(design.subdivideLength));
-    history.replaceState(null, "", `?${query}`);
-  }, 150);
+// The design as a query: the string, the text and how it is drawn.
+function address() {
+  const query = new URLSearchParams({ p: paramsText, text: design.text, font: font() });
+  if (design.align !== "left") query.set("align", design.align);
+  if (design.background !== "white") query.set("bg", design.background);
+  if (design.page) query.set("page", `${formatNumber(design.page[0])}x${formatNumber(design.page[1])}`);
+  if (design.subdivide) query.set("subdivide", formatNumber(design.subdivideLength));
+  return query.toString();
 }
 
-function recall() {
-  const query = new URLSearchParams(location.search);
+// Sets the design from a query; what it does not name takes the first
+// design's value. False when it holds no string.
+function recall(search) {
+  const query = new URLSearchParams(search);
+  const first = firstDesign();
+  for (const key of ["text", "family", "style", "size", "align", "background", "page", "subdivide", "subdivideLength"])
+    design[key] = first[key];
   if (query.has("text")) design.text = query.get("text");
   if (query.has("font")) {
-    let name = query.get("font").replace(/\s+\d+(\.\d+)?$/, "");
+    let name = query.get("font");
+    const size = name.match(/\s+(\d+(\.\d+)?)$/);
+    if (size) {
+      design.size = Number(size[1]);
+      name = name.slice(0, size.index);
+    }
     design.style = "Regular";
     for (const style of styles) {
       if (name.endsWith(" " + style)) {
@@ -346,18 +427,85 @@ function recall() {
     }
     design.family = name;
   }
+  if (["left", "center", "right"].includes(query.get("align"))) design.align = query.get("align");
+  const background = query.get("bg");
+  if (background === "none" || /^#[0-9a-f]{6}$/i.test(background ?? "")) design.background = background;
+  const page = (query.get("page") ?? "").match(/^(\d+(\.\d+)?)x(\d+(\.\d+)?)$/);
+  if (page) design.page = [Number(page[1]), Number(page[3])];
   if (query.has("subdivide")) {
     design.subdivide = true;
     design.subdivideLength = Number(query.get("subdivide")) || 4;
   }
-  if (query.has("p")) {
-    paramsText = query.get("p");
-    const state = fromParams(paramsText, effects);
-    if (state) design.state = state;
-    return true;
-  }
-  return false;
+  if (!query.has("p")) return false;
+  paramsText = query.get("p");
+  const state = fromParams(paramsText, effects);
+  design.state = state ?? firstDesign().state;
+  return true;
 }
+
+// Shows the design an address holds, on a step back or forward.
+function restore(search) {
+  if (!recall(search)) paramsText = toParams(design.state);
+  typed = !fromParams(paramsText, effects);
+  ensureFamily();
+  $("params").value = paramsText;
+  $("text").value = design.text;
+  showControls();
+  drawPicture();
+  refreshThumbnails();
+}
+
+function ensureFamily() {
+  const family = $("family");
+  if (![...family.options].some((o) => o.value === design.family)) family.append(new Option(design.family));
+}
+
+// Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) step through the designs, except in
+// a field of text, whose own undo they are.
+document.addEventListener("keydown", (event) => {
+  if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+  const key = event.key.toLowerCase();
+  if (key !== "z" && key !== "y") return;
+  const target = event.target;
+  if (target.tagName === "TEXTAREA" || (target.tagName === "INPUT" && target.type === "text")) return;
+  event.preventDefault();
+  if (key === "y" || event.shiftKey) designs.redo();
+  else designs.undo();
+});
+$("undo").addEventListener("click", () => designs.undo());
+$("redo").addEventListener("click", () => designs.redo());
+
+function buildPresets() {
+  const nav = $("presets");
+  for (const preset of presets) {
+    const link = document.createElement("a");
+    link.href = `?${presetQuery(preset)}`;
+    link.textContent = preset.name;
+    link.addEventListener("click", (event) => {
+      if (event.ctrlKey || event.metaKey || event.shiftKey || event.button !== 0) return;
+      event.preventDefault();
+      designs.flush();
+      restore(link.search);
+      designs.record(`preset ${preset.name}`);
+    });
+    nav.append(link);
+  }
+}
+
+$("copy").addEventListener("click", async () => {
+  const button = $("copy");
+  try {
+    await navigator.clipboard.writeText(paramsText);
+  } catch {
+    // Without the clipboard's permission the field's text is copied as a
+    // selection is.
+    $("params").select();
+    document.execCommand("copy");
+  }
+  window.studio.copied = paramsText;
+  button.textContent = "Copied";
+  setTimeout(() => { button.textContent = "Copy"; }, 1500);
+});
 
 // --- downloads --------------------------------------------------------------
 
@@ -370,19 +518,26 @@ function offerDownloads() {
 }
 
 async function download(format) {
+  const body = request(paramsText, design.page);
+  if (format === "png") body.scale = Number($("png-scale").value);
   let result;
   try {
-    result = await backend.download(request(paramsText, mainPage()), format);
+    result = await backend.download(body, format);
   } catch {
     return;
   }
   if (!result.ok) {
     if (result.status === 422) showDiagnosis(paramsText, result.answer);
+    else {
+      $("diagnosis").className = "bad";
+      $("diagnosis").textContent = result.answer.error ?? `the server answered ${result.status}`;
+    }
     return;
   }
   const link = document.createElement("a");
   link.href = URL.createObjectURL(result.blob);
-  link.download = `pathtest.${format}`;
+  link.download = downloadName(design.state.effect, design.text, format);
+  window.studio.downloaded = { name: link.download, blob: result.blob };
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
@@ -407,16 +562,12 @@ async function start() {
   const family = $("family");
   for (const name of fonts) family.append(new Option(name, name));
   buildThumbnails();
-  const fromAddress = recall();
-  if (![...family.options].some((o) => o.value === design.family)) family.append(new Option(design.family));
-  if (fromAddress) {
-    $("params").value = paramsText;
-    showControls();
-    drawPicture();
-    refreshThumbnails();
-  } else {
-    update();
-  }
+  buildPresets();
+  designs = new DesignHistory(address, restore, showControls);
+  // A control moved while the page loaded is drawn by the first picture.
+  if (changedEarly) update();
+  else restore(location.search);
+  designs.settle();
 }
 
 start();

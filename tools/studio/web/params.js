@@ -1,26 +1,32 @@
 // The parameter string and the controls' state, each made from the other.
 // The state: { width, height, outline, outlineColor, lineWidth, colors,
-// direction, effect, values }, colours as "#rrggbb".
+// direction, effect, values }, colours as their three channels' text
+// ("1 0.5 0"), so that a colour typed into the string keeps its numbers; a
+// colour picker shows the nearest "#rrggbb".
 
-// Numbers as the string shows them: at most three decimals, no exponent.
+// Numbers as the string shows them: as they are, the shortest text that
+// reads back the same, so that a number typed in keeps its value.
 export function formatNumber(value) {
-  const rounded = Math.round(value * 1000) / 1000;
-  return Object.is(rounded, -0) ? "0" : String(rounded);
+  return Object.is(value, -0) ? "0" : String(value);
 }
 
+// A picker's colour as channels, each to three decimals (a step of 1/255
+// needs no more).
 export function hexToRgb(hex) {
-  return [1, 3, 5].map((i) => formatNumber(parseInt(hex.slice(i, i + 2), 16) / 255)).join(" ");
+  return [1, 3, 5].map((i) => formatNumber(Math.round(parseInt(hex.slice(i, i + 2), 16) / 255 * 1000) / 1000))
+    .join(" ");
 }
 
 export function rgbToHex(channels) {
+  if (typeof channels === "string") channels = numbers(channels);
   return "#" + channels
     .map((c) => Math.round(Math.min(1, Math.max(0, c)) * 255).toString(16).padStart(2, "0"))
     .join("");
 }
 
 export function toParams(state) {
-  const outline = state.outline ? `${hexToRgb(state.outlineColor)};${formatNumber(state.lineWidth)}` : "";
-  const colors = state.colors.map((c) => hexToRgb(c) + ";").join("");
+  const outline = state.outline ? `${state.outlineColor};${formatNumber(state.lineWidth)}` : "";
+  const colors = state.colors.map((c) => c + ";").join("");
   const values = state.values.map(formatNumber).join(" ");
   return `${formatNumber(state.width)} ${formatNumber(state.height)};${outline};(${colors})${state.direction};` +
     `${state.effect};${values}`;
@@ -46,7 +52,7 @@ export function fromParams(text, effects) {
 
   const size = numbers(next() ?? "");
   if (size.length < 2) return null;
-  const state = { width: size[0], height: size[1], outline: false, outlineColor: "#000000", lineWidth: 1,
+  const state = { width: size[0], height: size[1], outline: false, outlineColor: "0 0 0", lineWidth: 1,
     colors: [], direction: "", effect: "", values: [] };
 
   const outline = next();
@@ -55,7 +61,7 @@ export function fromParams(text, effects) {
     const rgb = numbers(outline);
     const width = numbers(next() ?? "");
     if (rgb.length < 3 || width.length < 1) return null;
-    Object.assign(state, { outline: true, outlineColor: rgbToHex(rgb), lineWidth: width[0] });
+    Object.assign(state, { outline: true, outlineColor: rgb.slice(0, 3).map(formatNumber).join(" "), lineWidth: width[0] });
   }
 
   let item = next();
@@ -71,7 +77,7 @@ export function fromParams(text, effects) {
     if (item.trim() !== "") {
       const rgb = numbers(item);
       if (rgb.length < 3) return null;
-      state.colors.push(rgbToHex(rgb));
+      state.colors.push(rgb.slice(0, 3).map(formatNumber).join(" "));
     }
     item = next();
   }
@@ -82,4 +88,17 @@ export function fromParams(text, effects) {
   const given = numbers(items.slice(k).join(";"));
   state.values = effect.parameters.map((p, i) => (i < given.length ? given[i] : p.default));
   return state;
+}
+
+// A file name for a download: the effect and the first words of the text,
+// lower case, letters and digits of any script joined by hyphens
+// ("slantup-summer-sale.png").
+export function downloadName(effect, text, format) {
+  const words = text.toLowerCase().normalize("NFC").match(/[\p{L}\p{N}]+/gu) ?? [];
+  let name = (effect || "plain").toLowerCase();
+  for (const word of words) {
+    if ((name + "-" + word).length > 60) break;
+    name += "-" + word;
+  }
+  return `${name}.${format}`;
 }

@@ -1,0 +1,49 @@
+# cmake -DPAGES=<dir> -DPREVIEW=<pathtest-preview> -P man_check.cmake
+#
+# Each manual page renders with man -l without a warning from man or groff,
+# and tells what the tools tell: the preview's page every option --help
+# lists, the reference every effect --list-effects lists with its defaults.
+foreach(page pathtest-preview.1 pathtest-studio.1 pathtest.7)
+  set(ENV{MANWIDTH} 80)
+  execute_process(COMMAND man --warnings -E UTF-8 -l "${PAGES}/${page}"
+    OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT warnings STREQUAL "" OR text STREQUAL "")
+    message(FATAL_ERROR "man -l ${page} (${rc}) warns:\n${warnings}")
+  endif()
+  # man hyphenates and justifies: the words are compared with the breaks and
+  # the runs of blanks taken out.
+  string(REGEX REPLACE "‐\n *" "" text "${text}")
+  string(REGEX REPLACE "[ \n]+" " " text "${text}")
+  set(rendered_${page} "${text}")
+endforeach()
+
+execute_process(COMMAND ${PREVIEW} --help OUTPUT_VARIABLE help)
+string(REGEX MATCHALL "\n  (-[a-z], )?--[a-z-]+" options "${help}")
+list(LENGTH options n)
+if(n LESS 10)
+  message(FATAL_ERROR "--help lists too few options to compare:\n${help}")
+endif()
+foreach(option IN LISTS options)
+  string(REGEX REPLACE ".*(--[a-z-]+)" "\\1" option "${option}")
+  string(FIND "${rendered_pathtest-preview.1}" " ${option}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "pathtest-preview(1) does not tell ${option}")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${PREVIEW} --list-effects OUTPUT_VARIABLE effects)
+string(FIND "${rendered_pathtest.7}" " EFFECTS " section)
+string(SUBSTRING "${rendered_pathtest.7}" ${section} -1 reference)
+string(REGEX MATCHALL "(^|\n)[A-Za-z]+ +[^ ]+" rows "${effects}")
+foreach(row IN LISTS rows)
+  string(STRIP "${row}" row)
+  string(REGEX REPLACE " +.*" "" name "${row}")
+  string(REGEX MATCH "[a-z]+=[0-9.]+" first "${row}")
+  string(REGEX REPLACE "=" ":[^.]*, default " first "${first}")
+  # The effect's entry: from its name to the next effect's.
+  string(FIND "${reference}" " ${name} " at)
+  string(SUBSTRING "${reference}" ${at} 400 entry)
+  if(at EQUAL -1 OR NOT entry MATCHES "^ ${name} [^\n]*${first}")
+    message(FATAL_ERROR "pathtest(7) does not tell ${name} with its first default (${first})")
+  endif()
+endforeach()

@@ -1,0 +1,77 @@
+#ifndef PATHTEST_TOOLS_PAGE_FIT_H
+#define PATHTEST_TOOLS_PAGE_FIT_H
+
+// How large a drawing is, and the page that holds it. A drawing is measured
+// in a user space whose origin is the current point (y grows upward): the
+// box of the parameter string hangs from it, and the command's painting may
+// reach past the box (the plain effect keeps the text's own size, an
+// outline's stroke stands out by half its width).
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/realrect.h"
+#include "plugin/exports.h"
+
+// The box the parameter string asks for, hanging from the origin: the width
+// to the right and the height downward (negative ones the other way). Empty
+// when the string's first item is not two usable numbers, as the command
+// then draws nothing.
+std::optional<CRealRect> ParameterBox(const std::string& parameters);
+
+// What one run of the command paints, measured rather than drawn on an
+// unbounded surface with the current point at the origin: rcEmpty for
+// nothing. The outlines may lie anywhere: the command moves them to the
+// current point.
+struct CMeasuredRun {
+  CRealRect painted = rcEmpty;
+  int nResult = 0;          // the command's result
+  bool bAbandoned = false;  // the deadline passed first; painted is a part
+};
+
+// Past a deadline, or once *pCancel is set, a run paints nothing more.
+struct CRunDeadline {
+  std::chrono::steady_clock::time_point at;
+  const std::atomic<bool>* pCancel = nullptr;
+};
+
+CMeasuredRun MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
+                        const std::string& parameters, const CRunDeadline* deadline = nullptr);
+
+// The box of the parameter string and what the command paints, together:
+// the measured run with the box added to what it painted (rcEmpty when the
+// string has no box and nothing was painted).
+CMeasuredRun DrawingExtent(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
+                           const std::string& parameters, const CRunDeadline* deadline = nullptr);
+
+// A page and the current point on it.
+struct CPlacement {
+  double width, height;
+  double x, y;
+};
+
+// The page that holds the extent with margin all around it, at least 1 by 1,
+// and the current point that puts the extent margin in from its top-left
+// corner.
+CPlacement FitPage(const CRealRect& extent, double margin);
+
+// The page for a drawing whose extent and box are given: fitted to the
+// extent when that page, scale pixels a unit, is within the page limit, and
+// else to the box alone, the rest of the drawing (a vast outline) reaching
+// past it; the caller tells whether even that page is within the limit.
+// With at, the current point is there, in units from the page's
+// bottom-left corner, and the page reaches from (0, 0) to the drawing and
+// the margin past it.
+CPlacement FitDrawing(const CRealRect& extent, const std::optional<CRealRect>& box, double margin, double scale,
+                      const std::optional<std::pair<double, double>>& at = std::nullopt);
+
+// With the current point at (x, y) on a page of width by height: how far the
+// extent reaches past each of the page's edges, in words ("12.5 units past
+// the right edge and 3 past the bottom"); empty when it lies on the page.
+std::string Overhang(const CRealRect& extent, double x, double y, double width, double height);
+
+#endif
