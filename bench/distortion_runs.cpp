@@ -63,8 +63,6 @@ CDistortionRuns::CDistortionRuns(const char* name, std::size_t n)
 
 void CDistortionRuns::System() { TwistPath(m_Host.Record(), *m_pEffect); }
 
-void CDistortionRuns::SystemInTwoLanes() { TwistPathIn(m_Host.Record(), *m_pEffect, 2); }
-
 void CDistortionRuns::Floor() {
   Replay(m_Host.Record(), m_Calls.data(), m_Calls.data() + m_Calls.size(), m_Buffer.data());
 }

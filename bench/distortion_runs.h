@@ -3,8 +3,7 @@
 
 // One distortion measured three ways on the first n elements of a row of
 // glyphs (tests/support/glyph_path), through a null host:
-// - the system: TwistPath with the named effect (and, for a processor
-//   without four lanes, the same mapping two points at a time);
+// - the system: TwistPath with the named effect;
 // - the call floor: the same host calls with the bent points already known,
 //   GetPath writing into a buffer kept between runs;
 // - the fair floor: the call floor plus what any distortion of a host's path
@@ -26,7 +25,6 @@ public:
   CDistortionRuns(const char* name, std::size_t n);
 
   void System();
-  void SystemInTwoLanes();
   void Floor();
   void FairFloor();
 

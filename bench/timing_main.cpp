@@ -1,9 +1,7 @@
 // The distortion's three runs (bench/distortion_runs.h) timed without
 // Google Benchmark, so that the i386 tree, where that library is not to be
 // had, measures the deliverable's own code: for each effect and size the
-// fastest of several batches, per element, and the ratios to both floors;
-// then the system mapping two points at a time, as on a processor without
-// the instructions for four, beside the fair floor.
+// fastest of several batches, per element, and the ratios to both floors.
 
 #include <algorithm>
 #include <array>
@@ -12,7 +10,6 @@
 #include <cstdio>
 
 #include "bench/distortion_runs.h"
-#include "render/twist.h"
 
 namespace {
 
@@ -50,19 +47,17 @@ std::array<double, N> Time(CDistortionRuns& runs, const std::array<CRun, N>& aRu
 int main() {
   const char* const aEffects[][2] = {{"SlantUp", "SlantUp"}, {"ChevronUp", "ChevronUp"}, {"Plain", ""}};
   const long aSizes[] = {1000, 10000, 100000, 1000000};
-  std::printf("%s distortion, ns per element, %d lanes\n", sizeof(void*) == 4 ? "i386" : "x86-64", LaneWidth());
-  std::printf("%-10s %8s %8s %8s %8s %7s %7s %8s %7s\n", "effect", "size", "system", "floor", "fair", "/floor",
-              "/fair", "2 lanes", "/fair");
+  std::printf("%s distortion, ns per element\n", sizeof(void*) == 4 ? "i386" : "x86-64");
+  std::printf("%-10s %8s %8s %8s %8s %7s %7s\n", "effect", "size", "system", "floor", "fair", "/floor", "/fair");
   double sum = 0;
   for (const auto& effect : aEffects)
     for (long size : aSizes) {
       CDistortionRuns runs(effect[1], size_t(size));
-      const auto [system, floor, fair, two] =
-          Time(runs, std::array<CRun, 4>{&CDistortionRuns::System, &CDistortionRuns::Floor,
-                                         &CDistortionRuns::FairFloor, &CDistortionRuns::SystemInTwoLanes});
+      const auto [system, floor, fair] = Time(
+          runs, std::array<CRun, 3>{&CDistortionRuns::System, &CDistortionRuns::Floor, &CDistortionRuns::FairFloor});
       sum += runs.Sum();
-      std::printf("%-10s %8ld %8.3f %8.3f %8.3f %7.3f %7.3f %8.3f %7.3f\n", effect[0], size, system, floor, fair,
-                  system / floor, system / fair, two, two / fair);
+      std::printf("%-10s %8ld %8.3f %8.3f %8.3f %7.3f %7.3f\n", effect[0], size, system, floor, fair,
+                  system / floor, system / fair);
     }
   // The host's sum, so that no run can be left out unseen.
   return sum == 0.5 ? 1 : 0;

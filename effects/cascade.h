@@ -25,7 +25,7 @@ public:
   public:
     explicit CProfile(const CCascadeEffect& effect);
     template <class T>
-    PATHTEST_LANES_INLINE CSpan<T> At(T u) const {
+    CSpan<T> At(T u) const {
       return {(m_dLeft + m_dSpread * u) * m_dHeight, m_dLiftPerColumn * u};
     }
 

@@ -24,7 +24,7 @@ public:
   public:
     explicit CProfile(const CChevronEffect& effect);
     template <class T>
-    PATHTEST_LANES_INLINE CSpan<T> At(T u) const {
+    CSpan<T> At(T u) const {
       return {Splat<T>(m_dKept), m_dSign * Lift(u)};
     }
 
@@ -35,22 +35,12 @@ public:
     double m_dSign;
 
   private:
-    // Rising to D at the turn, then falling back. A turn at the left edge
-    // leaves only the falling side and one at the right edge only the
-    // rising side, so neither side divides by zero.
+    // Rising to D at the turn, then falling back.
     template <class T>
-    PATHTEST_LANES_INLINE T Lift(T u) const {
-      if (m_dPeak != 0) {
-        const T A = m_dFree * u / m_dPeak;
-        const auto past = A > m_dFree;
-        if (m_dPeak == 1 || None(past)) return A;
-        return Select(past, Falling(u), A);
-      }
-      return Falling(u);
-    }
-    template <class T>
-    PATHTEST_LANES_INLINE T Falling(T u) const {
-      return m_dFree * (1 - u) / (1 - m_dPeak);
+    T Lift(T u) const {
+      return RiseAndFall(
+          u, m_dPeak, m_dFree, [this](T v) { return m_dFree * v / m_dPeak; },
+          [this](T v) { return m_dFree * (1 - v) / (1 - m_dPeak); });
     }
   };
   // GetX and GetY, made once per path.

@@ -40,11 +40,11 @@ public:
   public:
     explicit CMapping(const CDefaultEffect&) {}
     template <class T>
-    PATHTEST_LANES_INLINE T X(T x, T) const {
+    T X(T x, T) const {
       return x;
     }
     template <class T>
-    PATHTEST_LANES_INLINE T Y(T, T y) const {
+    T Y(T, T y) const {
       return y;
     }
   };
@@ -69,15 +69,15 @@ public:
   // has a base rectangle without width or height; these give such a path
   // finite points instead of dividing by zero.
   template <class T>
-  PATHTEST_LANES_INLINE T Column(T x) const {
+  T Column(T x) const {
     return m_dWidthBase == 0 ? Splat<T>(0) : (x - m_dLeft) / m_dWidthBase;
   }
   template <class T>
-  PATHTEST_LANES_INLINE T HeightIn(T y) const {
+  T HeightIn(T y) const {
     return m_dHeightBase == 0 ? Splat<T>(1) : (y - m_dBottom) / m_dHeightBase;
   }
   template <class T>
-  PATHTEST_LANES_INLINE T Stretch(T x) const {
+  T Stretch(T x) const {
     return m_dWidthBase == 0 ? Splat<T>(m_dLeft) : m_dLeft + (x - m_dLeft) * m_dWidth / m_dWidthBase;
   }
 
@@ -103,8 +103,23 @@ struct CSpan {
 // this order; a span without lift has dLift -0, which leaves every sum as it
 // is.
 template <class T>
-PATHTEST_LANES_INLINE T OnSpan(double dStart, CSpan<T> span, T f) {
+T OnSpan(double dStart, CSpan<T> span, T f) {
   return dStart + span.dKept * f + span.dLift;
+}
+
+// A profile that rises to a turn at dPeak of the width and falls back after
+// it: rising(u) short of the turn, where it reaches dTop, falling(u) past it.
+// A turn at the left edge leaves only the falling side and one at the right
+// edge only the rising side, so neither side divides by zero.
+template <class T, class TRising, class TFalling>
+T RiseAndFall(T u, double dPeak, double dTop, TRising rising, TFalling falling) {
+  if (dPeak != 0) {
+    const T r = rising(u);
+    const auto past = r > dTop;
+    if (dPeak == 1 || None(past)) return r;
+    return Select(past, falling(u), r);
+  }
+  return falling(u);
 }
 
 // The mapping of an effect given as column profiles: x is stretched to the box
@@ -118,11 +133,11 @@ public:
   explicit CColumnMapping(const TEffect& effect) : m_Frame(effect), m_Profile(effect) {}
 
   template <class T>
-  PATHTEST_LANES_INLINE T X(T x, T) const {
+  T X(T x, T) const {
     return m_Frame.Stretch(x);
   }
   template <class T>
-  PATHTEST_LANES_INLINE T Y(T x, T y) const {
+  T Y(T x, T y) const {
     return OnSpan(m_Profile.m_dBottom, m_Profile.At(m_Frame.Column(x)), m_Frame.HeightIn(y));
   }
 

@@ -13,7 +13,7 @@ public:
   CFadeProfile(double dScale, bool bUp, double dLength)
       : m_dScale(dScale), m_dRest(1 - dScale), m_dLength(dLength), m_dLost(dLength * (1 - dScale)), m_bUp(bUp) {}
   template <class T>
-  PATHTEST_LANES_INLINE CSpan<T> At(T f) const {
+  CSpan<T> At(T f) const {
     const T t = m_bUp ? 1 - f : f;
     return {(m_dScale + m_dRest * t) * m_dLength, m_dLost * (1 - t) / 2};
   }
@@ -50,11 +50,11 @@ public:
           m_dBottom(effect.m_rcBase.top - effect.m_dHeight),
           m_dHeight(effect.m_dHeight) {}
     template <class T>
-    PATHTEST_LANES_INLINE T X(T x, T y) const {
+    T X(T x, T y) const {
       return OnSpan(m_Frame.m_dLeft, m_Rows.At(m_Frame.HeightIn(y)), m_Frame.Column(x));
     }
     template <class T>
-    PATHTEST_LANES_INLINE T Y(T, T y) const {
+    T Y(T, T y) const {
       return OnSpan(m_dBottom, CSpan<T>{Splat<T>(m_dHeight), Splat<T>(-0.0)}, m_Frame.HeightIn(y));
     }
 

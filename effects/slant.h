@@ -23,7 +23,7 @@ public:
   public:
     explicit CProfile(const CSlantEffect& effect);
     template <class T>
-    PATHTEST_LANES_INLINE CSpan<T> At(T u) const {
+    CSpan<T> At(T u) const {
       return {Splat<T>(m_dKept), m_dLiftPerColumn * u};
     }
 

@@ -24,7 +24,7 @@ public:
   public:
     explicit CProfile(const CStopEffect& effect);
     template <class T>
-    PATHTEST_LANES_INLINE CSpan<T> At(T u) const {
+    CSpan<T> At(T u) const {
       // Without ramps every column outside the band keeps the side-edge
       // height.
       const T s = m_dRamp == 0 ? Splat<T>(m_dScale) : m_dScale + m_dRest * (0.5 - Abs(0.5 - u)) / m_dRamp;

@@ -24,7 +24,7 @@ public:
   public:
     explicit CProfile(const CTriangleEffect& effect);
     template <class T>
-    PATHTEST_LANES_INLINE CSpan<T> At(T u) const {
+    CSpan<T> At(T u) const {
       const T s = Kept(u);
       return {s * m_dHeight, m_bUp ? Splat<T>(-0.0) : -((s - m_dScale) * m_dHeight)};
     }
@@ -37,22 +37,12 @@ public:
     bool m_bUp;
 
   private:
-    // p1 at the side edges and 1 at the apex. An apex at the left edge
-    // leaves only the falling side and one at the right edge only the rising
-    // side, so neither side divides by zero.
+    // p1 at the side edges and 1 at the apex.
     template <class T>
-    PATHTEST_LANES_INLINE T Kept(T u) const {
-      if (m_dPeak != 0) {
-        const T s = m_dScale + m_dRest * u / m_dPeak;
-        const auto past = s > 1;
-        if (m_dPeak == 1 || None(past)) return s;
-        return Select(past, Falling(u), s);
-      }
-      return Falling(u);
-    }
-    template <class T>
-    PATHTEST_LANES_INLINE T Falling(T u) const {
-      return 1 - m_dRest * (u - m_dPeak) / (1 - m_dPeak);
+    T Kept(T u) const {
+      return RiseAndFall(
+          u, m_dPeak, 1, [this](T v) { return m_dScale + m_dRest * v / m_dPeak; },
+          [this](T v) { return 1 - m_dRest * (v - m_dPeak) / (1 - m_dPeak); });
     }
   };
   // GetX and GetY, made once per path.

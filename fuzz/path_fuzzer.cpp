@@ -3,10 +3,10 @@
 // the string's row, the current point, then elements, each a command letter
 // (one of the six, any byte at all, or a run repeating the next element) and
 // two coordinates (small multiples of a quarter, a special value, any eight
-// bytes, or exactly the current point's). Where the processor maps four
-// points at once, the path is also bent through one effect (chosen by the
-// input's length) mapped two and four at a time, and the two must make the
-// same calls bit for bit.
+// bytes, or exactly the current point's). The path is also bent through one
+// effect (a row of the factory, or the identity, chosen by the input's
+// length) by its inline mapping in lanes and through its virtual calls one
+// point at a time, and the two must make the same calls bit for bit.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -24,6 +24,7 @@
 #include "effects/factory.h"
 #include "hosts/recording_host.h"
 #include "render/twist.h"
+#include "tests/support/forwarding_effect.h"
 
 namespace {
 
@@ -78,39 +79,43 @@ private:
   bool m_bOrdinary = true;
 };
 
-const char* const aEffects[] = {"SlantUp",    "SlantDown",    "CascadeUp", "CascadeDown", "ChevronUp",
-                                "ChevronDown", "TriangleUp", "TriangleDown", "Stop",      "FadeUp",
-                                "FadeDown",   "FadeRight",  "FadeLeft",     ""};
-
-std::vector<CHostCall> Bend(const CCommandInput& input, const char* name, int nLanes) {
-  std::unique_ptr<CEffect> effect(CEffectFactory().GetEffect(name));
-  effect->SetSize(700, 90);
-  char token[] = "0.3 0.6";
-  effect->ReadFrom(token);
+std::vector<CHostCall> Bend(const CCommandInput& input, CEffect& effect) {
   CRecordingHost host;
   host.SetPath(input.path);
   host.SetCurrentPoint(input.x, input.y);
-  TwistPathIn(host.Record(), *effect, nLanes);
+  TwistPath(host.Record(), effect);
   return host.Calls();
 }
 
-void CheckLaneWidths(const CCommandInput& input, std::size_t size) {
-  if (LaneWidth() < 4) return;
-  const char* const name = aEffects[size % (sizeof aEffects / sizeof *aEffects)];
-  const std::vector<CHostCall> two = Bend(input, name, 2);
-  const std::vector<CHostCall> four = Bend(input, name, 4);
+void CheckAgainstVirtualCalls(const CCommandInput& input, std::size_t size) {
+  CEffectFactory factory;
+  const std::size_t row = size % (CEffectFactory::nEffects + 1);
+  const char* const name = row < CEffectFactory::nEffects ? factory.m_aEffects[row].m_Key : "";
+  const auto make = [&] {
+    std::unique_ptr<CEffect> effect(factory.GetEffect(name));
+    effect->SetSize(700, 90);
+    char token[] = "0.3 0.6";
+    effect->ReadFrom(token);
+    return effect;
+  };
+  const std::unique_ptr<CEffect> effect = make();
+  const std::unique_ptr<CEffect> inner = make();
+  CForwardingEffect forwarding(*inner);
+  const std::vector<CHostCall> lanes = Bend(input, *effect);
+  const std::vector<CHostCall> one = Bend(input, forwarding);
   // The same bits, or NaN both: which NaN an operation hands on is no part
   // of what the distortion promises.
   const auto same = [](double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
   };
-  bool bSame = two.size() == four.size();
-  for (std::size_t i = 0; bSame && i < two.size(); ++i) {
-    bSame = two[i].name == four[i].name && two[i].args.size() == four[i].args.size();
-    for (std::size_t j = 0; bSame && j < two[i].args.size(); ++j) bSame = same(two[i].args[j], four[i].args[j]);
+  bool bSame = lanes.size() == one.size();
+  for (std::size_t i = 0; bSame && i < lanes.size(); ++i) {
+    bSame = lanes[i].name == one[i].name && lanes[i].args.size() == one[i].args.size();
+    for (std::size_t j = 0; bSame && j < lanes[i].args.size(); ++j) bSame = same(lanes[i].args[j], one[i].args[j]);
   }
   if (bSame) return;
-  std::fprintf(stderr, "\"%s\" bent %zu elements differently in two and in four lanes\n", name, input.path.size());
+  std::fprintf(stderr, "\"%s\" bent %zu elements differently in lanes and through its virtual calls\n", name,
+               input.path.size());
   std::abort();
 }
 
@@ -135,6 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   input.bOrdinary = decoder.Ordinary();
   RunAndCheck(input);
-  CheckLaneWidths(input, size);
+  CheckAgainstVirtualCalls(input, size);
   return 0;
 }

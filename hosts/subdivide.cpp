@@ -105,13 +105,16 @@ double LongestSubdividedPiece(const std::vector<HOSTPATH>& path, double maxLengt
 
 double SubdividedPiecesAtMost(const std::vector<HOSTPATH>& outlines, double maxLength) {
   double length = 0;
-  const HOSTPATH* previous = nullptr;
-  const HOSTPATH* start = nullptr;
-  for (const HOSTPATH& e : outlines) {
-    if (e.cmd == 'm') start = &e;
-    else if (previous) length += std::hypot(e.x - previous->x, e.y - previous->y);
-    if (e.cmd == 'h' && start) length += std::hypot(start->x - previous->x, start->y - previous->y);
-    previous = &e;
-  }
+  const auto distance = [](CPathPoint a, CPathPoint b) { return std::hypot(b.x - a.x, b.y - a.y); };
+  ReadPath(outlines.data(), int(outlines.size()), [&](const CPathSegment& s) {
+    switch (s.kind) {
+      case EPathSegment::Line:
+      case EPathSegment::Close: length += distance(s.from, s.to); break;
+      case EPathSegment::Curve: length += distance(s.from, s.c1) + distance(s.c1, s.c2) + distance(s.c2, s.to); break;
+      case EPathSegment::Move:
+      case EPathSegment::Unknown: break;
+    }
+    return true;
+  });
   return 2 * (length / maxLength) + 2 * double(outlines.size());
 }

@@ -29,10 +29,10 @@ std::vector<HOSTPATH> SubdividePath(const std::vector<HOSTPATH>& path, double ma
 double LongestSubdividedPiece(const std::vector<HOSTPATH>& path, double maxLength);
 
 // At least as many pieces as SubdividePath(path, maxLength) makes, without
-// making them, from the lengths of the path's control polygons: every
-// segment's control polygon is no longer than the distances between its
-// points, and halving a curve until its polygon fits makes at most twice the
-// pieces that the length needs.
+// making them, from the lengths of the control polygons of the segments the
+// path reader gives: a curve is no longer than its control polygon, and
+// halving a curve until its polygon fits makes at most twice the pieces that
+// the length needs.
 double SubdividedPiecesAtMost(const std::vector<HOSTPATH>& path, double maxLength);
 
 #endif

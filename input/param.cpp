@@ -28,7 +28,6 @@
 #include "base/numbers.h"
 #include "effects/effect.h"
 #include "effects/factory.h"
-#include "plugin/command.h"
 
 namespace {
 
@@ -71,11 +70,11 @@ int CTokenParamStream::Create() {
   int count = 0;
   m_pHOST->OperandCount(&count);
   // Nothing to take: the stack stays as it was.
-  if (count < 1) return nResultNoOperand;
+  if (count < 1) return PATHTEST_RESULT_NO_OPERAND;
 
   // The top operand, the one that PopOperands(1) removes.
   const int code = m_pHOST->GetOperand(count - 1, &m_hString);
-  if (code != nResultOK) {
+  if (code != PATHTEST_RESULT_OK) {
     // The operand goes even when the host cannot hand it out, and the
     // host's own code becomes the command's result.
     m_pHOST->PopOperands(1);
@@ -101,7 +100,7 @@ int CTokenParamStream::Create() {
 
   // The operand leaves the stack only once its text is safe in the copy.
   m_pHOST->PopOperands(1);
-  return nResultOK;
+  return PATHTEST_RESULT_OK;
 }
 
 // A token runs from its first character that is not white space to the next

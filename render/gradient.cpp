@@ -6,15 +6,11 @@ namespace {
 
 // More strips than the cap allows would be needed at this step. False for a
 // NaN, zero or negative extent, which get no strip at all.
-bool NeedsWidening(double extent, double step, int nStrips) {
-  return extent / std::fabs(step) > nStrips;
-}
+bool NeedsWidening(double extent, double step, int nStrips) { return extent / std::fabs(step) > nStrips; }
 
 // The step that sweeps the extent in exactly nStrips strips, in the
 // direction the caller's step points.
-double WidenedStep(double extent, double step, int nStrips) {
-  return std::copysign(extent / nStrips, step);
-}
+double WidenedStep(double extent, double step, int nStrips) { return std::copysign(extent / nStrips, step); }
 
 // Where a strip from pos ends: one step on, or the far edge for the last
 // strip of a widened sweep and for a step that does not move the cursor on
@@ -49,56 +45,42 @@ void DrawRect(HOST* pHOST, const CRealRect& rect) {
   pHOST->LineTo(rect.left, rect.top);
 }
 
-CHorzGradientRect::CHorzGradientRect(const CRealRect& area, double step, int nStrips)
-    : m_rcArea(area), m_dPos(0), m_dStep(step), m_nStrip(0), m_nMaxStrips(nStrips),
-      m_bWidened(NeedsWidening(area.Width(), step, nStrips)) {
-  if (m_bWidened) m_dStep = WidenedStep(area.Width(), step, nStrips);
+template <class TAxis>
+CGradientSweep<TAxis>::CGradientSweep(const CRealRect& area, double step, int nStrips)
+    : m_rcArea(area),
+      m_dPos(0),
+      m_dStep(step),
+      m_nStrip(0),
+      m_nMaxStrips(nStrips),
+      m_bWidened(NeedsWidening(TAxis::Extent(area), step, nStrips)) {
+  if (m_bWidened) m_dStep = WidenedStep(TAxis::Extent(area), step, nStrips);
 }
 
-void CHorzGradientRect::Reset() {
-  m_dPos = m_rcArea.left;
+template <class TAxis>
+void CGradientSweep<TAxis>::Reset() {
+  m_dPos = TAxis::Start(m_rcArea);
   m_nStrip = 0;
 }
 
-bool CHorzGradientRect::More() const {
-  return m_nStrip < m_nMaxStrips && m_dPos < m_rcArea.right;
+template <class TAxis>
+bool CGradientSweep<TAxis>::More() const {
+  return m_nStrip < m_nMaxStrips && TAxis::Short(m_dPos, m_rcArea);
 }
 
-double CHorzGradientRect::GetPos() const {
-  return (m_dPos - m_rcArea.left) / m_rcArea.Width();
+template <class TAxis>
+double CGradientSweep<TAxis>::GetPos() const {
+  return TAxis::Swept(m_dPos, m_rcArea);
 }
 
-CRealRect CHorzGradientRect::Next() {
+template <class TAxis>
+CRealRect CGradientSweep<TAxis>::Next() {
   ++m_nStrip;
-  const double dEnd = StripEnd(m_dPos, m_dStep, +1, m_rcArea.right, m_bWidened && m_nStrip == m_nMaxStrips);
-  const CRealRect strip(m_dPos, m_rcArea.top, dEnd, m_rcArea.bottom);
+  const double dEnd =
+      StripEnd(m_dPos, m_dStep, TAxis::dDirection, TAxis::Far(m_rcArea), m_bWidened && m_nStrip == m_nMaxStrips);
+  const CRealRect strip = TAxis::Strip(m_rcArea, m_dPos, dEnd);
   m_dPos = dEnd;
   return strip;
 }
 
-CVertGradientRect::CVertGradientRect(const CRealRect& area, double step, int nStrips)
-    : m_rcArea(area), m_dPos(0), m_dStep(step), m_nStrip(0), m_nMaxStrips(nStrips),
-      m_bWidened(NeedsWidening(area.Height(), step, nStrips)) {
-  if (m_bWidened) m_dStep = WidenedStep(area.Height(), step, nStrips);
-}
-
-void CVertGradientRect::Reset() {
-  m_dPos = m_rcArea.top;
-  m_nStrip = 0;
-}
-
-bool CVertGradientRect::More() const {
-  return m_nStrip < m_nMaxStrips && m_dPos > m_rcArea.bottom;
-}
-
-double CVertGradientRect::GetPos() const {
-  return (m_rcArea.top - m_dPos) / m_rcArea.Height();
-}
-
-CRealRect CVertGradientRect::Next() {
-  ++m_nStrip;
-  const double dEnd = StripEnd(m_dPos, m_dStep, -1, m_rcArea.bottom, m_bWidened && m_nStrip == m_nMaxStrips);
-  const CRealRect strip(m_rcArea.left, m_dPos, m_rcArea.right, dEnd);
-  m_dPos = dEnd;
-  return strip;
-}
+template class CGradientSweep<CAcross>;
+template class CGradientSweep<CDown>;

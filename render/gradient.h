@@ -25,11 +25,40 @@ int StripShare(unsigned int band, unsigned int nBands, double dExtent);
 // across and back up; neither starts nor closes the path.
 void DrawRect(HOST* pHOST, const CRealRect& rect);
 
-// Vertical strips from left to right; step is positive.
-class CHorzGradientRect {
+// Across the area: vertical strips from left to right; step is positive.
+struct CAcross {
+  static constexpr double dDirection = +1;
+  static double Start(const CRealRect& area) { return area.left; }
+  static double Far(const CRealRect& area) { return area.right; }
+  static double Extent(const CRealRect& area) { return area.Width(); }
+  static bool Short(double pos, const CRealRect& area) { return pos < area.right; }
+  static double Swept(double pos, const CRealRect& area) { return (pos - area.left) / area.Width(); }
+  static CRealRect Strip(const CRealRect& area, double from, double to) {
+    return CRealRect(from, area.top, to, area.bottom);
+  }
+};
+
+// Down the area: horizontal strips from the top downwards; step is negative.
+struct CDown {
+  static constexpr double dDirection = -1;
+  static double Start(const CRealRect& area) { return area.top; }
+  static double Far(const CRealRect& area) { return area.bottom; }
+  static double Extent(const CRealRect& area) { return area.Height(); }
+  static bool Short(double pos, const CRealRect& area) { return pos > area.bottom; }
+  static double Swept(double pos, const CRealRect& area) { return (area.top - pos) / area.Height(); }
+  static CRealRect Strip(const CRealRect& area, double from, double to) {
+    return CRealRect(area.left, from, area.right, to);
+  }
+};
+
+// The strips of one sweep across an area, from its start edge towards its
+// far edge along the axis TAxis gives; the two iterators below differ only
+// in that.
+template <class TAxis>
+class CGradientSweep {
 public:
   // At most nStrips strips, each one step wide unless that would take more.
-  CHorzGradientRect(const CRealRect& area, double step, int nStrips = nMaxStrips);
+  CGradientSweep(const CRealRect& area, double step, int nStrips = nMaxStrips);
   void Reset();
   bool More() const;
   double GetPos() const;
@@ -45,24 +74,14 @@ public:
   bool m_bWidened;
 };
 
-// Horizontal strips from the top downwards; step is negative.
-class CVertGradientRect {
+class CHorzGradientRect : public CGradientSweep<CAcross> {
 public:
-  // At most nStrips strips, each one step wide unless that would take more.
-  CVertGradientRect(const CRealRect& area, double step, int nStrips = nMaxStrips);
-  void Reset();
-  bool More() const;
-  double GetPos() const;
-  CRealRect Next();
+  using CGradientSweep::CGradientSweep;
+};
 
-  CRealRect m_rcArea;
-  double m_dPos;
-  double m_dStep;
-  int m_nStrip;
-  int m_nMaxStrips;
-  // The step was widened to fit m_nMaxStrips strips: the last one ends on
-  // the far edge.
-  bool m_bWidened;
+class CVertGradientRect : public CGradientSweep<CDown> {
+public:
+  using CGradientSweep::CGradientSweep;
 };
 
 // Paints the strips of one band from colour from to colour to, clipped to the

@@ -1,20 +1,12 @@
 #include "render/twist.h"
 
-// Every function that takes or gives lanes is always inlined
-// (PATHTEST_LANES_INLINE), so no call with four lanes crosses between
-// EmitMapped4, compiled for AVX, and code compiled without it, whatever the
-// warning about how such a call would pass them says.
-#pragma clang diagnostic ignored "-Wpsabi"
-
-#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <type_traits>
+#include <variant>
 
-#include "effects/effect.h"
-#include "render/mapping.h"
+#include "effects/factory.h"
 #include "render/pathreader.h"
 
 const char* szCmd = "ml12";
@@ -64,97 +56,30 @@ CElements AllocateElements(int n) {
 // x - x is 0 for every finite x and NaN for an infinity or a NaN, so one
 // comparison per point tells whether both its coordinates are finite.
 template <class T>
-PATHTEST_LANES_INLINE auto BothFinite(T x, T y) {
+CMaskOf<T> BothFinite(T x, T y) {
   return (x - x) + (y - y) == 0;
 }
 
-// Shifts an element's point by the offset that fits the bounds to the
-// current point, then maps it. With bWatch (the host's current point and
-// bounds are finite) a finite element whose mapped point is not is an
-// overflow: that point must not reach the host. A value that is not finite
-// because the host's own was passes through.
-template <class TMapping>
-class CShift {
-public:
-  CShift(const TMapping& mapping, double dx, double dy, bool bWatch)
-      : m_Mapping(mapping), m_dx(dx), m_dy(dy), m_bWatch(bWatch) {}
-
-  CPathPoint Map(const HOSTPATH& e) const {
-    const double x = e.x + m_dx;
-    const double y = e.y + m_dy;
-    return {m_Mapping.X(x, y), m_Mapping.Y(x, y)};
-  }
-
-  bool Overflows(const HOSTPATH& e, CPathPoint pt) const {
-    return m_bWatch && !BothFinite(pt.x, pt.y) && BothFinite(e.x, e.y);
-  }
-
-  // Maps n elements from e on into points, TLanes at a time; false if none
-  // of them overflowed. True may also mean a point that is not finite
-  // because its element was not: the caller then tells them apart point by
-  // point, which ordinary paths never need.
-  template <class TLanes>
-  PATHTEST_LANES_INLINE bool Map(const HOSTPATH* e, int n, CPathPoint* points) const {
-    constexpr int nLanes = nLanesOf<TLanes>;
-    CMaskOf<TLanes> overflow = {};
-    int k = 0;
-    for (; k + nLanes <= n; k += nLanes) {
-      TLanes ex, ey;
-      for (int j = 0; j < nLanes; ++j) {
-        ex[j] = e[k + j].x;
-        ey[j] = e[k + j].y;
-      }
-      const TLanes x = ex + m_dx;
-      const TLanes y = ey + m_dy;
-      const TLanes mx = m_Mapping.X(x, y);
-      const TLanes my = m_Mapping.Y(x, y);
-      for (int j = 0; j < nLanes; ++j) points[k + j] = {mx[j], my[j]};
-      overflow |= ~BothFinite(mx, my);
-    }
-    bool bOverflow = m_bWatch && !None(overflow);
-    for (; k < n; ++k) {
-      points[k] = Map(e[k]);
-      bOverflow = bOverflow || Overflows(e[k], points[k]);
-    }
-    return bOverflow;
-  }
-
-  // The identity's map: each point moved by the shift alone, its x and y
-  // side by side in two lanes, each added as a double is. False if none of
-  // them overflowed, as Map.
-  bool MapPairs(const HOSTPATH* e, int n, CPathPoint* points) const {
-    const CLanes2 shift = {m_dx, m_dy};
-    CMaskOf<CLanes2> finite = ~CMaskOf<CLanes2>{};
-    for (int k = 0; k < n; ++k) {
-      const CLanes2 p = CLanes2{e[k].x, e[k].y} + shift;
-      points[k] = {p[0], p[1]};
-      finite &= p - p == 0;
-    }
-    return m_bWatch && !(finite[0] && finite[1]);
-  }
-
-private:
-  TMapping m_Mapping;
-  double m_dx;
-  double m_dy;
-  bool m_bWatch;
-};
-
-// The reader's map of a path's points. A known effect's points are mapped
-// TLanes at a time, the identity's by pairs; an effect asked through its
-// virtual calls, with TLanes double, X before Y point by point.
-// The overflow is looked for point by point only in a run where a mapped
-// point is not finite; the reading then ends before the element that
-// overflowed, and bOverflow is set.
+// The reader's map of a path's points: each element's point shifted by the
+// offset that fits the bounds to the current point, then mapped, TLanes at
+// a time (a double: one point at a time, X before Y). With bWatch (the
+// host's current point and bounds are finite) a finite element whose mapped
+// point is not is an overflow: that point must not reach the host, so the
+// map gives only the points before it and sets bOverflow. A value that is
+// not finite because the host's own was passes through.
 template <class TMapping, class TLanes>
-class CMappedPoints {
+class CPointMap {
 public:
-  CMappedPoints(const CShift<TMapping>& shift, bool& bOverflow) : m_pShift(&shift), m_pOverflow(&bOverflow) {}
+  CPointMap(const TMapping& mapping, double dx, double dy, bool bWatch, bool& bOverflow)
+      : m_Mapping(mapping), m_dx(dx), m_dy(dy), m_bWatch(bWatch), m_pOverflow(&bOverflow) {}
 
+  // Writes the points of the n elements from e on and returns how many of
+  // them may be read. The overflow is looked for point by point only in a
+  // run where a mapped point is not finite, which ordinary paths never have.
   int operator()(const HOSTPATH* e, int n, CPathPoint* points) const {
-    if (!MapAll(e, n, points)) return n;
+    if (MapRun(e, n, points) || !m_bWatch) return n;
     for (int k = 0; k < n; ++k)
-      if (m_pShift->Overflows(e[k], points[k])) {
+      if (!BothFinite(points[k].x, points[k].y) && BothFinite(e[k].x, e[k].y)) {
         *m_pOverflow = true;
         return k;
       }
@@ -162,33 +87,44 @@ public:
   }
 
 private:
-  // False if no point overflowed.
-  bool MapAll(const HOSTPATH* e, int n, CPathPoint* points) const {
-    if constexpr (std::is_same_v<TMapping, CDefaultEffect::CMapping>) {
-      return m_pShift->MapPairs(e, n, points);
-    } else if constexpr (std::is_same_v<TLanes, double>) {
-      bool bOverflow = false;
-      for (int k = 0; k < n; ++k) {
-        points[k] = m_pShift->Map(e[k]);
-        bOverflow = bOverflow || m_pShift->Overflows(e[k], points[k]);
-      }
-      return bOverflow;
-    } else {
-      return m_pShift->template Map<TLanes>(e, n, points);
-    }
+  // Maps the run, whole lanes first and the points left over one by one;
+  // true if every mapped point is finite.
+  bool MapRun(const HOSTPATH* e, int n, CPathPoint* points) const {
+    constexpr int nLanes = nLanesOf<TLanes>;
+    CMaskOf<TLanes> finite = Everywhere<TLanes>();
+    int k = 0;
+    for (; k + nLanes <= n; k += nLanes) finite = Both(finite, Map<TLanes>(e + k, points + k));
+    bool bFinite = All(finite);
+    for (; k < n; ++k) bFinite = Map<double>(e + k, points + k) && bFinite;
+    return bFinite;
   }
 
-  const CShift<TMapping>* m_pShift;
+  // The points of the elements from e on, one a lane.
+  template <class T>
+  CMaskOf<T> Map(const HOSTPATH* e, CPathPoint* points) const {
+    const T x = LanesOf<T>([e](int j) { return e[j].x; }) + m_dx;
+    const T y = LanesOf<T>([e](int j) { return e[j].y; }) + m_dy;
+    const T mx = m_Mapping.X(x, y);
+    const T my = m_Mapping.Y(x, y);
+    for (int j = 0; j < nLanesOf<T>; ++j) points[j] = {Lane(mx, j), Lane(my, j)};
+    return BothFinite(mx, my);
+  }
+
+  TMapping m_Mapping;
+  double m_dx;
+  double m_dy;
+  bool m_bWatch;
   bool* m_pOverflow;
 };
 
 // Re-emits the segments of a path, one host call at most per element, as far
-// as the map lets the reading go.
+// as the map lets the reading go. Always inlined, with its sink, so that in
+// EmitInLanes the whole reading is built for each version's instructions.
 template <class Map>
-void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map) {
+__attribute__((always_inline)) inline void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map) {
   ReadPath(
       elements, count,
-      [&](const CPathSegment& s) {
+      [&](const CPathSegment& s) __attribute__((always_inline)) {
         switch (s.kind) {
           case EPathSegment::Move: pHOST->MoveTo(s.to.x, s.to.y); break;
           case EPathSegment::Line: pHOST->LineTo(s.to.x, s.to.y); break;
@@ -201,24 +137,76 @@ void Emit(HOST* pHOST, const HOSTPATH* elements, int count, Map map) {
       map);
 }
 
-// The emission of a path's points mapped TLanes at a time. Each is one
-// function with everything it calls flattened into it, so that four lanes
-// are compiled for the instructions that have them. Where a build leaves a
-// call standing, what it calls maps in the code it was compiled for: slower,
-// the same doubles.
-template <class TLanes, class TMapping>
-__attribute__((flatten)) void EmitMapped(HOST* pHOST, const HOSTPATH* elements, int n, const CShift<TMapping>& shift,
-                                         bool& bOverflow) {
-  Emit(pHOST, elements, n, CMappedPoints<TMapping, TLanes>(shift, bOverflow));
+// Emits the path through the known mapping the variant holds, tried class by
+// class; always inlined, as Emit is.
+template <class... TMappings>
+__attribute__((always_inline)) inline void EmitThroughAny(HOST* pHOST, const HOSTPATH* elements, int n,
+                                                          const std::variant<TMappings...>& any, double dx, double dy,
+                                                          bool bWatch, bool& bOverflow) {
+  ((std::holds_alternative<TMappings>(any) &&
+    (Emit(pHOST, elements, n, CPointMap<TMappings, CLanes4>(*std::get_if<TMappings>(&any), dx, dy, bWatch, bOverflow)),
+     true)) ||
+   ...);
 }
 
-template <class TMapping>
-#if defined(__i386__) || defined(__x86_64__)
-__attribute__((target("avx")))
+}  // namespace
+
+// The emission of a known effect's points in four lanes, the one function the
+// compiler builds twice on x86: once for AVX, where four lanes are one
+// register, and once for the processors without it; the loader picks the
+// version that fits once, when the library is loaded. Elsewhere there is one
+// build. Every version gives the same doubles. Only pointers, references and
+// doubles pass its boundary, and everything that works on lanes is inlined
+// into it. The mapping comes as a variant because a multi-versioned function
+// cannot be a template.
+//
+// A multi-versioned function is reached through the dynamic linker's table,
+// which 32-bit position-independent code calls only for a symbol of default
+// visibility; the version script still keeps it out of the library's
+// exports. A build for ThreadSanitizer has one version: the sanitizer would
+// instrument the resolver that picks the version, which runs while the
+// program is loaded, before the sanitizer's runtime is up.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PATHTEST_ONE_VERSION
 #endif
-__attribute__((flatten)) void EmitMapped4(HOST* pHOST, const HOSTPATH* elements, int n,
-                                                         const CShift<TMapping>& shift, bool& bOverflow) {
-  Emit(pHOST, elements, n, CMappedPoints<TMapping, CLanes4>(shift, bOverflow));
+#endif
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(PATHTEST_ONE_VERSION)
+#define PATHTEST_LANE_CLONES __attribute__((target_clones("avx", "default")))
+#define PATHTEST_MULTI_VERSIONED
+#else
+#define PATHTEST_LANE_CLONES
+#endif
+
+#ifdef PATHTEST_MULTI_VERSIONED
+#pragma GCC visibility push(default)
+#endif
+PATHTEST_LANE_CLONES void EmitInLanes(HOST* pHOST, const HOSTPATH* elements, int n,
+                                      const CKnownMappings::CAnyMapping& any, double dx, double dy, bool bWatch,
+                                      bool& bOverflow);
+PATHTEST_LANE_CLONES void EmitInLanes(HOST* pHOST, const HOSTPATH* elements, int n,
+                                      const CKnownMappings::CAnyMapping& any, double dx, double dy, bool bWatch,
+                                      bool& bOverflow) {
+  EmitThroughAny(pHOST, elements, n, any, dx, dy, bWatch, bOverflow);
+}
+#ifdef PATHTEST_MULTI_VERSIONED
+#pragma GCC visibility pop
+#endif
+
+namespace {
+
+// Emits the path with every point shifted and mapped through the effect,
+// the one choice of how: an effect the distortion does not know through its
+// virtual calls, one point at a time; every known one, the identity among
+// them, by its inline mapping in lanes. False if a point overflowed.
+bool EmitBent(HOST* pHOST, const HOSTPATH* elements, int n, CEffect& effect, double dx, double dy, bool bWatch) {
+  bool bOverflow = false;
+  if (const auto mapping = CKnownMappings::MappingOf(effect)) {
+    EmitInLanes(pHOST, elements, n, *mapping, dx, dy, bWatch, bOverflow);
+  } else {
+    Emit(pHOST, elements, n, CPointMap<CVirtualMapping, double>(CVirtualMapping(effect), dx, dy, bWatch, bOverflow));
+  }
+  return !bOverflow;
 }
 
 }  // namespace
@@ -233,24 +221,7 @@ CRealRect GetRect(const HOSTPATH* elements, int count) {
   return rect;
 }
 
-int LaneWidth() {
-  // The processor's and the system's answer (the wide registers must be
-  // saved across task switches) does not change while the process lives.
-  static const int nWidth = [] {
-#if defined(__i386__) || defined(__x86_64__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") ? 4 : 2;
-#else
-    return 2;
-#endif
-  }();
-  return nWidth;
-}
-
-bool TwistPath(HOST* pHOST, CEffect& effect) { return TwistPathIn(pHOST, effect, LaneWidth()); }
-
-bool TwistPathIn(HOST* pHOST, CEffect& effect, int nLanes) {
-  assert((nLanes == 2 || (nLanes == 4 && LaneWidth() == 4)) && "a lane width this processor has");
+bool TwistPath(HOST* pHOST, CEffect& effect) {
   int n = 0;
   pHOST->PathLength(&n);
   if (n < 0) n = 0;
@@ -278,29 +249,9 @@ bool TwistPathIn(HOST* pHOST, CEffect& effect, int nLanes) {
   const bool bFiniteFrame = std::isfinite(cx) && std::isfinite(cy) && std::isfinite(bounds.left) &&
                             std::isfinite(bounds.top) && std::isfinite(bounds.right) &&
                             std::isfinite(bounds.bottom);
-  bool bOverflow = false;
-
   const double dx = cx - bounds.left;
   const double dy = cy - bounds.top;
   bounds.Move(dx, dy);
   effect.SetBaseRect(bounds);
-
-  CKnownMappings::With(effect, [&](const auto& mapping) {
-    using TMapping = std::decay_t<decltype(mapping)>;
-    const CShift<TMapping> shift(mapping, dx, dy, bFiniteFrame);
-    if constexpr (std::is_same_v<TMapping, CVirtualMapping>) {
-      EmitMapped<double>(pHOST, elements.get(), n, shift, bOverflow);
-    } else if constexpr (std::is_same_v<TMapping, CDefaultEffect::CMapping>) {
-      // The identity moves each point's x and y side by side in two lanes:
-      // four would only add the shuffles.
-      EmitMapped<CLanes2>(pHOST, elements.get(), n, shift, bOverflow);
-#if defined(__i386__) || defined(__x86_64__)
-    } else if (nLanes == 4) {
-      EmitMapped4(pHOST, elements.get(), n, shift, bOverflow);
-#endif
-    } else {
-      EmitMapped<CLanes2>(pHOST, elements.get(), n, shift, bOverflow);
-    }
-  });
-  return !bOverflow;
+  return EmitBent(pHOST, elements.get(), n, effect, dx, dy, bFiniteFrame);
 }

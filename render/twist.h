@@ -28,12 +28,4 @@ CRealRect GetRect(const HOSTPATH* elements, int count);
 // segment that would carry it, and the caller paints nothing.
 bool TwistPath(HOST* pHOST, CEffect& effect);
 
-// How many points of a known effect the distortion maps at once: 4 where
-// the processor and the system have the instructions for it, else 2.
-int LaneWidth();
-// TwistPath with the points of a known effect mapped nLanes at a time, 2 or
-// up to LaneWidth(); every width gives the same doubles. TwistPath uses the
-// widest; tests and benchmarks hold the widths against each other.
-bool TwistPathIn(HOST* pHOST, CEffect& effect, int nLanes);
-
 #endif

@@ -20,9 +20,17 @@ struct CEffectInfo {
   std::string sName;  // empty: the plain effect
   std::string sSummary;
   std::vector<CEffectParameter> aParameters;
+  std::string sGalleryFill;  // the fill colours and direction of its cell in the gallery
 };
 
 // The plain effect first, then the thirteen in the README's order.
 const std::vector<CEffectInfo>& EffectTable();
+
+// The effect's parameters at their defaults, as a parameter string writes
+// them: ".5 .3".
+std::string DefaultNumbers(const CEffectInfo& effect);
+
+// What the effects read, for the help: "SlantUp, … take one number; …".
+std::string EffectsGrammar();
 
 #endif

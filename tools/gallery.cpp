@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "hosts/text_path.h"
+#include "tools/effect_table.h"
 #include "tools/page_fit.h"
 #include "tools/run.h"
 
@@ -58,22 +59,13 @@ void DrawLabel(cairo_t* cr, double scale, const std::string& text, double x, dou
 }  // namespace
 
 const std::vector<std::string>& GalleryParameters() {
-  static const std::vector<std::string> aParameters = {
-      "280 90;0 0 0;1;(.2 .4 .9;.7 .2 .8;)h;;",
-      "280 90;0 0 0;1;(1 .1 .1;1 .8 0;)h;SlantUp;.5",
-      "280 90;0 0 0;1;(1 .8 0;1 .1 .1;)h;SlantDown;.5",
-      "280 90;0 0 0;1;(0 .5 .5;.3 .9 .6;)v;CascadeUp;.3 1",
-      "280 90;0 0 0;1;(.3 .9 .6;0 .5 .5;)v;CascadeDown;1 .3",
-      "280 90;0 0 0;1;(1 0 0;1 1 0;0 0 1;)h;ChevronUp;.6 .5",
-      "280 90;0 0 0;1;(0 0 1;1 1 0;1 0 0;)h;ChevronDown;.6 .5",
-      "280 90;0 0 0;1;(.9 .5 0;.5 0 .5;)v;TriangleUp;.3 .5",
-      "280 90;0 0 0;1;(.5 0 .5;.9 .5 0;)v;TriangleDown;.3 .5",
-      "280 90;0 0 0;1;(.8 0 0;1 .6 .6;.8 0 0;)h;Stop;.4 .3",
-      "280 90;0 0 0;1;(0 .3 .7;.5 .8 1;)v;FadeUp;.4",
-      "280 90;0 0 0;1;(.5 .8 1;0 .3 .7;)v;FadeDown;.4",
-      "280 90;0 0 0;1;(.1 .6 .1;.8 1 .2;)h;FadeRight;.3",
-      "280 90;0 0 0;1;(.8 1 .2;.1 .6 .1;)h;FadeLeft;.3",
-  };
+  // One cell for every effect of the table, at its defaults.
+  static const std::vector<std::string> aParameters = [] {
+    std::vector<std::string> cells;
+    for (const CEffectInfo& effect : EffectTable())
+      cells.push_back("280 90;0 0 0;1;" + effect.sGalleryFill + ";" + effect.sName + ";" + DefaultNumbers(effect));
+    return cells;
+  }();
   return aParameters;
 }
 

@@ -1,8 +1,10 @@
 #include "tools/messages.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "plugin/command.h"
+#include "tools/effect_table.h"
 #include "tools/utf8_text.h"
 
 std::string ResultMeaning(int result) {
@@ -19,11 +21,8 @@ std::string GrammarText() {
   return "A parameter string is ';'-separated: WIDTH HEIGHT of the box; the outline colour R G B "
          "followed by ;LINEWIDTH, or nothing for no outline; '(' and the fill colours, each R G B "
          "ending in ';'; ')' directly followed by h or v for a horizontal or vertical gradient, or "
-         "by nothing; the effect name; the effect's numbers. Colours run from 0 to 1. Effects: "
-         "SlantUp, SlantDown, FadeUp, FadeDown, FadeRight, FadeLeft take one number; CascadeUp, "
-         "CascadeDown, ChevronUp, ChevronDown, TriangleUp and TriangleDown take two; Stop takes one "
-         "and an optional second, the ramp; the empty name keeps the shape, and so does any other "
-         "name, with a warning.\n";
+         "by nothing; the effect name; the effect's numbers. Colours run from 0 to 1. Effects: " +
+         EffectsGrammar() + "; the empty name keeps the shape, and so does any other name, with a warning.\n";
 }
 
 std::string ShapeLine() {
@@ -37,8 +36,10 @@ std::string OverflowText() {
 }
 
 std::string ClampedStrokeText(double diagonals) {
-  return "the outline's line width is wider than the page needs; it was drawn " + std::to_string(int(diagonals)) +
-         " diagonals of the page wide, which covers the same";
+  std::ostringstream text;
+  text << "the outline's line width is wider than the page needs; it was drawn " << diagonals
+       << " diagonals of the page wide, which covers the same";
+  return text.str();
 }
 
 namespace {

@@ -6,7 +6,8 @@
 set(PATHTEST_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 
 pathtest_add_system(_tsan ${PATHTEST_TSAN_FLAGS})
-pathtest_add_support(_tsan pathtest_core_tsan ${PATHTEST_TSAN_FLAGS})
+pathtest_add_hosts(_tsan pathtest_core_tsan ${PATHTEST_TSAN_FLAGS})
+pathtest_add_support(_tsan ${PATHTEST_TSAN_FLAGS})
 
 # The runtime comes with the program that loads it, so the library is left
 # with undefined sanitizer symbols and is linked without -z defs.

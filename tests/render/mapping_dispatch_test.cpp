@@ -12,38 +12,25 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "effects/factory.h"
 #include "effects/slant.h"
 #include "render/twist.h"
+#include "tests/support/forwarding_effect.h"
 #include "tests/support/host_fixture.h"
 
 namespace {
 
-const char* const aNames[] = {"SlantUp",   "SlantDown", "CascadeUp",   "CascadeDown", "ChevronUp",
-                              "ChevronDown", "TriangleUp", "TriangleDown", "Stop",     "FadeUp",
-                              "FadeDown",  "FadeRight", "FadeLeft",    ""};
-
-// Hands every point to another effect through its virtual calls, giving it
-// the base rectangle it was given: a class the distortion cannot know.
-class CForwardingEffect : public CEffect {
-public:
-  explicit CForwardingEffect(CEffect& inner) : m_Inner(inner) {}
-  bool ReadFrom(char*) override { return true; }
-  double GetX(double x, double y) override {
-    m_Inner.SetBaseRect(m_rcBase);
-    return m_Inner.GetX(x, y);
-  }
-  double GetY(double x, double y) override {
-    m_Inner.SetBaseRect(m_rcBase);
-    return m_Inner.GetY(x, y);
-  }
-
-private:
-  CEffect& m_Inner;
-};
+// Every name the factory knows, and the identity's.
+std::vector<const char*> Names() {
+  std::vector<const char*> names;
+  for (const auto& row : CEffectFactory().m_aEffects) names.push_back(row.m_Key);
+  names.push_back("");
+  return names;
+}
 
 const double dInf = std::numeric_limits<double>::infinity();
 const double dNaN = std::numeric_limits<double>::quiet_NaN();
@@ -106,21 +93,14 @@ std::uint64_t Bits(double d) {
   return std::isnan(d) ? bits & ~(std::uint64_t(1) << 63) : bits;
 }
 
-// Every number of points that this processor can map at once.
-std::vector<int> LaneWidths() {
-  std::vector<int> widths = {2};
-  if (LaneWidth() == 4) widths.push_back(4);
-  return widths;
-}
-
-// The calls of one distortion mapping nLanes points at once, each with the
-// raw bits of its arguments (the sign of a NaN left out).
+// The calls of one distortion, each with the raw bits of its arguments (the
+// sign of a NaN left out).
 std::vector<std::string> Distort(CRecordingHost& host, const std::vector<HOSTPATH>& path, double cx, double cy,
-                                 CEffect& effect, int nLanes = 2) {
+                                 CEffect& effect) {
   host.ClearLog();
   host.SetPath(path);
   host.SetCurrentPoint(cx, cy);
-  TwistPathIn(host.Record(), effect, nLanes);
+  TwistPath(host.Record(), effect);
   std::vector<std::string> calls;
   for (const CHostCall& call : host.Calls()) {
     std::string text = call.name;
@@ -138,9 +118,22 @@ std::vector<std::string> Distort(CRecordingHost& host, const std::vector<HOSTPAT
 
 using MappingDispatch = HostTest;
 
+TEST(KnownMappings, EveryEffectTheFactoryMakesIsMappedWithoutVirtualCalls) {
+  for (const char* name : Names()) {
+    const std::unique_ptr<CEffect> effect(CEffectFactory().GetEffect(name));
+    const CEffect& made = *effect;
+    EXPECT_TRUE(CKnownMappings::MappingOf(made))
+        << "\"" << name << "\" makes a " << typeid(made).name()
+        << ", which the known mappings beside the factory lack: it bends through its virtual calls";
+  }
+  CDefaultEffect identity;
+  CForwardingEffect forwarding(identity);
+  EXPECT_FALSE(CKnownMappings::MappingOf(forwarding)) << "a class derived from CEffect elsewhere counts as known";
+}
+
 TEST_F(MappingDispatch, EveryKnownEffectMapsBitForBitAsItsVirtualCallsDo) {
   CRandomPath random(20261222);
-  for (const char* name : aNames) {
+  for (const char* name : Names()) {
     for (int trial = 0; trial < 300; ++trial) {
       const double p1 = random.Parameter();
       const double p2 = random.Parameter();
@@ -152,15 +145,11 @@ TEST_F(MappingDispatch, EveryKnownEffectMapsBitForBitAsItsVirtualCallsDo) {
 
       std::unique_ptr<CEffect> inner = MakeEffect(name, width, height, p1, p2);
       CForwardingEffect forwarding(*inner);
-      forwarding.SetSize(width, height);
       const std::vector<std::string> virtualCalls = Distort(host, path, cx, cy, forwarding);
-      for (int nLanes : LaneWidths()) {
-        std::unique_ptr<CEffect> effect = MakeEffect(name, width, height, p1, p2);
-        ASSERT_EQ(Distort(host, path, cx, cy, *effect, nLanes), virtualCalls)
-            << "\"" << name << "\" trial " << trial << " in " << nLanes << " lanes, parameters " << p1 << " "
-            << p2 << ", box " << width << " x " << height << ", current point " << cx << ", " << cy << ", "
-            << path.size() << " elements";
-      }
+      std::unique_ptr<CEffect> effect = MakeEffect(name, width, height, p1, p2);
+      ASSERT_EQ(Distort(host, path, cx, cy, *effect), virtualCalls)
+          << "\"" << name << "\" trial " << trial << ", parameters " << p1 << " " << p2 << ", box " << width
+          << " x " << height << ", current point " << cx << ", " << cy << ", " << path.size() << " elements";
     }
   }
 }
@@ -178,25 +167,22 @@ TEST_F(MappingDispatch, BoxesWithoutExtentAndEdgeParametersAgreeToo) {
   };
   const double aParameters[][2] = {{0.25, 0}, {0.25, 1}, {0, 0}, {1, 1}, {-0.0, 0.5}};
   const double aBoxes[][2] = {{0, 0}, {-200, 80}, {200, -80}, {0, 80}};
-  for (const char* name : aNames)
+  for (const char* name : Names())
     for (const auto& pair : aParameters)
       for (const auto& box : aBoxes)
-        for (const std::vector<HOSTPATH>& path : aPaths)
-          for (int nLanes : LaneWidths()) {
-            std::unique_ptr<CEffect> effect = MakeEffect(name, box[0], box[1], pair[0], pair[1]);
-            const std::vector<std::string> direct = Distort(host, path, 100, 200, *effect, nLanes);
-            std::unique_ptr<CEffect> inner = MakeEffect(name, box[0], box[1], pair[0], pair[1]);
-            CForwardingEffect forwarding(*inner);
-            forwarding.SetSize(box[0], box[1]);
-            EXPECT_EQ(direct, Distort(host, path, 100, 200, forwarding))
-                << "\"" << name << "\" with " << pair[0] << " " << pair[1] << " in " << box[0] << " x " << box[1]
-                << ", " << nLanes << " lanes";
-          }
+        for (const std::vector<HOSTPATH>& path : aPaths) {
+          std::unique_ptr<CEffect> effect = MakeEffect(name, box[0], box[1], pair[0], pair[1]);
+          const std::vector<std::string> direct = Distort(host, path, 100, 200, *effect);
+          std::unique_ptr<CEffect> inner = MakeEffect(name, box[0], box[1], pair[0], pair[1]);
+          CForwardingEffect forwarding(*inner);
+          EXPECT_EQ(direct, Distort(host, path, 100, 200, forwarding))
+              << "\"" << name << "\" with " << pair[0] << " " << pair[1] << " in " << box[0] << " x " << box[1];
+        }
 }
 
 TEST_F(MappingDispatch, PathsAroundTheBlockLengthAgreeInEveryLane) {
-  // The distortion maps points ahead in blocks of 64, two or four at a
-  // time, and looks for an overflow only in a block where one happened.
+  // The distortion maps points ahead in blocks of 64, four at a time, and
+  // looks for an overflow only in a block where one happened.
   // Lengths about the block's bounds, with the special values stepping
   // through every lane, the points left over after the last whole lanes
   // among them. With nFromEnd the specials
@@ -207,7 +193,7 @@ TEST_F(MappingDispatch, PathsAroundTheBlockLengthAgreeInEveryLane) {
   const int aLengths[] = {0, 1, 2, 3, 5, 6, 7, 63, 64, 65, 66, 67, 127, 128, 129, 130, 131, 200};
   const char szLetters[] = "ml12cl12chl?";
   const std::size_t nSpecial = sizeof aSpecial / sizeof *aSpecial;
-  for (const char* name : aNames)
+  for (const char* name : Names())
     for (int length : aLengths)
       for (int nFromEnd : {0, 1, 2}) {
         const bool bFiniteBounds = nFromEnd > 0;
@@ -224,18 +210,15 @@ TEST_F(MappingDispatch, PathsAroundTheBlockLengthAgreeInEveryLane) {
           }
           path.push_back(MakeElement(cmd, x, y));
         }
-        for (const auto& box : {std::pair(900.0, 70.0), std::pair(1e10, 70.0), std::pair(-30.0, 0.0)})
-          for (int nLanes : LaneWidths()) {
-            std::unique_ptr<CEffect> effect = MakeEffect(name, box.first, box.second, 0.3, 0.6);
-            const std::vector<std::string> direct = Distort(host, path, 10, 20, *effect, nLanes);
-            std::unique_ptr<CEffect> inner = MakeEffect(name, box.first, box.second, 0.3, 0.6);
-            CForwardingEffect forwarding(*inner);
-            forwarding.SetSize(box.first, box.second);
-            EXPECT_EQ(direct, Distort(host, path, 10, 20, forwarding))
-                << "\"" << name << "\" on " << length << " elements" << (bFiniteBounds ? " with finite bounds" : "")
-                << ", 1e300 at " << nFromEnd << " from the end, in " << box.first << " x " << box.second << ", "
-                << nLanes << " lanes";
-          }
+        for (const auto& box : {std::pair(900.0, 70.0), std::pair(1e10, 70.0), std::pair(-30.0, 0.0)}) {
+          std::unique_ptr<CEffect> effect = MakeEffect(name, box.first, box.second, 0.3, 0.6);
+          const std::vector<std::string> direct = Distort(host, path, 10, 20, *effect);
+          std::unique_ptr<CEffect> inner = MakeEffect(name, box.first, box.second, 0.3, 0.6);
+          CForwardingEffect forwarding(*inner);
+          EXPECT_EQ(direct, Distort(host, path, 10, 20, forwarding))
+              << "\"" << name << "\" on " << length << " elements" << (bFiniteBounds ? " with finite bounds" : "")
+              << ", 1e300 at " << nFromEnd << " from the end, in " << box.first << " x " << box.second;
+        }
       }
 }
 

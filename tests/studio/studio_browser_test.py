@@ -144,7 +144,11 @@ class StudioPageTest(unittest.TestCase):
         field = self.field("params")
         field.send_keys(Keys.CONTROL, "a")
         field.send_keys("100;;();")
-        self.wait(lambda: self.field("params").get_attribute("aria-invalid") == "true", "the diagnosis")
+        # Each key sent draws a string of its own, and each of them is
+        # rejected: the diagnosis to read is the one of the whole string.
+        caret_lines = "const p = document.querySelector('#diagnosis pre'); return p ? p.textContent : '';"
+        self.wait(lambda: self.browser.execute_script(caret_lines).startswith("100;;();\n"), "the diagnosis")
+        self.assertEqual(self.field("params").get_attribute("aria-invalid"), "true")
         diagnosis = self.field("diagnosis")
         self.assertIn("size", diagnosis.text)
         self.assertEqual(diagnosis.get_attribute("data-item"), "1")
@@ -155,8 +159,10 @@ class StudioPageTest(unittest.TestCase):
         # characters of several bytes.
         field.send_keys(Keys.CONTROL, "a")
         field.send_keys("260 90 ÄÖ;;(0.5 0.5 ä;);;")
-        self.wait(lambda: self.field("diagnosis").get_attribute("data-item") == "5", "the diagnosis of the fill")
-        string, caret = diagnosis.find_element(By.CSS_SELECTOR, "pre").text.split("\n")
+        self.wait(lambda: self.browser.execute_script(caret_lines).startswith("260 90 ÄÖ;;(0.5 0.5 ä;);;\n"),
+                  "the diagnosis of the fill")
+        self.assertEqual(self.field("diagnosis").get_attribute("data-item"), "5")
+        string, caret = self.browser.execute_script(caret_lines).split("\n")
         self.assertEqual(string, "260 90 ÄÖ;;(0.5 0.5 ä;);;")
         self.assertEqual(caret.index("^"), string.index("ä"), caret)
 

@@ -143,6 +143,27 @@ TEST(DiagnosisTest, EveryEffectSaysWhatItReads) {
   }
 }
 
+// The tools' table holds every effect the factory makes, no other, at
+// defaults the effect accepts, and the help names each with what it reads.
+TEST(EffectTableTest, HoldsTheFactorysEffectsAtDefaultsTheyAccept) {
+  const CEffectFactory factory;
+  std::vector<std::string> rows;
+  for (const auto& row : factory.m_aEffects) rows.push_back(row.m_Key);
+  std::vector<std::string> named;
+  const std::string grammar = EffectsGrammar();
+  for (const CEffectInfo& effect : EffectTable()) {
+    if (effect.sName.empty()) continue;
+    named.push_back(effect.sName);
+    EXPECT_NE(grammar.find(effect.sName), std::string::npos) << grammar << " leaves out " << effect.sName;
+    std::string numbers = DefaultNumbers(effect);
+    EXPECT_EQ(RunCommand("100 50;;(1 0 0;);" + effect.sName + ";" + numbers), 0) << effect.sName << ";" << numbers;
+  }
+  EXPECT_EQ(named, rows) << "the tools' effect table and the factory's rows";
+  EXPECT_NE(grammar.find("Stop takes one and an optional second, the ramp"), std::string::npos) << grammar;
+  EXPECT_NE(grammar.find("ChevronUp, ChevronDown, TriangleUp and TriangleDown take two numbers"), std::string::npos)
+      << grammar;
+}
+
 // Diagnosed exactly when the command answers -120: the rejections above, and
 // strings at the edges of what it accepts.
 TEST(DiagnosisTest, AgreesWithTheCommand) {
