@@ -444,6 +444,7 @@ int CCairoHost::GRestore() {
     if (m_Join.Active() && m_Saved.size() == m_Join.Depth()) EndBandJoin();
   }
   cairo_restore(m_pContext);
+  if (m_Saved.size() == 1) m_PathAtLastRestore = m_State.path;
   m_State = std::move(m_Saved.back());
   m_Saved.pop_back();
   return 0;

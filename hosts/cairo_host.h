@@ -61,6 +61,10 @@ public:
   void SetPath(const std::vector<HOSTPATH>& path);
   const std::vector<HOSTPATH>& Path() const { return m_State.path; }
   double CurrentX() const { return m_State.x; }
+  // The path as it stood at the latest GRestore that ended the outermost
+  // save: after a command's run, the path it built inside its own save and
+  // restore, which the restore then took away.
+  const std::vector<HOSTPATH>& PathAtLastRestore() const { return m_PathAtLastRestore; }
   double CurrentY() const { return m_State.y; }
   size_t SaveDepth() const { return m_Saved.size(); }
 
@@ -179,6 +183,7 @@ private:
   cairo_t* m_pContext;
   CState m_State;
   std::vector<CState> m_Saved;
+  std::vector<HOSTPATH> m_PathAtLastRestore;
   COperandStack m_Operands{1};
   bool m_bTracing = false;
   std::vector<std::string> m_Trace;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/numbers.h"
+#include "effects/effect.h"
 #include "effects/factory.h"
 #include "input/param.h"
 #include "tools/effect_table.h"
@@ -377,4 +378,26 @@ std::optional<std::string> EffectNameWarning(const std::string& sParams) {
   std::string names;
   for (const auto& row : factory.m_aEffects) names += std::string(names.empty() ? "" : ", ") + row.m_Key;
   return lead + " (the names are " + names + "). Drawing the plain effect.";
+}
+
+std::optional<CParameterSummary> SummarizeParameters(const std::string& sParams) {
+  static HOST record = OperandHost();
+  pOperand = &sParams;
+  CTokenParamStream stream(&record);
+  stream.Create();
+  CFontFXParams params;
+  const bool bAccepted = params.ReadFrom(stream);
+  pOperand = nullptr;
+  if (!bAccepted) return std::nullopt;
+  CParameterSummary summary;
+  summary.dWidth = params.m_pEffect->Width();
+  summary.dHeight = params.m_pEffect->Height();
+  summary.nSizeAt = params.m_anItemAt[nItemSize];
+  summary.nColors = params.m_Colors.GetCount();
+  summary.bOutline = params.m_bOutline;
+  summary.adOutline[0] = params.m_OutlineColor.red;
+  summary.adOutline[1] = params.m_OutlineColor.green;
+  summary.adOutline[2] = params.m_OutlineColor.blue;
+  summary.dLineWidth = params.m_dLineWidth;
+  return summary;
 }

@@ -27,4 +27,19 @@ std::optional<CDiagnosis> DiagnoseParameters(const std::string& sParams);
 // name; did you mean 'SlantUp'? Drawing the plain effect."; empty otherwise.
 std::optional<std::string> EffectNameWarning(const std::string& sParams);
 
+// What an accepted string asks of the painting, for a host that paints
+// some of it itself: the box, where the size item begins, the fill colours
+// and the outline.
+struct CParameterSummary {
+  double dWidth = 0, dHeight = 0;
+  std::size_t nSizeAt = 0;
+  std::size_t nColors = 0;
+  bool bOutline = false;
+  double adOutline[3] = {0, 0, 0};  // red, green, blue
+  double dLineWidth = 0;
+};
+
+// Empty when the command rejects the string.
+std::optional<CParameterSummary> SummarizeParameters(const std::string& sParams);
+
 #endif

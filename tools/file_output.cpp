@@ -76,3 +76,16 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
   }
   return true;
 }
+
+bool WriteTrace(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  if (path == "-") {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+    error = "cannot write the trace to standard output";
+    return false;
+  }
+  if (WriteWholeFile(path, text, error)) return true;
+  error = "cannot write the trace '" + path + "': " + error;
+  return false;
+}

@@ -4,6 +4,7 @@
 // Writing a file whole or not at all.
 
 #include <string>
+#include <vector>
 
 // Replaces the file at path with bytes. The bytes go to a new file beside it
 // that is renamed over the target only once it is complete, so on failure
@@ -13,5 +14,9 @@
 // followed: the file it names is replaced. False with the system's reason
 // ("Permission denied") in reason.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& reason);
+
+// The lines of a trace, each ended by a newline, written whole to the file
+// or to standard output for "-"; false with the reason in error.
+bool WriteTrace(const std::string& path, const std::vector<std::string>& lines, std::string& error);
 
 #endif

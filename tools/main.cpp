@@ -13,6 +13,7 @@
 
 #include "hosts/cairo_host.h"
 #include "pathtest/version.h"
+#include "tools/artwork_preview.h"
 #include "hosts/subdivide.h"
 #include "hosts/text_path.h"
 #include "plugin/command.h"
@@ -29,6 +30,7 @@
 #include "tools/page_limits.h"
 #include "tools/plugin_loader.h"
 #include "tools/run.h"
+#include "tools/run_report.h"
 
 namespace {
 
@@ -37,19 +39,6 @@ const char* const szProgram = "pathtest-preview";
 int Fail(int status, const std::string& message) {
   std::cerr << szProgram << ": " << message << "\n";
   return status;
-}
-
-bool WriteTrace(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  if (path == "-") {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
-    error = "cannot write the trace to standard output";
-    return false;
-  }
-  if (WriteWholeFile(path, text, error)) return true;
-  error = "cannot write the trace '" + path + "': " + error;
-  return false;
 }
 
 std::string Size(double width, double height) {
@@ -112,6 +101,7 @@ int main(int argc, char** argv) {
   CPlugin plugin;
   if (!plugin.Load(options.plugin.empty() ? DefaultPluginPath() : options.plugin, "pathtest", error, "the preview"))
     return Fail(nExitPlugin, error);
+  if (!options.svgIn.empty()) return PreviewArtwork(options, plugin.Entry(), szProgram);
 
   // A host program holds the selected text's outlines where the text stands;
   // they are laid out once, at the origin, and moved there.
@@ -192,27 +182,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.trace.empty() && !WriteTrace(options.trace, trace, error)) return Fail(nExitOutput, error);
-  bool bFailed = false, bMisread = false;
-  for (size_t i = 0; i < results.size(); ++i) {
-    if (results[i] == 0) continue;
-    std::cerr << szProgram << ": " << (options.bGallery ? "\"" + runs[i] + "\": " : "")
-              << ResultMeaning(results[i]) << "\n";
-    bFailed = true;
-    if (results[i] != nResultBadParameters) continue;
-    // A string the command's own reader takes is rejected only when the shape it asks for on
-    // this text overflows; the grammar would not help there.
-    if (const std::optional<CDiagnosis> diagnosis = DiagnoseParameters(runs[i])) {
-      std::cerr << szProgram << ": " << diagnosis->sMessage << "\n" << CaretLines(runs[i], diagnosis->nAt);
-      bMisread = true;
-    } else {
-      std::cerr << szProgram << ": " << OverflowText() << "\n";
-    }
-  }
-  if (bFailed) {
-    if (bMisread) std::cerr << ShapeLine();
-    std::cerr << szProgram << ": no picture written\n";
-    return nExitCommandFailed;
-  }
+  if (ReportFailedRuns(std::cerr, szProgram, runs, results, options.bGallery)) return nExitCommandFailed;
   if (bNonFinite)
     std::cerr << szProgram << ": warning: the command gave paths with coordinates that are not finite "
                  "(is the text empty?); they were not painted\n";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosts/subdivide.h"
+#include "tools/artwork.h"
 #include "tools/effect_table.h"
 #include "tools/messages.h"
 #include "tools/page_limits.h"
@@ -87,6 +88,24 @@ const COption aOptions[] = {
        o.text = v;
        return true;
      }},
+    {nullptr, "--svg-in", "FILE",
+     "bend the shapes of an SVG file ('-' for standard input) in place of text, all in one run, each "
+     "keeping its own paint when the string has no fill colours; the page is the box and the margin "
+     "around it unless --page says; a file that is not well-formed XML, declares a DTD of its own or passes "
+     "the reader's limits (" + ArtworkLimitText() + ") is refused with exit status 3",
+     [] { return std::string("none: the text's outlines"); },
+     nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       if (v.empty()) return Reject(e, "--svg-in '': name an SVG file, or '-' for standard input");
+       o.svgIn = v;
+       return true;
+     }},
+    {nullptr, "--keep-aspect", nullptr,
+     "with --svg-in, the box's height is set from the artwork's proportions for the string's width", nullptr,
+     &CPreviewOptions::bKeepAspect, nullptr},
+    {nullptr, "--in-place", nullptr,
+     "with --svg-in and SVG output, bend the artwork where it stands: the box is the shapes' bounds and the "
+     "picture is in the file's own user space, each shape in its own paint (for editors that write the shapes back)",
+     nullptr, &CPreviewOptions::bInPlace, nullptr},
     {nullptr, "--align", "SIDE", "left, center or right: how the lines of a text of several lines stand",
      [] { return Quoted("left"); },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
@@ -285,7 +304,8 @@ std::vector<COptionText> OptionTexts() {
 
 std::string ExitStatusText() {
   return "Exit status: 0 done; 1 the command returned a non-zero result; 2 bad usage; 3 the plug-in could not be "
-         "loaded or has no command \"pathtest\"; 4 the picture or trace could not be written; 5 the command "
+         "loaded or has no command \"pathtest\", or the SVG file could not be read or was refused; 4 the picture or "
+         "trace could not be written; 5 the command "
          "misused the host.";
 }
 
@@ -293,8 +313,9 @@ std::string HelpText() {
   constexpr size_t nNameColumn = 24;
   std::string text = UsageLine() +
                      "\n\n"
-                     "Runs the plug-in command \"pathtest\" on text outlines, as a host program\n"
-                     "does, and writes what it paints as PNG, SVG or PDF (by the extension of -o).\n"
+                     "Runs the plug-in command \"pathtest\" on text outlines, or on the shapes of an\n"
+                     "SVG file, as a host program does, and writes what it paints as PNG, SVG or PDF\n"
+                     "(by the extension of -o).\n"
                      "\n"
                      "  PARAMETERS            the command's parameter string (one argument; it may\n"
                      "                        start with a negative number), for example\n"
@@ -351,9 +372,12 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
     if (bHaveParameters) return Reject(error, "--gallery takes no parameter string");
     if (options.bPage) return Reject(error, "--page does not apply to --gallery, which sizes its page to its cells");
     if (options.bAt) return Reject(error, "--at does not apply to --gallery, where every cell has its own point");
+    if (!options.svgIn.empty()) return Reject(error, "--svg-in does not apply to --gallery, which bends text");
   } else if (!bHaveParameters) {
     return Reject(error, "no parameter string");
   }
+  if (options.bKeepAspect && options.svgIn.empty()) return Reject(error, "--keep-aspect applies only with --svg-in");
+  if (options.bInPlace && options.svgIn.empty()) return Reject(error, "--in-place applies only with --svg-in");
   if (options.output.empty()) options.output = options.bGallery ? szGalleryOutput : szDefaultOutput;
   if (options.font.empty()) options.font = options.bGallery ? szGalleryFont : szDefaultFont;
   return true;

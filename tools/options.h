@@ -37,6 +37,9 @@ struct CPreviewOptions {
   std::string parameters;  // the one positional argument
   std::string plugin;      // empty: the plug-in built or installed beside the program
   std::string text = "Envelope";
+  std::string svgIn;       // empty: the text's outlines; "-": standard input
+  bool bKeepAspect = false;  // with svgIn: the box's height from the artwork's aspect
+  bool bInPlace = false;     // with svgIn: the box is the artwork's bounds, the SVG in its user space
   std::string font;        // empty: szDefaultFont, or szGalleryFont with the gallery
   bool bAt = false;        // false: dPageMargin in from the page's top-left corner
   double atX = 0, atY = 0;

@@ -79,6 +79,8 @@ TEST_F(CairoHostTest, GRestoreBringsBackPathAndCurrentPoint) {
   EXPECT_EQ(x, 10);
   EXPECT_EQ(y, 90);
   EXPECT_EQ(host.SaveDepth(), 0u);
+  EXPECT_EQ(Points(host.PathAtLastRestore()), "m(1,2)l(3,4)")
+      << "the path the outer save's restore took away, not the inner's";
 }
 
 TEST_F(CairoHostTest, ClipKeepsThePathAndPaintingConsumesIt) {

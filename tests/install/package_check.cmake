@@ -1,5 +1,5 @@
 # cmake -DBUILD=<tree> -DWORK=<dir> -DARCH=<arch> -DARCH_LIBDIR=<lib/<arch>>
-#       -DFLAGS=<flags> -DC_COMPILER=<cc> -P package_check.cmake
+#       -DFLAGS=<flags> -DC_COMPILER=<cc> [-DINKSCAPE=ON] -P package_check.cmake
 #
 # Makes the tree's Debian packages, unpacks the plug-in and header packages
 # into one root as dpkg would install them under /, builds the packaged copy
@@ -34,4 +34,24 @@ endif()
 file(READ "${WORK}/drawn.svg" drawn)
 if(NOT drawn MATCHES "fill=\"#ff0000\"")
   message(FATAL_ERROR "the packaged plug-in drew no red fill:\n${drawn}")
+endif()
+# The Inkscape extension, where the tree makes it: both files in Inkscape's
+# system extensions folder, for any architecture, needing what inkex needs.
+if(INKSCAPE)
+  file(GLOB deb "${WORK}/debs/pathtest-inkscape_*_all.deb")
+  if(NOT deb)
+    message(FATAL_ERROR "cpack made no pathtest-inkscape package for all architectures in ${WORK}/debs")
+  endif()
+  execute_process(COMMAND dpkg-deb -c "${deb}" OUTPUT_VARIABLE contents)
+  foreach(file pathtest_envelope.inx pathtest_envelope.py)
+    if(NOT contents MATCHES "\\./usr/share/inkscape/extensions/pathtest/${file}\n")
+      message(FATAL_ERROR "pathtest-inkscape does not install ${file} for Inkscape:\n${contents}")
+    endif()
+  endforeach()
+  execute_process(COMMAND dpkg-deb -f "${deb}" Depends OUTPUT_VARIABLE depends)
+  foreach(need "inkscape \\(>= 1\\.2\\)" "python3-lxml" "python3-cssselect" "python3-numpy" "pathtest-preview")
+    if(NOT depends MATCHES "${need}")
+      message(FATAL_ERROR "pathtest-inkscape does not depend on ${need}: ${depends}")
+    endif()
+  endforeach()
 endif()

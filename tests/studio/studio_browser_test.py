@@ -247,6 +247,64 @@ class StudioPageTest(unittest.TestCase):
         os.makedirs(os.path.dirname(ARGS.screenshot), exist_ok=True)
         self.browser.save_screenshot(ARGS.screenshot)
 
+    def colours_shown(self):
+        """How many pixels of the picture are near pure red, blue and green."""
+        return self.browser.execute_script("""
+            const c = document.getElementById('picture');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const n = {red: 0, blue: 0, green: 0};
+            for (let i = 0; i < d.length; i += 4) {
+              const [r, g, b] = [d[i], d[i + 1], d[i + 2]];
+              if (r > 230 && g < 30 && b < 30) n.red++;
+              else if (b > 230 && r < 30 && g < 30) n.blue++;
+              else if (g > 170 && r < 30 && b < 30) n.green++;
+            }
+            return n;""")
+
+    def test_an_svg_file_is_bent_in_place_of_the_text_and_kept_out_of_the_address(self):
+        self.load(self.server.url)
+        if not ARGS.studio:
+            self.assertFalse(self.field("artwork-controls").is_displayed(), "the static studio reads no SVG file")
+            return
+        folder = tempfile.mkdtemp(prefix="studio-artwork-")
+        logo, broken = os.path.join(folder, "logo.svg"), os.path.join(folder, "broken.svg")
+        with open(logo, "w") as f:
+            f.write("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 120 60'>"
+                    "<rect x='0' y='10' width='60' height='40' rx='8' fill='#ff0000'/>"
+                    "<circle cx='85' cy='30' r='15' style='fill:#0000ff'/>"
+                    "<polygon points='105,0 120,22 110,50 95,50 90,22' fill='#00c000'/></svg>")
+        with open(broken, "w") as f:
+            f.write("<svg xmlns='http://www.w3.org/2000/svg'>\n<rect width='1'\n")
+        # No fill colours: each shape keeps its own paint.
+        params = self.field("params")
+        params.send_keys(Keys.CONTROL, "a")
+        params.send_keys("300 110;;();SlantUp;0.5")
+        self.wait(self.settled, "the string's picture")
+        frames = self.browser.execute_script("return window.studio.frames")
+        self.field("artwork").send_keys(logo)
+        self.wait(lambda: self.browser.execute_script("return window.studio.frames") > frames and self.settled(),
+                  "the artwork's picture")
+        self.assertIn("Bending logo.svg", self.field("artwork-note").text)
+        self.assertIn("cannot hold the file", self.field("artwork-note").text)
+        shown = self.colours_shown()
+        for colour in ("red", "blue", "green"):
+            self.assertGreater(shown[colour], 300, f"the picture shows little {colour}: {shown}")
+        self.assertTrue(self.field("text").get_attribute("disabled"), "the text field is off while a file is bent")
+        time.sleep(0.3)  # the address follows a moment after a change
+        address = self.browser.current_url
+        self.assertIn("p=300+110", address)
+        self.assertNotIn("svg", address.lower().replace("svg-in", ""))
+        self.assertLess(len(address), 400, "the address holds the design, not the file")
+
+        self.field("artwork").send_keys(broken)
+        self.wait(lambda: "The SVG file is refused: line 3" in self.field("diagnosis").text, "the refusal")
+        self.assertEqual(self.field("diagnosis").get_attribute("class"), "bad")
+
+        self.field("artwork-clear").click()
+        self.wait(lambda: not self.field("text").get_attribute("disabled"), "the text field back")
+        self.wait(self.settled, "the text's picture")
+        self.assertFalse(self.field("artwork-note").is_displayed())
+
     def blur(self):
         self.browser.execute_script("document.activeElement && document.activeElement.blur()")
 

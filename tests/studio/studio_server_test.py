@@ -144,6 +144,34 @@ class StudioServerTest(unittest.TestCase):
             _, _, changed = self.client.render({"params": TYPICAL, field: value})
             self.assertNotEqual(changed, plain, f"{field} {value!r} made no difference")
 
+    def test_an_svg_file_is_bent_in_place_of_the_text_each_shape_in_its_own_paint(self):
+        logo = ("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 120 60'>"
+                "<rect id='badge' y='10' width='60' height='40' rx='8' fill='#ff0000'/>"
+                "<circle id='dot' cx='85' cy='30' r='15' style='fill:#0000ff'/><text>x</text></svg>")
+        status, kind, body = self.client.render(
+            {"params": "300 110;;();SlantUp;0.5", "svg": logo, "format": "svg", "page": [340, 150]})
+        self.assertEqual((status, kind), (200, "image/svg+xml"), body[:300])
+        self.assertEqual(re.findall(rb'<path id="(\w+)"[^>]* fill="(#\w+)"', body),
+                         [(b"badge", b"#ff0000"), (b"dot", b"#0000ff")])
+        # With the string's colours the command paints it all; text is named, not dropped unsaid.
+        connection = http.client.HTTPConnection("127.0.0.1", self.server.port, timeout=TIMEOUT)
+        connection.request("POST", "/api/render", json.dumps(
+            {"params": "300 110;;(0 1 0;);SlantUp;0.5", "svg": logo, "page": [340, 150]}),
+            {"Content-Type": "application/json"})
+        response = connection.getresponse()
+        self.assertEqual(response.status, 200)
+        self.assertIn("convert%20text%20to%20paths", response.getheader("X-Pathtest-Warning", ""))
+        self.assertEqual(png_size(response.read()), (340, 150))
+        connection.close()
+        for svg, reason in [("<svg xmlns='http://www.w3.org/2000/svg'>\n<rect\n", "line 3, column 1: not well-formed"),
+                            ("<!DOCTYPE svg [<!ENTITY a 'b'>]><svg>&a;</svg>", "line 1, column 15: the document type"),
+                            ("<html/>", "no SVG document")]:
+            status, kind, body = self.client.render({"params": "300 110;;();SlantUp;0.5", "svg": svg})
+            self.assertEqual((status, kind), (422, "application/json"), svg)
+            self.assertTrue(json.loads(body)["svg"].startswith(reason), body)
+        status, _, body = self.client.render({"params": "300 110;;(;SlantUp;0.5", "svg": logo})
+        self.assertEqual((status, json.loads(body)["item"]), (422, 5), "a rejected string is diagnosed as with text")
+
     def test_without_a_page_the_page_fits_the_drawing_and_a_scale_multiplies_the_png(self):
         box = "300 110;;(1 0 0;);ChevronUp;0.6 0.5"
         for body, size in [({}, (340, 150)), ({"scale": 3}, (1020, 450)), ({"scale": 1.5}, (510, 225)),
@@ -325,7 +353,8 @@ class StudioServerTest(unittest.TestCase):
             self.assert_json_error(*self.client.render(body), 400, what)
 
     def test_requests_past_a_limit_get_413_and_the_server_stays_up(self):
-        for body, what in [("{" + " " * 20000 + "}", "a body over 16 KiB"),
+        for body, what in [("{" + " " * (530 * 1024) + "}", "a body over 528 KiB"),
+                           ({"params": TYPICAL, "svg": "<svg/>" + " " * (512 * 1024)}, "an SVG file over 512 KiB"),
                            ({"params": TYPICAL, "text": "x" * 401}, "text over 400 bytes"),
                            ({"params": TYPICAL + " " * 2048}, "a string over 2048 bytes"),
                            ({"params": TYPICAL, "page": [4001, 10]}, "a side over 4000"),

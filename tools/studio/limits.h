@@ -12,7 +12,10 @@
 
 #include "tools/page_limits.h"  // the page, as the preview bounds it
 
-constexpr std::size_t nMaxBodyBytes = 16 * 1024;
+// A request may carry an SVG file in place of the text: the file has room of
+// its own, the rest of the request the room it always had.
+constexpr std::size_t nMaxArtworkRequestBytes = 512 * 1024;
+constexpr std::size_t nMaxBodyBytes = 16 * 1024 + nMaxArtworkRequestBytes;
 constexpr std::size_t nMaxTextBytes = 400;
 constexpr std::size_t nMaxParameterBytes = 2048;
 // The subdivided outlines may have at most this many pieces.

@@ -17,20 +17,12 @@
 #include "tools/page_fit.h"
 #include "tools/run.h"
 #include "tools/studio/limits.h"
+#include "tools/studio/artwork_reply.h"
 #include "tools/studio/render_request.h"
 
 namespace {
 
 using json = nlohmann::json;
-
-const char* ContentType(EFormat format) {
-  switch (format) {
-    case EFormat::png: return "image/png";
-    case EFormat::svg: return "image/svg+xml";
-    case EFormat::pdf: return "application/pdf";
-  }
-  return "application/octet-stream";
-}
 
 CReply JsonReply(int status, const json& body) {
   CReply reply;
@@ -39,6 +31,8 @@ CReply JsonReply(int status, const json& body) {
   reply.sBody = JsonText(body);
   return reply;
 }
+
+}  // namespace
 
 CReply Rejection(const std::string& params) {
   const std::optional<CDiagnosis> diagnosis = DiagnoseParameters(params);
@@ -53,6 +47,8 @@ CReply Rejection(const std::string& params) {
   }
   return JsonReply(422, body);
 }
+
+namespace {
 
 std::string Size(double width, double height) { return FormatNumber(width) + " by " + FormatNumber(height); }
 
@@ -78,20 +74,35 @@ std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json
 
 CReply ErrorReply(int status, const std::string& message) { return JsonReply(status, {{"error", message}}); }
 
+const char* ContentType(EFormat format) {
+  switch (format) {
+    case EFormat::png: return "image/png";
+    case EFormat::svg: return "image/svg+xml";
+    case EFormat::pdf: return "application/pdf";
+  }
+  return "application/octet-stream";
+}
+
+std::chrono::steady_clock::time_point Deadline(const CRenderBudget& budget) {
+  return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<double>(budget.dSeconds));
+}
+
+CReply AbandonedReply(const CRenderBudget& budget) {
+  if (budget.pCancel && budget.pCancel->load()) return ErrorReply(503, "the studio is stopping");
+  return ErrorReply(503, "the render took longer than " + FormatNumber(budget.dSeconds) +
+                             " s and was abandoned; ask for less: a smaller page, fewer colours, a coarser "
+                             "subdivision or shorter text");
+}
+
 CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudget& budget) {
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(budget.dSeconds));
-  const auto Abandoned = [&] {
-    if (budget.pCancel && budget.pCancel->load()) return ErrorReply(503, "the studio is stopping");
-    return ErrorReply(503, "the render took longer than " + FormatNumber(budget.dSeconds) +
-                               " s and was abandoned; ask for less: a smaller page, fewer colours, a coarser "
-                               "subdivision or shorter text");
-  };
+  const auto deadline = Deadline(budget);
+  const auto Abandoned = [&] { return AbandonedReply(budget); };
   CRenderRequest request;
   int status = 0;
   std::string reason;
   if (!ReadRenderRequest(body, request, status, reason)) return ErrorReply(status, reason);
+  if (!request.sSvg.empty()) return ArtworkReply(request, entry, budget);
 
   // The outlines are laid out once, at the origin, measured there and
   // moved to the current point.

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 #include "plugin/exports.h"
@@ -28,6 +29,14 @@ struct CRenderBudget {
 
 // {"error": message} with the status.
 CReply ErrorReply(int status, const std::string& message);
+
+// When a render that starts now must end, and the answer when it did not.
+std::chrono::steady_clock::time_point Deadline(const CRenderBudget& budget);
+CReply AbandonedReply(const CRenderBudget& budget);
+
+// 422 with the diagnosis of a parameter string the command rejected.
+CReply Rejection(const std::string& params);
+
 
 // Answers the body of POST /api/render: 200 with the picture; 422 with the
 // diagnosis when the command rejects the parameter string; 400 or 413 when

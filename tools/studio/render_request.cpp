@@ -62,6 +62,11 @@ void Read(const json& body, CRenderRequest& request) {
 
   const CPreviewOptions defaults;
   request.sText = String(body, "text", defaults.text, nMaxTextBytes);
+  request.sSvg = String(body, "svg", "", nMaxArtworkRequestBytes);
+  if (const json* keep = Field(body, "keepAspect")) {
+    if (!keep->is_boolean()) throw CRefusal{400, "\"keepAspect\" must be true or false"};
+    request.bKeepAspect = keep->get<bool>();
+  }
   request.sFont = String(body, "font", szDefaultFont, nMaxTextBytes);
   request.dPageWidth = defaults.pageWidth;
   request.dPageHeight = defaults.pageHeight;

@@ -3,7 +3,8 @@
 
 // The body of POST /api/render: the parameter string and how to draw it,
 // every field but "params" optional with the preview's defaults. Without
-// "page" the page is fitted to the drawing, as the preview fits it.
+// "page" the page is fitted to the drawing, as the preview fits it. "svg",
+// an SVG file's text, takes the place of "text" and "font".
 
 #include <string>
 
@@ -13,6 +14,8 @@
 struct CRenderRequest {
   std::string sParams;
   std::string sText;
+  std::string sSvg;          // an SVG file whose shapes are bent in place of the text; empty: the text
+  bool bKeepAspect = false;  // with sSvg: the box's height from the artwork's proportions
   std::string sFont;
   bool bFitPage = true;  // no page given
   double dPageWidth = 0, dPageHeight = 0;

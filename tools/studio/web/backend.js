@@ -37,6 +37,9 @@ async function json(path) {
 class ServerBackend {
   constructor() {
     this.formats = ["png", "svg", "pdf"];
+    // The server reads an SVG file's shapes, sent as "svg", in place of the text.
+    this.acceptsArtwork = true;
+    this.maxArtworkBytes = 512 * 1024;
     this.description = 'Every picture is drawn by the plug-in\'s command "pathtest" through the cairo host.';
   }
 

@@ -27,6 +27,9 @@ function firstDesign() {
 }
 const design = firstDesign();
 let designs = null;   // the undo and redo history
+// An SVG file whose shapes are bent in place of the text: { name, text }.
+// It lives in the page only; the address cannot hold a file.
+let artwork = null;
 let paramsText = "";  // the string shown; while it is being edited it may not parse
 let typed = false;    // the string was typed rather than made from the controls
 window.studio = { frames: 0, shown: "", drawnAt: 0 };  // for the browser test and the benchmark
@@ -39,8 +42,10 @@ function font(size = design.size) {
 
 // Without a page the page is fitted to the drawing where it is drawn.
 function request(params, page, size = design.size) {
-  const body = { params, text: design.text, font: font(size), align: design.align, background: design.background,
-    format: "png" };
+  const body = artwork ? { params, svg: artwork.text, background: design.background, format: "png" }
+    : { params, text: design.text, font: font(size), align: design.align, background: design.background,
+      format: "png" };
+  if (artwork && $("keep-aspect").checked) body.keepAspect = true;
   if (page) body.page = page;
   if (design.subdivide) body.subdivide = design.subdivideLength;
   return body;
@@ -70,6 +75,11 @@ async function showPicture(body, result) {
     return;
   }
   stale(true);
+  if (result.status === 422 && result.answer.svg) {
+    diagnosis.className = "bad";
+    diagnosis.textContent = `The SVG file is refused: ${result.answer.svg}`;
+    return;
+  }
   if (result.status === 422) {
     showDiagnosis(body.params, result.answer);
   } else {
@@ -153,8 +163,8 @@ let thumbTimer = 0;
 function refreshThumbnails() {
   if (!thumbnails) return;
   const s = design.state;
-  const key = JSON.stringify([design.text, font(), design.align, design.background, design.subdivide,
-    design.subdivideLength, s.outline, s.outlineColor, s.colors, s.direction]);
+  const key = JSON.stringify([artwork ? [artwork.name, artwork.text.length] : design.text, font(), design.align,
+    design.background, design.subdivide, design.subdivideLength, s.outline, s.outlineColor, s.colors, s.direction]);
   if (key === thumbKey) return;
   thumbKey = key;
   clearTimeout(thumbTimer);
@@ -390,6 +400,59 @@ function showControls() {
   $("redo").disabled = !designs.canRedo();
 }
 
+// --- an SVG file in place of the text ------------------------------------
+
+function showArtwork() {
+  const note = $("artwork-note");
+  note.hidden = !artwork;
+  note.textContent = artwork
+    ? `Bending ${artwork.name}. The page's address keeps the rest of the design but cannot hold the file: ` +
+      "open the file again after following a link."
+    : "";
+  $("artwork-clear").hidden = !artwork;
+  $("keep-aspect").disabled = !artwork;
+  for (const id of ["text", "family", "style", "size", "size-number"]) $(id).disabled = Boolean(artwork);
+  for (const radio of document.querySelectorAll("input[name=align]")) radio.disabled = Boolean(artwork);
+}
+
+async function takeArtwork(file) {
+  if (!file) return;
+  if (file.size > backend.maxArtworkBytes) {
+    const diagnosis = $("diagnosis");
+    diagnosis.className = "bad";
+    diagnosis.textContent = `${file.name} is larger than ${backend.maxArtworkBytes / 1024} KiB, ` +
+      "the most the studio takes; pathtest-preview --svg-in takes larger files";
+    return;
+  }
+  artwork = { name: file.name, text: await file.text() };
+  showArtwork();
+  update();
+}
+
+function offerArtwork() {
+  if (!backend.acceptsArtwork) return;
+  $("artwork-controls").hidden = false;
+  $("artwork").addEventListener("change", () => takeArtwork($("artwork").files[0]));
+  $("artwork-clear").addEventListener("click", () => {
+    artwork = null;
+    $("artwork").value = "";
+    showArtwork();
+    update();
+  });
+  $("keep-aspect").addEventListener("change", () => update());
+  const figure = document.querySelector("#stage figure");
+  figure.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    figure.classList.add("dropping");
+  });
+  figure.addEventListener("dragleave", () => figure.classList.remove("dropping"));
+  figure.addEventListener("drop", (event) => {
+    event.preventDefault();
+    figure.classList.remove("dropping");
+    takeArtwork(event.dataTransfer.files[0]);
+  });
+}
+
 // --- the address, undo and redo -------------------------------------------------
 
 // The design as a query: the string, the text and how it is drawn.
@@ -559,6 +622,7 @@ async function start() {
   picture = new CoalescingRenderer(backend, showPicture);
   thumbnails = new KeyedRenderer(backend, showThumbnail);
   offerDownloads();
+  offerArtwork();
   const family = $("family");
   for (const name of fonts) family.append(new Option(name, name));
   buildThumbnails();
