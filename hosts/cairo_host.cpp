@@ -145,7 +145,7 @@ CCairoHost::CCairoHost(cairo_t* cr, double pageHeight) : m_pPrevious(pCurrentHos
 }
 
 CCairoHost::~CCairoHost() {
-  EndStripRun();
+  PaintHeld();
   for (size_t i = 0; i < m_Saved.size(); ++i) cairo_restore(m_pContext);
   cairo_restore(m_pContext);
   pCurrentHost = m_pPrevious;
@@ -187,19 +187,19 @@ CRealRect CCairoHost::DrawableBox(double margin) const {
                    std::max(std::min(bottom, top) - margin, -farthest));
 }
 
-bool CCairoHost::Replay(double margin) {
+bool CCairoHost::Replay(const std::vector<HOSTPATH>& whole, double margin) {
   cairo_t* cr = m_pContext;
   cairo_new_path(cr);
-  for (const HOSTPATH& e : m_State.path)
+  for (const HOSTPATH& e : whole)
     if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
       m_bNonFinite = true;
       return false;
     }
   const CRealRect box = DrawableBox(margin);
   std::vector<HOSTPATH> cut;
-  const bool bWithin = LiesWithin(m_State.path, box);
-  if (!bWithin) cut = ClipToBox(m_State.path, box);
-  const std::vector<HOSTPATH>& path = bWithin ? m_State.path : cut;
+  const bool bWithin = LiesWithin(whole, box);
+  if (!bWithin) cut = ClipToBox(whole, box);
+  const std::vector<HOSTPATH>& path = bWithin ? whole : cut;
   ReadPath(path.data(), int(path.size()), [&](const CPathSegment& s) {
     switch (s.kind) {
       case EPathSegment::Move: cairo_move_to(cr, s.to.x, s.to.y); break;
@@ -233,15 +233,87 @@ void CCairoHost::EndStripRun() {
   m_Run.Clear();
 }
 
+void CCairoHost::EndBandJoin() {
+  if (!m_Join.Active()) return;
+  if (!Abandon() && Replay(m_Join.Path(), dFillMargin)) {
+    // What the bands covered: the path, within their strips and within the
+    // clip of the state they were painted in.
+    double x1, y1, x2, y2;
+    cairo_path_extents(m_pContext, &x1, &y1, &x2, &y2);
+    const CStrip strips = m_Join.Sweep().Bounds();
+    const CState& painter = m_Join.Depth() < m_Saved.size() ? m_Saved[m_Join.Depth()] : m_State;
+    Covered(painter, std::max(std::min(x1, x2), strips.left), std::max(std::min(y1, y2), strips.bottom),
+            std::min(std::max(x1, x2), strips.right), std::min(std::max(y1, y2), strips.top));
+    if (m_bMeasuring) cairo_new_path(m_pContext);
+    else Painted(FillWithSweep(m_pContext, m_Join.Sweep()));
+  }
+  m_Join.Clear();
+}
+
+void CCairoHost::NarrowClip(const std::vector<HOSTPATH>& path, bool bClippedBefore) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (Replay(path, dFillMargin)) cairo_fill_extents(m_pContext, &x1, &y1, &x2, &y2);
+  const CRealRect box(std::min(x1, x2), std::max(y1, y2), std::max(x1, x2), std::min(y1, y2));
+  CRealRect& clip = m_State.clipBox;
+  clip = bClippedBefore ? CRealRect(std::max(clip.left, box.left), std::min(clip.top, box.top),
+                                    std::min(clip.right, box.right), std::max(clip.bottom, box.bottom))
+                        : box;
+  cairo_clip(m_pContext);
+}
+
+void CCairoHost::GiveHeldClip() {
+  if (!m_State.bClipHeld) return;
+  // Held bands come before anything painted under the clip.
+  EndBandJoin();
+  if (!Abandon()) NarrowClip(*m_State.pClipPath, m_State.bClippedBeforeHeld);
+  m_State.bClipHeld = false;
+}
+
+void CCairoHost::PaintHeld() {
+  EndBandJoin();
+  if (m_Run.Empty()) return;
+  GiveHeldClip();
+  EndStripRun();
+}
+
+bool CCairoHost::HoldClip() {
+  // A clip held already, here or in a state below, is given before another
+  // narrows it.
+  if (m_State.bClipHeld || m_State.nClips > 0 || !m_Run.Empty()) return false;
+  m_State.bClipHeld = true;
+  m_State.bClippedBeforeHeld = m_State.bClipped;
+  return true;
+}
+
+bool CCairoHost::HoldBand() {
+  if (m_State.nClips != 1 || m_State.bPaintedOther || m_Run.Empty() || m_Run.Sweep() == CStripRun::ESweep::none)
+    return false;
+  // Held bands are painted in the state below, under cairo's clip: a clip
+  // that state holds back is not in it.
+  if (m_Saved.back().bClipHeld) return false;
+  const size_t depth = m_Saved.size() - 1;
+  if (!m_Join.Joins(*m_State.pClipPath, m_Run, depth)) {
+    // Bands that this one does not carry on are painted before it. No clip
+    // has been given to cairo since they were held (a clip given ends
+    // them), so cairo's clip is still the one they were held under.
+    EndBandJoin();
+    m_Join.Start(*m_State.pClipPath, m_Run, depth);
+  }
+  m_Run.Clear();
+  return true;
+}
+
 void CCairoHost::Painted(bool bOnPage) {
   ++m_nPaints;
   m_bReachedPage = m_bReachedPage || bOnPage;
 }
 
-void CCairoHost::Covered(double x1, double y1, double x2, double y2) {
+void CCairoHost::Covered(double x1, double y1, double x2, double y2) { Covered(m_State, x1, y1, x2, y2); }
+
+void CCairoHost::Covered(const CState& state, double x1, double y1, double x2, double y2) {
   CRealRect box(std::min(x1, x2), std::max(y1, y2), std::max(x1, x2), std::min(y1, y2));
-  if (m_State.bClipped) {
-    const CRealRect& clip = m_State.clipBox;
+  if (state.bClipped) {
+    const CRealRect& clip = state.clipBox;
     box = CRealRect(std::max(box.left, clip.left), std::min(box.top, clip.top), std::min(box.right, clip.right),
                     std::max(box.bottom, clip.bottom));
   }
@@ -255,6 +327,22 @@ bool CCairoHost::MeetsClip(double x1, double y1, double x2, double y2) const {
          std::min(y1, y2) < clip.top && clip.left < clip.right && clip.bottom < clip.top;
 }
 
+// Working a stroke's extents out means stroking the path, which costs as
+// much as drawing it: the path's own extents, grown by as far as the stroke
+// reaches, decide wherever they lie wholly inside the clip's box or wholly
+// outside it.
+bool CCairoHost::StrokeShows(double reach) const {
+  double x1, y1, x2, y2;
+  cairo_path_extents(m_pContext, &x1, &y1, &x2, &y2);
+  const CRealRect clip = DrawableBox(0);
+  const bool bPath = x1 < x2 || y1 < y2;
+  x1 -= reach, y1 -= reach, x2 += reach, y2 += reach;
+  if (!MeetsClip(x1, y1, x2, y2)) return false;
+  if (bPath && x1 > clip.left && x2 < clip.right && y1 > clip.bottom && y2 < clip.top) return true;
+  cairo_stroke_extents(m_pContext, &x1, &y1, &x2, &y2);
+  return MeetsClip(x1, y1, x2, y2);
+}
+
 // Painting consumes the path, as in a page-description host. A strip under a
 // clip joins the run; anything else ends it first, so that what is painted
 // keeps its order.
@@ -265,8 +353,10 @@ void CCairoHost::Fill() {
     cairo_pattern_get_rgba(cairo_get_source(m_pContext), &strip.red, &strip.green, &strip.blue, &alpha);
     m_Run.Add(strip);
   } else {
-    EndStripRun();
-    if (!Abandon() && Replay(dFillMargin)) {
+    PaintHeld();
+    GiveHeldClip();
+    m_State.bPaintedOther = true;
+    if (!Abandon() && Replay(m_State.path, dFillMargin)) {
       double x1, y1, x2, y2;
       cairo_fill_extents(m_pContext, &x1, &y1, &x2, &y2);
       Covered(x1, y1, x2, y2);
@@ -279,7 +369,9 @@ void CCairoHost::Fill() {
 }
 
 void CCairoHost::Stroke() {
-  EndStripRun();
+  PaintHeld();
+  GiveHeldClip();
+  m_State.bPaintedOther = true;
   if (Abandon()) {
     m_State.Clear();
     return;
@@ -295,13 +387,21 @@ void CCairoHost::Stroke() {
   // The stroke of the box's edge, where a cut path runs, must not reach the
   // page: the margin is as wide as a mitred join can reach.
   const double reach = cairo_get_line_width(m_pContext) / 2 * std::max(1.0, cairo_get_miter_limit(m_pContext));
-  if (Replay(dFillMargin + reach)) {
-    double x1, y1, x2, y2;
-    cairo_stroke_extents(m_pContext, &x1, &y1, &x2, &y2);
-    Covered(x1, y1, x2, y2);
-    Painted(MeetsClip(x1, y1, x2, y2));
-    if (m_bMeasuring) cairo_new_path(m_pContext);
-    else cairo_stroke(m_pContext);
+  if (Replay(m_State.path, dFillMargin + reach)) {
+    if (m_bMeasuring) {
+      double x1, y1, x2, y2;
+      cairo_stroke_extents(m_pContext, &x1, &y1, &x2, &y2);
+      Covered(x1, y1, x2, y2);
+      Painted(MeetsClip(x1, y1, x2, y2));
+      cairo_new_path(m_pContext);
+    } else {
+      // Drawn, the stroke's box counts with as far as its joins could reach.
+      double x1, y1, x2, y2;
+      cairo_path_extents(m_pContext, &x1, &y1, &x2, &y2);
+      Covered(x1 - reach, y1 - reach, x2 + reach, y2 + reach);
+      Painted(StrokeShows(reach));
+      cairo_stroke(m_pContext);
+    }
   }
   cairo_set_line_width(m_pContext, asked);
   m_State.Clear();
@@ -310,31 +410,38 @@ void CCairoHost::Stroke() {
 // Narrows the clip; the current path stays. A path that cannot be placed
 // clips everything away.
 void CCairoHost::Clip() {
-  EndStripRun();
-  if (!Abandon()) {
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (Replay(dFillMargin)) cairo_fill_extents(m_pContext, &x1, &y1, &x2, &y2);
-    const CRealRect box(std::min(x1, x2), std::max(y1, y2), std::max(x1, x2), std::min(y1, y2));
-    CRealRect& clip = m_State.clipBox;
-    clip = m_State.bClipped ? CRealRect(std::max(clip.left, box.left), std::min(clip.top, box.top),
-                                        std::min(clip.right, box.right), std::max(clip.bottom, box.bottom))
-                            : box;
-    cairo_clip(m_pContext);
+  if (!m_Run.Empty()) PaintHeld();
+  if (!HoldClip()) {
+    // The bands held back are painted under the clip they were clipped in.
+    EndBandJoin();
+    GiveHeldClip();
+    if (!Abandon()) NarrowClip(m_State.path, m_State.bClipped);
   }
   m_State.bClipped = true;
+  ++m_State.nClips;
+  m_State.pClipPath = std::make_shared<const std::vector<HOSTPATH>>(m_State.path);
 }
 
 void CCairoHost::GSave() {
-  EndStripRun();
+  if (!m_Run.Empty()) PaintHeld();
   cairo_save(m_pContext);
+  // A state that saves again is no band.
+  m_State.bPaintedOther = true;
   m_Saved.push_back(m_State);
+  m_State.nClips = 0;
+  m_State.bPaintedOther = false;
 }
 
 int CCairoHost::GRestore() {
-  EndStripRun();
   if (m_Saved.empty()) {
+    PaintHeld();
     Problem("GRestore without GSave");
     return 1;
+  }
+  if (!HoldBand()) {
+    if (!m_Run.Empty()) PaintHeld();
+    // The bands held back were painted in this state, under its clip.
+    if (m_Join.Active() && m_Saved.size() == m_Join.Depth()) EndBandJoin();
   }
   cairo_restore(m_pContext);
   if (m_Saved.size() == 1) m_PathAtLastRestore = m_State.path;

@@ -11,8 +11,11 @@
 // The host holds a run of them back until the next call that paints, clips,
 // saves or restores, and paints the run whole (hosts/strip_paint.h): on an
 // image as seam-free strips through the clip worked out once, in SVG and PDF
-// as one gradient fill under the clip given once. The calls the host
-// receives, and its trace, are the same either way.
+// as one gradient fill under the clip given once. The bands of one gradient,
+// each a save, a clip to the same path, a run and a restore, are held back
+// together and painted as one fill of the path with one gradient
+// (hosts/band_join.h). The calls the host receives, and its trace, are the
+// same either way.
 //
 // A stroke wider than dStrokeDiagonals diagonals of what the clip lets
 // through is drawn that wide: the page shows the same, and cairo's stroker
@@ -26,9 +29,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "hosts/band_join.h"
 #include "hosts/host_path.h"
 #include "hosts/operand_stack.h"
 #include "hosts/page_clip.h"
@@ -79,6 +84,9 @@ public:
   // the drawing lay outside the page.
   bool ReachedPage() const { return m_bReachedPage; }
   int PaintCount() const { return m_nPaints; }
+  // Paints everything held back, so that the surface shows every call made
+  // so far; the host does so by itself before it goes.
+  void Flush() { PaintHeld(); }
   // With measuring on, fills, strokes and strips are measured into
   // PaintedBox but not drawn: a page is sized to a drawing so.
   void SetMeasuring(bool on) { m_bMeasuring = on; }
@@ -86,6 +94,9 @@ public:
   // command's own clips but not cut to the page: rcEmpty when nothing was
   // painted. On an unbounded surface (a recording one) it is the whole
   // drawing, however far it reaches; on a page, the part near the page.
+  // Measuring, a stroke counts as far as it reaches; drawn, as far as its
+  // mitred joins could reach, since working its reach out costs as much as
+  // stroking it.
   const CRealRect& PaintedBox() const { return m_Painted; }
   // Set once a stroke was drawn narrower than asked (dStrokeDiagonals).
   bool ClampedStroke() const { return m_bClampedStroke; }
@@ -119,23 +130,53 @@ private:
   struct CState : CHostPath {
     bool bClipped = false; // a Clip is in force
     CRealRect clipBox = rcEmpty;  // with it, the box of the clip's paths
+    // Since this state's GSave: the Clips made in it, the path of the
+    // latest (shared by the saves above it), and whether it painted
+    // anything but strips or saved again.
+    int nClips = 0;
+    std::shared_ptr<const std::vector<HOSTPATH>> pClipPath;
+    bool bPaintedOther = false;
+    // Its first clip is not given to cairo until something is painted
+    // under it: the bands of a gradient are painted as one fill of the path
+    // instead (hosts/band_join.h). Whether a clip was in force before it.
+    bool bClipHeld = false;
+    bool bClippedBeforeHeld = false;
   };
 
-  // Hands the current path to cairo as its path, cut (hosts/page_clip.h) to
-  // what the clip lets through and the margin around it when it reaches
-  // outside; false, with cairo's path left empty, when a coordinate is not
-  // finite.
-  bool Replay(double margin);
+  // Hands a path to cairo as its path, cut (hosts/page_clip.h) to what the
+  // clip lets through and the margin around it when it reaches outside;
+  // false, with cairo's path left empty, when a coordinate is not finite.
+  bool Replay(const std::vector<HOSTPATH>& path, double margin);
   CRealRect DrawableBox(double margin) const;
   bool MeetsClip(double x1, double y1, double x2, double y2) const;
+  // Whether stroking cairo's path, whose stroke reaches this far from it,
+  // paints anything the clip lets through.
+  bool StrokeShows(double reach) const;
   void Painted(bool bOnPage);
   // Grows the painted box by the box of the given user-space corners, cut to
-  // the clip's box.
+  // the clip's box (of the current state, or of the one given).
   void Covered(double x1, double y1, double x2, double y2);
+  void Covered(const CState& state, double x1, double y1, double x2, double y2);
+  // Gives cairo a clip to the path, and narrows the state's clip box by the
+  // path's, where a clip was in force before.
+  void NarrowClip(const std::vector<HOSTPATH>& path, bool bClippedBefore);
   // Whether painting has been given up, looking at the clock.
   bool Abandon();
   // Paints the strips held back, if any.
   void EndStripRun();
+  // The bands of a gradient held back as one fill (hosts/band_join.h).
+  // Paints the bands held back, if any.
+  void EndBandJoin();
+  // Gives cairo the clip that the state holds back, if it does.
+  void GiveHeldClip();
+  // Paints everything held back, in the order it was called for, before
+  // anything else paints.
+  void PaintHeld();
+  // At a GRestore: true when the state ending is a band of a gradient, now
+  // held back with the bands before it.
+  bool HoldBand();
+  // At a Clip: true when the clip is held back, the first of its state.
+  bool HoldClip();
 
   HOST m_Host;
   CCairoHost* m_pPrevious;
@@ -149,6 +190,7 @@ private:
   std::vector<std::string> m_Problems;
   bool m_bNonFinite = false;
   CStripRun m_Run;
+  CBandJoin m_Join;
   int m_nPaints = 0;
   bool m_bReachedPage = false;
   CRealRect m_Painted = rcEmpty;

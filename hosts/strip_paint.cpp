@@ -54,15 +54,38 @@ void PaintInRaster(cairo_t* cr, const CStripRun& run) {
   cairo_pattern_destroy(strips);
 }
 
-void PaintAsGradient(cairo_t* cr, const CStripRun& run) {
-  const std::vector<CGradientStop> stops = run.GradientStops();
+// The sweep's linear gradient through its stops; none when it has no length.
+cairo_pattern_t* SweepGradient(const CStripRun& run, const std::vector<CGradientStop>& stops) {
   const double from = stops.front().at, to = stops.back().at;
-  if (!(from != to)) return;
+  if (!(from != to)) return nullptr;
   const bool bAlongX = run.Sweep() == CStripRun::ESweep::alongX;
   cairo_pattern_t* gradient =
       bAlongX ? cairo_pattern_create_linear(from, 0, to, 0) : cairo_pattern_create_linear(0, from, 0, to);
   for (const CGradientStop& s : stops)
     cairo_pattern_add_color_stop_rgb(gradient, (s.at - from) / (to - from), s.red, s.green, s.blue);
+  return gradient;
+}
+
+CStrip Box(double x1, double y1, double x2, double y2) {
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 0, 0, 0};
+}
+
+// Only what the clip lets through is cut out of a run, so that strips far
+// larger than the page cost no more than the page.
+CStrip ClipBox(cairo_t* cr) {
+  double left, bottom, right, top;
+  cairo_clip_extents(cr, &left, &bottom, &right, &top);
+  return Box(left, bottom, right, top);
+}
+
+CStripRun WithinClip(cairo_t* cr, const CStripRun& whole) { return whole.Within(ClipBox(cr)); }
+
+void PaintAsGradient(cairo_t* cr, const CStripRun& run) {
+  const std::vector<CGradientStop> stops = run.GradientStops();
+  cairo_pattern_t* gradient = SweepGradient(run, stops);
+  if (!gradient) return;
+  const double from = stops.front().at, to = stops.back().at;
+  const bool bAlongX = run.Sweep() == CStripRun::ESweep::alongX;
 
   CStrip area = run.Bounds();
   const double reach = to > from ? 1 : -1;
@@ -77,17 +100,48 @@ void PaintAsGradient(cairo_t* cr, const CStripRun& run) {
 }  // namespace
 
 bool PaintStripRun(cairo_t* cr, const CStripRun& whole) {
-  // Only what the clip lets through is cut out of the run, so that strips
-  // far larger than the page cost no more than the page.
-  double left, bottom, right, top;
-  cairo_clip_extents(cr, &left, &bottom, &right, &top);
-  const CStrip box{std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top), 0, 0, 0};
-  const CStripRun run = whole.Within(box);
+  const CStripRun run = WithinClip(cr, whole);
   if (run.Empty()) return false;
   cairo_save(cr);
   if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) PaintInRaster(cr, run);
   else if (run.Sweep() != CStripRun::ESweep::none) PaintAsGradient(cr, run);
   else FillOneByOne(cr, run);
   cairo_restore(cr);
+  return true;
+}
+
+bool FillWithSweep(cairo_t* cr, const CStripRun& whole) {
+  // What the strips would have shown through a clip to the path: where
+  // the clip and the path's area meet.
+  double left, bottom, right, top;
+  cairo_path_extents(cr, &left, &bottom, &right, &top);
+  const CStrip fill = Box(left, bottom, right, top), clip = ClipBox(cr);
+  const CStrip shown{std::max(fill.left, clip.left),   std::max(fill.bottom, clip.bottom),
+                     std::min(fill.right, clip.right), std::min(fill.top, clip.top), 0, 0, 0};
+  const CStripRun run = whole.Within(shown);
+  cairo_pattern_t* gradient = run.Empty() ? nullptr : SweepGradient(run, run.GradientStops());
+  if (!gradient) {
+    cairo_new_path(cr);
+    return !run.Empty();
+  }
+  cairo_save(cr);
+  const CStrip box = run.Bounds();
+  if (shown.left < box.left || shown.right > box.right || shown.bottom < box.bottom || shown.top > box.top) {
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, box.left, box.bottom, box.right - box.left, box.top - box.bottom);
+    // On an image the strips' edges cover whole pixels, as strips filled
+    // without antialiasing do.
+    if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_clip(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_append_path(cr, path);
+    cairo_path_destroy(path);
+  }
+  cairo_set_source(cr, gradient);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_pattern_destroy(gradient);
   return true;
 }

@@ -23,4 +23,14 @@
 // True when any strip lay where the clip lets paint through.
 bool PaintStripRun(cairo_t* cr, const CStripRun& run);
 
+// The bands of one gradient, each a sweep under a clip to the same path,
+// painted whole: the context's current path is filled once with the linear
+// gradient of the joined sweep's stops (CStripRun::GradientStops), limited
+// to the strips' box where the path reaches past it. This is what the
+// bands' strips show through their clips, with the path's edge worked out
+// once, and a vector file holds one fill instead of a clip and a fill per
+// band. The current path is consumed. True when any strip lay where the
+// clip lets paint through.
+bool FillWithSweep(cairo_t* cr, const CStripRun& sweep);
+
 #endif

@@ -167,3 +167,35 @@ CStripRun CStripRun::Within(const CStrip& box) const {
   }
   return cut;
 }
+
+bool CStripRun::ContinuedBy(const CStripRun& next) const {
+  if (m_Sweep == ESweep::none || next.m_Sweep != m_Sweep || next.m_nDirection != m_nDirection || Empty() ||
+      next.Empty())
+    return false;
+  const CStrip& last = m_Strips.back();
+  const CStrip& first = next.m_Strips.front();
+  if (m_Sweep == ESweep::alongX) {
+    if (!Near(first.bottom, last.bottom) || !Near(first.top, last.top)) return false;
+    return m_nDirection > 0 ? first.left > last.left && (first.left <= last.right || Near(first.left, last.right))
+                            : first.right < last.right && (first.right >= last.left || Near(first.right, last.left));
+  }
+  if (!Near(first.left, last.left) || !Near(first.right, last.right)) return false;
+  return m_nDirection > 0 ? first.bottom > last.bottom && (first.bottom <= last.top || Near(first.bottom, last.top))
+                          : first.top < last.top && (first.top >= last.bottom || Near(first.top, last.bottom));
+}
+
+void CStripRun::Extend(const CStripRun& next) {
+  const CStrip& first = next.m_Strips.front();
+  const bool bAlongX = m_Sweep == ESweep::alongX;
+  const int nDirection = m_nDirection;
+  const std::vector<CStrip> strips = std::move(m_Strips);
+  Clear();
+  for (CStrip s : strips) {
+    if (bAlongX && nDirection > 0) s.right = std::min(s.right, first.left);
+    else if (bAlongX) s.left = std::max(s.left, first.right);
+    else if (nDirection > 0) s.top = std::min(s.top, first.bottom);
+    else s.bottom = std::max(s.bottom, first.top);
+    if (s.left < s.right && s.bottom < s.top) Add(s);
+  }
+  for (const CStrip& s : next.m_Strips) Add(s);
+}

@@ -44,6 +44,14 @@ public:
   // +1 when the strips follow one another towards larger coordinates.
   int Direction() const { return m_nDirection; }
 
+  // Whether next, a sweep, carries this sweep on, as the next band of a
+  // gradient does: the same extent across, the same direction, and a start
+  // past this run's last strip's start and at most at its end (the last
+  // strip of a band may reach past it, under the next band).
+  bool ContinuedBy(const CStripRun& next) const;
+  // This run cut back to where next begins, with next's strips after it.
+  void Extend(const CStripRun& next);
+
   // The smallest rectangle holding every strip.
   CStrip Bounds() const { return m_Bounds; }
   // The run cut to a box: strips outside it left out, the others trimmed to

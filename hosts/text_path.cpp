@@ -16,7 +16,7 @@ std::mutex& TextLayoutMutex() {
 CTextLayoutLock::CTextLayoutLock() : m_Guard(TextLayoutMutex()) {}
 
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y,
-                               ETextAlign align) {
+                               ETextAlign align, int* unknownGlyphs) {
   const CTextLayoutLock lock;
   // An unbounded recording surface: a bounded one would let cairo drop the
   // glyphs that fall outside it, and long or multi-line text reaches far.
@@ -43,6 +43,7 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
                                      : align == ETextAlign::right ? PANGO_ALIGN_RIGHT
                                                                   : PANGO_ALIGN_LEFT);
   pango_cairo_layout_path(cr, layout);
+  if (unknownGlyphs) *unknownGlyphs = pango_layout_get_unknown_glyphs_count(layout);
 
   // Device y grows downward from the layout's top edge.
   std::vector<HOSTPATH> path;
@@ -86,18 +87,4 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   return path;
-}
-
-int UnknownGlyphs(const std::string& text, const std::string& font) {
-  const CTextLayoutLock lock;
-  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-  PangoLayout* layout = pango_layout_new(context);
-  PangoFontDescription* description = pango_font_description_from_string(font.c_str());
-  pango_layout_set_font_description(layout, description);
-  pango_font_description_free(description);
-  pango_layout_set_text(layout, text.c_str(), int(text.size()));
-  const int n = pango_layout_get_unknown_glyphs_count(layout);
-  g_object_unref(layout);
-  g_object_unref(context);
-  return n;
 }

@@ -14,8 +14,7 @@
 // use from several threads at once: two threads laying out text together
 // deadlock inside cairo's font lock or crash in the font rasteriser. So
 // every use of them in the process, laying out, measuring and listing
-// fonts, holds this one lock; TextPath and UnknownGlyphs take it
-// themselves.
+// fonts, holds this one lock; TextPath takes it itself.
 class CTextLayoutLock {
 public:
   CTextLayoutLock();
@@ -33,12 +32,11 @@ enum class ETextAlign { left, center, right };
 // advances put them, not on whole units, so the outlines are the same on
 // every surface and keep their shapes and spacing at the smallest sizes.
 // Text of any length is laid out whole; each newline starts a new line below
-// the last, aligned within the widest line.
+// the last, aligned within the widest line. Where unknownGlyphs is given it
+// is set, from the same layout, to how many characters of the text have no
+// glyph in the font or in any installed font that could stand in for it:
+// each is drawn as a box.
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y,
-                               ETextAlign align = ETextAlign::left);
-
-// How many characters of the text have no glyph in the font or in any
-// installed font that could stand in for it: TextPath draws each as a box.
-int UnknownGlyphs(const std::string& text, const std::string& font);
+                               ETextAlign align = ETextAlign::left, int* unknownGlyphs = nullptr);
 
 #endif

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of the native tree, each beside its floor, and prints
 # the table of ratios and the goals. Each runs five times; the fastest counts.
-# Then times the distortion in the i386 tree the same way, and the
-# WebAssembly build beside the native library.
+# Then the pictures of the preview and the studio beside their floor, the
+# distortion in the i386 tree timed the same way, and the WebAssembly build
+# beside the native library.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +15,14 @@ echo "bench: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2
 # spell on a shared machine falls on a system row and its floors alike.
 "$bench" --benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=false "$@"
+# The preview's and the studio's pictures, stage by stage, beside cairo
+# drawing the same pictures directly.
+pictures=$build/bench/pathtest_pictures
+if [ -x "$pictures" ]; then
+  "$pictures" "${PICTURES_REPETITIONS:-15}"
+else
+  echo "bench: $pictures is missing; build the native tree first" >&2
+fi
 # The same distortion runs in the deliverable's i386 code, where Google
 # Benchmark is not to be had.
 timing=${PATHTEST_BUILD_I386:-$root/build/i386}/bench/pathtest_timing

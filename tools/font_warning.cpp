@@ -66,8 +66,7 @@ std::optional<std::string> FontWarning(const std::string& description) {
   return warning;
 }
 
-std::optional<std::string> MissingGlyphWarning(const std::string& text, const std::string& description) {
-  const int n = UnknownGlyphs(text, description);
+std::optional<std::string> MissingGlyphWarning(int n) {
   if (n == 0) return std::nullopt;
   return std::to_string(n) + (n == 1 ? " character of the text has" : " characters of the text have") +
          " no glyph in the installed fonts and " + (n == 1 ? "is drawn as a box" : "are drawn as boxes");

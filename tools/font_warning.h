@@ -15,10 +15,10 @@
 // "Monospace", ...) or is not given.
 std::optional<std::string> FontWarning(const std::string& description);
 
-// A warning when characters of the text have no glyph in the font or in any
-// installed font that could stand in, so that they are drawn as boxes; empty
-// when every character has one.
-std::optional<std::string> MissingGlyphWarning(const std::string& text, const std::string& description);
+// A warning that n characters of the text have no glyph in the font or in
+// any installed font that could stand in (TextPath counts them), so that
+// they are drawn as boxes; empty when n is 0.
+std::optional<std::string> MissingGlyphWarning(int n);
 
 // A warning when the text's outlines, though there are some, cover no area,
 // as at a font size of 0: the command then has nothing to bend or fill.

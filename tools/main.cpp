@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
 
   // A host program holds the selected text's outlines where the text stands;
   // they are laid out once, at the origin, and moved there.
-  std::vector<HOSTPATH> outlines = TextPath(options.text, options.font, 0, 0, options.align);
+  int unknownGlyphs = 0;
+  std::vector<HOSTPATH> outlines = TextPath(options.text, options.font, 0, 0, options.align, &unknownGlyphs);
   if (options.bMergeOutlines) outlines = MergedOutlines(outlines);
 
   // The page: the gallery's cells, the page given, or the drawing and a
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
 
   if (const std::optional<std::string> warning = FontWarning(options.font))
     std::cerr << szProgram << ": warning: " << *warning << "\n";
-  if (const std::optional<std::string> warning = MissingGlyphWarning(options.text, options.font))
+  if (const std::optional<std::string> warning = MissingGlyphWarning(unknownGlyphs))
     std::cerr << szProgram << ": warning: " << *warning << "\n";
   if (!options.bGallery)
     if (const std::optional<std::string> warning = EffectNameWarning(options.parameters))

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "tools/file_output.h"
+#include "tools/png_encode.h"
 
 namespace {
 
@@ -63,13 +64,10 @@ CPage::~CPage() {
 bool CPage::Finish(std::string& error) {
   cairo_destroy(m_pContext);
   m_pContext = nullptr;
+  if (m_Format == EFormat::png) return AppendPng(m_pSurface, m_Bytes, error);
   cairo_status_t status = cairo_surface_status(m_pSurface);
-  if (m_Format == EFormat::png) {
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(m_pSurface, Collect, &m_Bytes);
-  } else {
-    cairo_surface_finish(m_pSurface);
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(m_pSurface);
-  }
+  cairo_surface_finish(m_pSurface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(m_pSurface);
   if (status != CAIRO_STATUS_SUCCESS) {
     error = std::string("cairo could not draw the picture: ") + cairo_status_to_string(status);
     return false;

@@ -50,8 +50,9 @@ protected:
   }
 
   // The pixel whose centre lies at host point (x + 0.5, y + 0.5), colour
-  // channels un-premultiplied.
+  // channels un-premultiplied, with all that the host holds back painted.
   CPixel At(int x, int y) {
+    host.Flush();
     cairo_surface_flush(surface);
     const unsigned char* row = cairo_image_surface_get_data(surface) +
                                (nHeight - 1 - y) * cairo_image_surface_get_stride(surface);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,36 @@ TEST_F(CairoHostTest, ClipNarrowsPainting) {
   EXPECT_EQ(At(100, 90).alpha, 0) << "above the clip";
 }
 
+// A clip held back until something is painted under it still narrows what
+// a save above it paints, clips again and restores, band or not.
+TEST_F(CairoHostTest, ClipsHeldBackStillNarrowWhatIsPaintedAboveThem) {
+  for (const bool bClipAgain : {true, false}) {
+    SCOPED_TRACE(bClipAgain ? "clipped again above" : "strips right above");
+    Rectangle(0, 100, 100, 0);  // the left half
+    h->GSave();
+    h->Clip();
+    h->NewPath();
+    Rectangle(0, 100, 200, 50);  // the top half
+    h->GSave();
+    if (bClipAgain) h->Clip();
+    for (int x = 0; x < 200; ++x) {
+      h->NewPath();
+      Rectangle(x, 100, x + 1, 0);
+      h->SetRGBColor(0, 0, 1);
+      h->Fill();
+    }
+    h->GRestore();
+    h->GRestore();
+    EXPECT_EQ(At(50, 75).blue, 255) << "inside both: " << At(50, 75);
+    EXPECT_EQ(At(150, 75).alpha, 0) << "right of the first clip: " << At(150, 75);
+    EXPECT_EQ(At(50, 25).alpha, bClipAgain ? 0 : 255) << "below the second clip: " << At(50, 25);
+    cairo_t* clear = cairo_create(surface);
+    cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(clear);
+    cairo_destroy(clear);
+  }
+}
+
 // Abutting strips at fractional positions under a clip cover every pixel
 // once: no seam. The clip's own fractional edge stays antialiased, and a
 // rectangle filled without a clip is antialiased as usual.
@@ -230,6 +262,165 @@ TEST_F(CairoHostTest, StripRunsPaintWhatStripsFilledOneByOnePaint) {
   cairo_surface_destroy(reference);
 }
 
+// The calls with which the command paints a gradient of three colours over
+// the current path: for each band a save, a clip, strips one unit wide from
+// start over length units (downwards when not along x) and a restore. With
+// bEmptyStroke each band also strokes nothing before its restore, which
+// keeps the host from taking it for a band.
+void CallBands(HOST* h, bool bAlongX, double start, double length, const double (*colours)[3], bool bEmptyStroke) {
+  const double half = length / 2;
+  for (int band = 0; band < 2; ++band) {
+    h->GSave();
+    h->Clip();
+    const double from = bAlongX ? start + band * half : start - band * half;
+    for (double k = 0; k < half; ++k) {
+      const double a = bAlongX ? from + k : from - k, b = bAlongX ? a + 1 : a - 1, t = k / half;
+      h->NewPath();
+      if (bAlongX) h->MoveTo(a, 90), h->LineTo(a, 10), h->LineTo(b, 10), h->LineTo(b, 90), h->LineTo(a, 90);
+      else h->MoveTo(10, a), h->LineTo(10, b), h->LineTo(190, b), h->LineTo(190, a), h->LineTo(10, a);
+      h->ClosePath();
+      const double* c0 = colours[band];
+      const double* c1 = colours[band + 1];
+      h->SetRGBColor(c0[0] + t * (c1[0] - c0[0]), c0[1] + t * (c1[1] - c0[1]), c0[2] + t * (c1[2] - c0[2]));
+      h->Fill();
+    }
+    if (bEmptyStroke) {
+      h->NewPath();
+      h->Stroke();
+    }
+    h->GRestore();
+  }
+}
+
+// The shapes' edges that a band's edge crosses lie on whole pixels: there a
+// clip per band antialiased the edge twice, where one fill does it once.
+const struct {
+  const char* szCase;
+  bool bAlongX;
+  double start, length;
+  std::vector<HOSTPATH> shape;
+  double colours[3][3];
+} aBandCases[] = {
+    {"across, smooth", true, 20.25, 160,
+     {MakeElement('m', 30, 20), MakeElement('l', 170, 20), MakeElement('l', 150.5, 80), MakeElement('l', 50.3, 80),
+      MakeElement('h', 30, 20)},
+     {{1, 0.5, 0}, {0.6, 0.3, 0.2}, {0.2, 0.4, 0.9}}},
+    {"down, in steps of several levels", false, 90.3, 80,
+     {MakeElement('m', 30, 15.2), MakeElement('l', 170, 25.7), MakeElement('l', 170, 85.1), MakeElement('l', 30, 75.6),
+      MakeElement('h', 30, 15.2)},
+     {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+    // Only the strips' box is painted of a shape that reaches past it.
+    {"across a shape wider than the box", true, 20.25, 160,
+     {MakeElement('m', 5, 30), MakeElement('l', 195, 30), MakeElement('l', 195, 70), MakeElement('l', 5, 70),
+      MakeElement('h', 5, 30)},
+     {{0.2, 0.6, 0.1}, {0.9, 0.9, 0.2}, {0.1, 0.3, 0.6}}},
+};
+
+// Held back and painted as one fill, the bands of a gradient show what
+// their strips show band by band through a clip each.
+TEST_F(CairoHostTest, TheBandsOfAGradientPaintAsOneFillWhatTheirStripsPaint) {
+  for (const auto& c : aBandCases) {
+    SCOPED_TRACE(c.szCase);
+    cairo_surface_t* bands = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, nWidth, nHeight);
+    for (const bool bEmptyStroke : {false, true}) {
+      cairo_t* context = cairo_create(bEmptyStroke ? bands : surface);
+      {
+        CCairoHost painter(context, nHeight);
+        painter.SetPath(c.shape);
+        CallBands(painter.Record(), c.bAlongX, c.start, c.length, c.colours, bEmptyStroke);
+        ASSERT_TRUE(painter.Problems().empty());
+        painter.Flush();
+        ASSERT_EQ(painter.PaintCount(), bEmptyStroke ? 4 : 1) << "a fill or a run and a stroke per band";
+      }
+      cairo_destroy(context);
+    }
+    cairo_surface_flush(surface);
+    cairo_surface_flush(bands);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int worst = 0, painted = 0;
+    for (int y = 0; y < nHeight; ++y)
+      for (int x = 0; x < nWidth; ++x) {
+        const unsigned char* p = cairo_image_surface_get_data(surface) + y * stride + 4 * x;
+        const unsigned char* q = cairo_image_surface_get_data(bands) + y * stride + 4 * x;
+        for (int i = 0; i < 4; ++i) worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
+        painted += q[3] == 255;
+      }
+    EXPECT_LE(worst, 1) << "the largest difference of a channel";
+    EXPECT_GT(painted, 5000) << "the strips are missing";
+    cairo_surface_destroy(bands);
+    cairo_t* clear = cairo_create(surface);
+    cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(clear);
+    cairo_destroy(clear);
+  }
+}
+
+cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+size_t Occurrences(const std::string& text, const std::string& word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+// In SVG the bands become one fill of the path with one gradient and no
+// clip; bands clipped to two paths are two such fills, each limited to its
+// strips where the path reaches past them, and strips that make no sweep
+// are filled as their calls say, through their clip.
+TEST(CairoHostVector, TheBandsOfOneGradientBecomeOneFillWithoutAClip) {
+  const std::vector<HOSTPATH>& shape = aBandCases[0].shape;
+  const std::vector<HOSTPATH> other = {MakeElement('m', 40, 20), MakeElement('l', 160, 20), MakeElement('l', 100, 85),
+                                       MakeElement('h', 40, 20)};
+  const double colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const struct {
+    const char* szCase;
+    std::function<void(CCairoHost&, HOST*)> calls;
+    bool bClipped;
+    size_t gradients, fills;  // fills in one colour
+  } cases[] = {
+      {"one gradient", [&](CCairoHost&, HOST* h) { CallBands(h, true, 20, 160, colours, false); }, false, 1, 0},
+      {"bands clipped to two shapes",
+       [&](CCairoHost& host, HOST* h) {
+         CallBands(h, true, 20, 80, colours, false);
+         host.SetPath(other);
+         CallBands(h, true, 100, 80, colours + 1, false);
+       },
+       true, 2, 0},
+      {"strips out of order",
+       [&](CCairoHost&, HOST* h) {
+         h->GSave();
+         h->Clip();
+         for (const double x : {50, 30, 70}) {
+           h->NewPath();
+           h->MoveTo(x, 90), h->LineTo(x, 10), h->LineTo(x + 10, 10), h->LineTo(x + 10, 90), h->LineTo(x, 90);
+           h->SetRGBColor(x / 100, 0, 0);
+           h->Fill();
+         }
+         h->GRestore();
+       },
+       true, 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.szCase);
+    std::string svg;
+    cairo_surface_t* surface = cairo_svg_surface_create_for_stream(Collect, &svg, 200, 100);
+    cairo_t* cr = cairo_create(surface);
+    {
+      CCairoHost host(cr, 100);
+      host.SetPath(shape);
+      c.calls(host, host.Record());
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(Occurrences(svg, "<clipPath") > 0, c.bClipped) << svg.substr(0, 3000);
+    EXPECT_EQ(Occurrences(svg, "<linearGradient"), c.gradients);
+    EXPECT_EQ(Occurrences(svg, "fill:rgb("), c.fills);
+  }
+}
+
 // cairo keeps coordinates in fixed point a few million units wide; paths
 // far larger reach it cut to the page, and are drawn where they meet it.
 TEST_F(CairoHostTest, PathsFarLargerThanThePageAreDrawnWhereTheyMeetIt) {
@@ -282,6 +473,7 @@ TEST_F(CairoHostTest, ReachedPageTellsWhetherAnyPaintShowed) {
   Rectangle(0, 100, 200, 0);
   h->Fill();
   h->GRestore();
+  host.Flush();
   EXPECT_EQ(host.PaintCount(), 3) << "a fill, a stroke and a run of one strip";
   EXPECT_FALSE(host.ReachedPage()) << "all below the page, or clipped to nothing";
   h->NewPath();

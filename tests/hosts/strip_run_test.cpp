@@ -98,6 +98,45 @@ TEST(StripRun, StripsThatDoNotFollowOneAnotherMakeNoSweep) {
   }
 }
 
+// A band of a gradient begins where the one before it ends, and the last
+// strip of that one may reach past it by part of a unit: the next band
+// paints over that part, so joining them trims it away.
+TEST(StripRun, TheNextBandCarriesASweepOnFromWithinItsLastStrip) {
+  const CStrip red{0, 0, 0, 0, 1, 0, 0}, blue{0, 0, 0, 0, 0, 0, 1};
+  const struct {
+    const char* szCase;
+    CStripRun first, next;
+    bool bCarriesOn;
+    double lastStripEnd;  // of the first band's strips, once joined
+  } cases[] = {
+      {"inside the last strip", Band(true, 0, 1, 3, red, blue), Band(true, 2.5, 1, 2, blue, red), true, 2.5},
+      {"at its end", Band(true, 0, 1, 3, red, blue), Band(true, 3, 1, 2, blue, red), true, 3},
+      {"right to left", Band(true, 10, -1, 3, red, blue), Band(true, 7.25, -1, 2, blue, red), true, 7.25},
+      {"downwards", Band(false, 10, -1, 3, red, blue), Band(false, 7.5, -1, 2, blue, red), true, 7.5},
+      {"upwards", Band(false, 0, 1, 3, red, blue), Band(false, 2.75, 1, 2, blue, red), true, 2.75},
+      {"past a gap", Band(true, 0, 1, 3, red, blue), Band(true, 3.5, 1, 2, blue, red), false, 0},
+      {"over the last strip's start", Band(true, 0, 1, 3, red, blue), Band(true, 2, 1, 2, blue, red), false, 0},
+      {"turning back", Band(true, 0, 1, 3, red, blue), Band(true, 2.5, -1, 2, blue, red), false, 0},
+      {"along the other axis", Band(true, 0, 1, 3, red, blue), Band(false, 2.5, 1, 2, blue, red), false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.szCase);
+    ASSERT_EQ(c.first.ContinuedBy(c.next), c.bCarriesOn);
+    if (!c.bCarriesOn) continue;
+    CStripRun joined = c.first;
+    joined.Extend(c.next);
+    ASSERT_EQ(joined.Sweep(), c.first.Sweep()) << "the joined bands are one sweep";
+    ASSERT_EQ(joined.Direction(), c.first.Direction());
+    ASSERT_EQ(joined.Strips().size(), 5u);
+    const CStrip& cut = joined.Strips()[2];
+    const bool bAlongX = joined.Sweep() == CStripRun::ESweep::alongX;
+    const double end = bAlongX ? (joined.Direction() > 0 ? cut.right : cut.left)
+                               : (joined.Direction() > 0 ? cut.top : cut.bottom);
+    EXPECT_EQ(end, c.lastStripEnd) << "where the first band's last strip ends";
+    EXPECT_EQ(joined.Strips()[3].red, 0) << "the next band's strips follow";
+  }
+}
+
 TEST(StripRun, WithinTrimsToTheBoxAndKeepsTheSweep) {
   const CStripRun run = Band(true, -1e15, 1e13, 200, CStrip{}, CStrip{0, 0, 0, 0, 1, 1, 1});
   const CStripRun cut = run.Within(CStrip{0, 10, 400, 20, 0, 0, 0});

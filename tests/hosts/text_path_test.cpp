@@ -57,8 +57,9 @@ TEST(TextPath, LongTextInEveryScriptKeepsEveryGlyph) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
-    ASSERT_EQ(UnknownGlyphs(c.word, "Sans 20"), 0) << "no installed font draws " << c.script << " (see setup.sh)";
-    const std::vector<HOSTPATH> one = TextPath(c.word, "Sans 20", 0, 0);
+    int unknown = -1;
+    const std::vector<HOSTPATH> one = TextPath(c.word, "Sans 20", 0, 0, ETextAlign::left, &unknown);
+    ASSERT_EQ(unknown, 0) << "no installed font draws " << c.script << " (see setup.sh)";
     const std::vector<HOSTPATH> many = TextPath(Repeated(c.word, c.copies), "Sans 20", 0, 0);
     ASSERT_GT(Contours(one), 0u);
     EXPECT_EQ(Contours(many), Contours(one) * size_t(c.copies)) << "glyphs were dropped";
@@ -192,7 +193,8 @@ TEST(TextPath, SixteenThreadsOfRandomTextGetWhatALoneThreadGets) {
       for (size_t i = 0; i < size_t(nRunsEach); ++i) {
         const std::string& font = fonts[i % fonts.size()];
         TextPath(RandomText(random), font, 0, 0);
-        UnknownGlyphs(RandomText(random), font);
+        int unknown = 0;
+        TextPath(RandomText(random), font, 0, 0, ETextAlign::left, &unknown);
         const std::vector<HOSTPATH> again = TextPath(known, font, 10, 20);
         const std::vector<HOSTPATH>& lone = alone[i % fonts.size()];
         const bool bSame = again.size() == lone.size() &&

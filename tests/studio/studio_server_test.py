@@ -263,6 +263,70 @@ class StudioServerTest(unittest.TestCase):
         response.read()
         self.assertIsNone(response.getheader("X-Pathtest-Warning"), "a warning for an effect name that is one")
 
+    def render_with_headers(self, body, header="X-Pathtest-Warning"):
+        """The status, the cache's word, the picture and the named header."""
+        self.client.connection.request("POST", "/api/render", json.dumps(body), {"Content-Type": "application/json"})
+        response = self.client.connection.getresponse()
+        picture = response.read()
+        return response.status, response.getheader("X-Pathtest-Cache"), picture, response.getheader(header)
+
+    def test_characters_that_no_font_draws_are_warned_of_beside_a_wrong_effect_name(self):
+        for text, params, notes in [
+                ("A\U0010FFFDB", TYPICAL, ["1 character of the text has no glyph"]),
+                ("\U0010FFFD\nline \U0010FFFC", "200 80;;(1 0 0;);slantup;.5",
+                 ["'slantup' is not an effect name", "2 characters of the text have no glyph"]),
+                ("Caf\u00e9 \u039a\u03b1\u03bb\u03b7 \u4f60\u597d", TYPICAL, [])]:
+            status, _, _, warning = self.render_with_headers({"params": params, "text": text}, "X-Pathtest-Warning")
+            self.assertEqual(status, 200, text)
+            warning = urllib.parse.unquote(warning or "")
+            self.assertEqual(bool(notes), bool(warning), warning)
+            for note in notes:
+                self.assertIn(note, warning)
+
+
+    def test_a_picture_asked_for_again_comes_from_the_cache_unchanged(self):
+        body = {"params": "120 40;;(0.3 0.5 0.7;0.9 0.2 0.1;)h;SlantUp;0.37", "text": "cache me", "page": [160, 80]}
+        status, cache, first, _ = self.render_with_headers(body)
+        self.assertEqual((status, cache), (200, "miss"))
+        status, cache, again, _ = self.render_with_headers(body)
+        self.assertEqual((status, cache), (200, "hit"))
+        self.assertEqual(again, first)
+        # Any other field is another picture.
+        status, cache, other, _ = self.render_with_headers({**body, "format": "svg"})
+        self.assertEqual((status, cache), (200, "miss"))
+        self.assertNotEqual(other, first)
+        # A rejection is told again, not kept.
+        for _ in range(2):
+            status, cache, _, _ = self.render_with_headers({"params": "100;;();"})
+            self.assertEqual((status, cache), (422, "miss"))
+
+    def test_the_cache_keeps_only_the_pictures_used_last(self):
+        def body(i):
+            return {"params": f"60 20;;(1 0 0;);SlantUp;0.{i:04d}", "text": "x", "page": [80, 40]}
+        self.assertEqual(self.render_with_headers(body(0))[1], "miss")
+        for i in range(1, 300):
+            self.assertEqual(self.render_with_headers(body(i))[0], 200)
+        self.assertEqual(self.render_with_headers(body(299))[1], "hit")
+        self.assertEqual(self.render_with_headers(body(0))[1], "miss", "held past 256 pictures")
+
+    def test_the_pages_files_carry_a_tag_and_an_unchanged_one_is_not_sent_again(self):
+        for path in ["/", "/main.js", "/studio.css"]:
+            self.client.connection.request("GET", path)
+            response = self.client.connection.getresponse()
+            content = response.read()
+            self.assertEqual(response.status, 200, path)
+            tag = response.getheader("ETag")
+            self.assertTrue(tag and tag.startswith('"') and tag.endswith('"'), tag)
+            self.assertEqual(response.getheader("Cache-Control"), "no-cache", path)
+            self.assertTrue(content, path)
+            for header, status in [(tag, 304), (f'"other", W/{tag}', 304), ('"other"', 200)]:
+                self.client.connection.request("GET", path, headers={"If-None-Match": header})
+                response = self.client.connection.getresponse()
+                again = response.read()
+                self.assertEqual(response.status, status, f"{path} with {header}")
+                self.assertEqual(again, b"" if status == 304 else content, f"{path} with {header}")
+                self.assertEqual(response.getheader("ETag"), tag, path)
+
     def test_bad_command_lines_are_refused_and_other_addresses_warned_of(self):
         for args, status, message in [(["--listen", "127.0.0.1"], 2, "ADDR:PORT"),
                                       (["--listen", "127.0.0.1:65536"], 2, "ADDR:PORT"),

@@ -780,11 +780,17 @@ TEST_F(PreviewTest, ScaleDrawsThePngOnMorePixelsOnly) {
         }
     }
   EXPECT_LT(differing, samples / 50) << "of " << samples << " samples";
+  // A PDF carries the second it was made, which two runs may straddle.
+  const auto undated = [](std::string text) {
+    const size_t at = text.find("/CreationDate (");
+    if (at != std::string::npos) text.erase(at, text.find(')', at) + 1 - at);
+    return text;
+  };
   for (const char* file : {"x.svg", "x.pdf"}) {
     ASSERT_EQ(Preview({"-o", file, params}).status, 0);
-    const std::string plain = ReadFile(In(file));
+    const std::string plain = undated(ReadFile(In(file)));
     ASSERT_EQ(Preview({"--scale", "3", "-o", file, params}).status, 0);
-    EXPECT_EQ(ReadFile(In(file)), plain) << file;
+    EXPECT_EQ(undated(ReadFile(In(file))), plain) << file;
   }
 }
 

@@ -20,6 +20,13 @@ constexpr std::size_t nMaxTextBytes = 400;
 constexpr std::size_t nMaxParameterBytes = 2048;
 // The subdivided outlines may have at most this many pieces.
 constexpr double dMaxPieces = 200000;
+// The pictures the studio keeps to answer a request it has had again
+// (tools/studio/reply_cache.h): at most this many, and this many bytes of
+// requests and pictures in all.
+constexpr std::size_t nCachedPictures = 256;
+constexpr std::size_t nCachedBytes = 32 * 1024 * 1024;
+// Requests one connection may carry before the server closes it.
+constexpr std::size_t nKeepAliveRequests = 1000;
 constexpr double dRenderSeconds = 5;
 
 #endif

@@ -106,7 +106,8 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
 
   // The outlines are laid out once, at the origin, measured there and
   // moved to the current point.
-  std::vector<HOSTPATH> outlines = TextPath(request.sText, request.sFont, 0, 0, request.Align);
+  int unknownGlyphs = 0;
+  std::vector<HOSTPATH> outlines = TextPath(request.sText, request.sFont, 0, 0, request.Align, &unknownGlyphs);
   if (std::chrono::steady_clock::now() > deadline || (budget.pCancel && budget.pCancel->load())) return Abandoned();
   if (request.dSubdivide > 0 && SubdividedPiecesAtMost(outlines, request.dSubdivide) > dMaxPieces)
     return ErrorReply(413, "subdividing this text into pieces " + FormatNumber(request.dSubdivide) +
@@ -167,6 +168,7 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
   std::vector<std::string> warnings;
   if (const std::optional<std::string> warning = FontWarning(request.sFont)) warnings.push_back(*warning);
   if (const std::optional<std::string> warning = EffectNameWarning(request.sParams)) warnings.push_back(*warning);
+  if (const std::optional<std::string> warning = MissingGlyphWarning(unknownGlyphs)) warnings.push_back(*warning);
   if (bNonFinite) warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
   // An outline drawn narrower than asked is said to reach past the page.
   const std::string overhang = bClamped ? "" : Overhang(extent, x, y, width, height);

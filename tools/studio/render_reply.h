@@ -18,6 +18,7 @@ struct CReply {
   std::string sContentType;
   std::string sBody;
   std::string sWarning;  // empty, or a note on a picture that was drawn
+  std::string sCache;    // "hit" when the picture came from the cache, "miss" when it was drawn
 };
 
 // How long a render may take, and a flag that ends it at once.

@@ -2,10 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
+#include <optional>
+
 #include "tools/effect_table.h"
 #include "tools/studio/fonts.h"
 #include "tools/studio/limits.h"
 #include "tools/studio/render_reply.h"
+#include "tools/studio/reply_cache.h"
 #include "tools/studio/studio_server.h"
 
 namespace {
@@ -33,8 +37,35 @@ std::string PercentEncoded(const std::string& text) {
 void Send(httplib::Response& res, const CReply& reply) {
   res.status = reply.nStatus;
   res.set_header("Cache-Control", "no-store");
+  if (!reply.sCache.empty()) res.set_header("X-Pathtest-Cache", reply.sCache);
   if (!reply.sWarning.empty()) res.set_header("X-Pathtest-Warning", PercentEncoded(reply.sWarning));
   res.set_content(reply.sBody, reply.sContentType.c_str());
+}
+
+// A picture asked for again comes from the cache, and says so.
+CReply CachedRenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudget& budget, CReplyCache& cache) {
+  if (std::optional<CReply> kept = cache.Find(body)) {
+    kept->sCache = "hit";
+    return *kept;
+  }
+  CReply reply = RenderReply(body, entry, budget);
+  cache.Keep(body, reply);
+  reply.sCache = "miss";
+  return reply;
+}
+
+// The page's files are asked again on every load: the browser checks its
+// copy by its tag, and an unchanged file is answered without its bytes.
+void SendFile(const httplib::Request& req, httplib::Response& res, const std::string& content,
+              const std::string& type) {
+  const std::string tag = EntityTag(content);
+  res.set_header("Cache-Control", "no-cache");
+  res.set_header("ETag", tag);
+  if (NamesTag(req.get_header_value("If-None-Match"), tag)) {
+    res.status = 304;
+    return;
+  }
+  res.set_content(content, type.c_str());
 }
 
 std::string StatusMessage(int status) {
@@ -72,14 +103,19 @@ void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& w
   // them with what the client has not yet acknowledged would hold every
   // frame of a moving slider back by the client's delayed acknowledgement.
   server.set_tcp_nodelay(true);
+  // A moving slider sends a picture's request after another on one
+  // connection: closing it every few requests would cost each of them a
+  // new connection, and a worker thread whose fonts are not yet loaded.
+  server.set_keep_alive_max_count(nKeepAliveRequests);
   server.Get("/api/effects", [effects](const httplib::Request&, httplib::Response& res) {
     res.set_content(effects, "application/json");
   });
   server.Get("/api/fonts", [fonts](const httplib::Request&, httplib::Response& res) {
     res.set_content(fonts, "application/json");
   });
-  server.Post("/api/render", [entry, budget](const httplib::Request& req, httplib::Response& res) {
-    Send(res, RenderReply(req.body, entry, budget));
+  const auto cache = std::make_shared<CReplyCache>(nCachedPictures, nCachedBytes);
+  server.Post("/api/render", [entry, budget, cache](const httplib::Request& req, httplib::Response& res) {
+    Send(res, CachedRenderReply(req.body, entry, budget, *cache));
   });
   server.Get(".*", [&web](const httplib::Request& req, httplib::Response& res) {
     std::string content, type;
@@ -87,8 +123,7 @@ void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& w
       Send(res, ErrorReply(404, StatusMessage(404)));
       return;
     }
-    res.set_header("Cache-Control", "no-cache");
-    res.set_content(content, type.c_str());
+    SendFile(req, res, content, type);
   });
   // Whatever httplib refuses by itself (an oversized body, an unknown
   // route for the method) gets a JSON message too, and ends the connection,

@@ -147,6 +147,11 @@ void Refuse(socket_t sock, const char* reason) {
 
 CStudioServer::CStudioServer() {
   new_task_queue = [] { return new httplib::ThreadPool(nThreads); };
+  // httplib sets the option on the listening socket as it binds, and every
+  // connection accepted takes it from there: set later, it would reach no
+  // connection, and every answer's body would wait for the client's delayed
+  // acknowledgement of its headers, some 40 ms.
+  set_tcp_nodelay(true);
 }
 
 int CStudioServer::Bind(const std::string& host, int port) {
