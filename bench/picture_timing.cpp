@@ -30,7 +30,6 @@
 #include "hosts/recording_host.h"
 #include "hosts/text_path.h"
 #include "plugin/exports.h"
-#include "render/pathreader.h"
 #include "tools/diagnosis.h"
 #include "tools/file_output.h"
 #include "tools/font_warning.h"
@@ -139,16 +138,7 @@ size_t DrawDirectly(const CPicture& p, EFormat format, const std::vector<HOSTPAT
   cairo_t* cr = page.Context();
   cairo_translate(cr, 0, p.height);
   cairo_scale(cr, 1, -1);
-  ReadPath(bent.data(), int(bent.size()), [&](const CPathSegment& s) {
-    switch (s.kind) {
-      case EPathSegment::Move: cairo_move_to(cr, s.to.x, s.to.y); break;
-      case EPathSegment::Line: cairo_line_to(cr, s.to.x, s.to.y); break;
-      case EPathSegment::Curve: cairo_curve_to(cr, s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.to.x, s.to.y); break;
-      case EPathSegment::Close: cairo_close_path(cr); break;
-      case EPathSegment::Unknown: break;
-    }
-    return true;
-  });
+  AppendPath(cr, bent);
   cairo_pattern_t* gradient = cairo_pattern_create_linear(BoxLeft(), 0, BoxLeft() + p.boxWidth, 0);
   const size_t n = p.colours.size() - 1;
   for (size_t i = 0; i <= n; ++i)

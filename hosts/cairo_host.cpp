@@ -187,6 +187,19 @@ CRealRect CCairoHost::DrawableBox(double margin) const {
                    std::max(std::min(bottom, top) - margin, -farthest));
 }
 
+void AppendPath(cairo_t* cr, const std::vector<HOSTPATH>& path) {
+  ReadPath(path.data(), int(path.size()), [&](const CPathSegment& s) {
+    switch (s.kind) {
+      case EPathSegment::Move: cairo_move_to(cr, s.to.x, s.to.y); break;
+      case EPathSegment::Line: cairo_line_to(cr, s.to.x, s.to.y); break;
+      case EPathSegment::Curve: cairo_curve_to(cr, s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.to.x, s.to.y); break;
+      case EPathSegment::Close: cairo_close_path(cr); break;
+      case EPathSegment::Unknown: break;
+    }
+    return true;
+  });
+}
+
 bool CCairoHost::Replay(const std::vector<HOSTPATH>& whole, double margin) {
   cairo_t* cr = m_pContext;
   cairo_new_path(cr);
@@ -200,16 +213,7 @@ bool CCairoHost::Replay(const std::vector<HOSTPATH>& whole, double margin) {
   const bool bWithin = LiesWithin(whole, box);
   if (!bWithin) cut = ClipToBox(whole, box);
   const std::vector<HOSTPATH>& path = bWithin ? whole : cut;
-  ReadPath(path.data(), int(path.size()), [&](const CPathSegment& s) {
-    switch (s.kind) {
-      case EPathSegment::Move: cairo_move_to(cr, s.to.x, s.to.y); break;
-      case EPathSegment::Line: cairo_line_to(cr, s.to.x, s.to.y); break;
-      case EPathSegment::Curve: cairo_curve_to(cr, s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.to.x, s.to.y); break;
-      case EPathSegment::Close: cairo_close_path(cr); break;
-      case EPathSegment::Unknown: break;
-    }
-    return true;
-  });
+  AppendPath(cr, path);
   return true;
 }
 

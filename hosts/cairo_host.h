@@ -42,6 +42,10 @@
 
 constexpr double dStrokeDiagonals = 4;
 
+// Adds the path's segments to cr's current path as the path reader reads
+// them; elements of unknown letters add nothing.
+void AppendPath(cairo_t* cr, const std::vector<HOSTPATH>& path);
+
 class CCairoHost {
 public:
   CCairoHost(cairo_t* cr, double pageHeight);

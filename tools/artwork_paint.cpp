@@ -7,6 +7,7 @@
 
 #include "render/pathreader.h"
 #include "render/twist.h"
+#include "tools/utf8_text.h"
 
 namespace {
 
@@ -28,20 +29,6 @@ std::string Hex(std::uint32_t rgb) {
 std::string Hex(double red, double green, double blue) {
   auto channel = [](double c) { return std::uint32_t(std::lround(std::fmin(1, std::fmax(0, c)) * 255)); };
   return Hex(channel(red) << 16 | channel(green) << 8 | channel(blue));
-}
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 // Path data in the page's user space, where y grows downward.
@@ -194,7 +181,7 @@ std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,
       used.insert(id);
     }
     svg += "<path";
-    if (!id.empty()) svg += " id=\"" + Escaped(id) + "\"";
+    if (!id.empty()) svg += " id=\"" + XmlEscaped(id) + "\"";
     svg += " d=\"" + PathData(paths[i], frame.flip) + "\"";
     svg += " fill=\"" + (style.fill.bPaint ? Hex(style.fill.rgb) : std::string("none")) + "\"";
     if (style.fill.bPaint && style.fill.opacity != 1) svg += " fill-opacity=\"" + Number(style.fill.opacity) + "\"";

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "hosts/cairo_host.h"
 #include "hosts/host_record.h"
-#include "render/pathreader.h"
 
 namespace {
 
@@ -23,16 +23,7 @@ ClipperLib::Paths Polygons(const std::vector<HOSTPATH>& outlines) {
   cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
   cairo_t* cr = cairo_create(surface);
   cairo_set_tolerance(cr, dMergeTolerance);
-  ReadPath(outlines.data(), int(outlines.size()), [&](const CPathSegment& s) {
-    switch (s.kind) {
-      case EPathSegment::Move: cairo_move_to(cr, s.to.x, s.to.y); break;
-      case EPathSegment::Line: cairo_line_to(cr, s.to.x, s.to.y); break;
-      case EPathSegment::Curve: cairo_curve_to(cr, s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.to.x, s.to.y); break;
-      case EPathSegment::Close: cairo_close_path(cr); break;
-      case EPathSegment::Unknown: break;
-    }
-    return true;
-  });
+  AppendPath(cr, outlines);
   ClipperLib::Paths polygons;
   cairo_path_t* flat = cairo_copy_path_flat(cr);
   for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {

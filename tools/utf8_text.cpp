@@ -54,3 +54,17 @@ std::string Printable(const std::string& text) {
   for (std::size_t at = 0; at < text.size();) at += ShowCharacter(text, at, shown);
   return shown;
 }
+
+std::string XmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}

@@ -3,7 +3,7 @@
 
 // Text from the user quoted in a message: whole UTF-8 characters, and any
 // byte that begins none shown as \xHH, so that a message is always valid
-// UTF-8 and shows what was there.
+// UTF-8 and shows what was there; and text quoted in XML.
 
 #include <cstddef>
 #include <string>
@@ -19,5 +19,9 @@ std::size_t ShowCharacter(const std::string& text, std::size_t at, std::string& 
 
 // The whole text as shown.
 std::string Printable(const std::string& text);
+
+// The text with &, <, > and " written as XML's entities, for an attribute
+// value or an element's content.
+std::string XmlEscaped(const std::string& text);
 
 #endif

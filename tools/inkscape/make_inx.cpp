@@ -10,22 +10,9 @@
 #include <string>
 
 #include "tools/effect_table.h"
+#include "tools/utf8_text.h"
 
 namespace {
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 std::string Number(double value) {
   std::ostringstream out;
@@ -49,11 +36,11 @@ int main(int argc, char** argv) {
   for (const CEffectInfo& effect : EffectTable()) {
     if (effect.sName.empty()) continue;  // the plain effect bends nothing
     inx << "    <page name=\"" << effect.sName << "\" gui-text=\"" << effect.sName << "\">\n"
-        << "      <label>" << Escaped(effect.sSummary) << "</label>\n";
+        << "      <label>" << XmlEscaped(effect.sSummary) << "</label>\n";
     for (const CEffectParameter& p : effect.aParameters)
       inx << "      <param name=\"" << effect.sName << "_" << p.sName << "\" type=\"float\" min=\"" << Number(p.dMin)
           << "\" max=\"" << Number(p.dMax) << "\" precision=\"2\" appearance=\"full\" gui-text=\"" << p.sName
-          << "\" gui-description=\"" << Escaped(p.sMeaning) << "\">" << Number(p.dDefault) << "</param>\n";
+          << "\" gui-description=\"" << XmlEscaped(p.sMeaning) << "\">" << Number(p.dDefault) << "</param>\n";
     inx << "    </page>\n";
   }
   inx << "  </param>\n"
