@@ -636,12 +636,30 @@ export function drawnLineWidth(op, { width, height, diagonals = strokeDiagonals 
   return op.lineWidth > widest ? widest : op.lineWidth;
 }
 
+// A gradient's strip: an axis-aligned rectangle filled under a clip, as
+// { left, right, bottom, top }; null for any other fill. Strips are drawn
+// without antialiasing, as the cairo host draws them on an image, so that
+// every pixel belongs to exactly one strip and no light seam shows where two
+// meet; the clip's edge is still antialiased.
+function stripOf(op) {
+  if (op.op !== "fill" || op.clip.length === 0) return null;
+  const e = op.path;
+  let n = e.length;
+  if (n > 0 && e[n - 1].cmd === "h") n -= 1;
+  if (n !== 5 || e[0].cmd !== "m" || e[4].x !== e[0].x || e[4].y !== e[0].y) return null;
+  for (let i = 1; i < n; ++i) {
+    if (e[i].cmd !== "l" || (e[i].x !== e[i - 1].x && e[i].y !== e[i - 1].y)) return null;
+  }
+  const xs = e.slice(0, 4).map((p) => p.x), ys = e.slice(0, 4).map((p) => p.y);
+  return { left: Math.min(...xs), right: Math.max(...xs), bottom: Math.min(...ys), top: Math.max(...ys) };
+}
+
 // Paints a run on a Canvas 2D context whose y grows downward from the top
 // of a picture width by height units: one Path2D per fill, stroke and clip.
 // Consecutive operations under the same clip share one save and one clip.
 // An operation whose path or clip has coordinates that are not finite is
 // left out; a stroke is drawn at most diagonals of the page wide
-// (drawnLineWidth).
+// (drawnLineWidth), and a gradient's strip on whole pixels (stripOf).
 export function drawRun(context, run, { width = context.canvas.width, height = context.canvas.height,
   diagonals = strokeDiagonals } = {}) {
   const cache = new WeakMap();
@@ -655,6 +673,20 @@ export function drawRun(context, run, { width = context.canvas.width, height = c
       context.save();
       clip = op.clip;
       for (const c of clip) context.clip(path2d(c, cache), "nonzero");
+    }
+    const strip = stripOf(op);
+    const m = context.getTransform();
+    if (strip && m.b === 0 && m.c === 0) {
+      // Both edges rounded to the device's pixels, so that neighbours meet
+      // on the same pixel boundary.
+      const x0 = Math.round(m.a * strip.left + m.e), x1 = Math.round(m.a * strip.right + m.e);
+      const y0 = Math.round(m.d * strip.top + m.f), y1 = Math.round(m.d * strip.bottom + m.f);
+      context.save();
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.fillStyle = cssColor(op.color);
+      context.fillRect(Math.min(x0, x1), Math.min(y0, y1), Math.abs(x1 - x0), Math.abs(y1 - y0));
+      context.restore();
+      continue;
     }
     const shape = path2d(op.path, cache);
     if (op.op === "fill") {
@@ -720,7 +752,8 @@ export function runToSvg(run, { width, height, diagonals = strokeDiagonals }) {
     }
     const colour = cssColor(op.color);
     const d = svgData(op.path, height);
-    body.push(op.op === "fill" ? `<path d="${d}" fill="${colour}"/>`
+    const crisp = stripOf(op) ? ` shape-rendering="crispEdges"` : "";
+    body.push(op.op === "fill" ? `<path d="${d}" fill="${colour}"${crisp}/>`
       : `<path d="${d}" fill="none" stroke="${colour}" ` +
         `stroke-width="${formatNumber(drawnLineWidth(op, { width, height, diagonals }))}"/>`);
   }

@@ -469,6 +469,24 @@ class StudioPageTest(unittest.TestCase):
             self.assertEqual(size, [340, 150], f"the page of a stroke {width} wide is not fitted to the box")
             self.assertEqual(light, 0, f"the outline {width} wide leaves {light} pixels of the page uncovered")
 
+    def test_a_gradient_of_one_colour_is_that_colour_without_seams_where_its_strips_meet(self):
+        # The outline puts the box half a unit off the page's pixels, so
+        # every strip of the gradient ends inside a pixel.
+        self.load(self.server.url + "?" + urllib.parse.urlencode(
+            {"p": "300 110;0 0 0;1.5;(1 0 0;1 0 0;1 0 0;)h;SlantUp;0.5"}))
+        red, pink = self.browser.execute_script("""
+            const c = document.getElementById('picture');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let red = 0, pink = 0;
+            for (let i = 0; i < d.length; i += 4) {
+              const [r, g, b] = [d[i], d[i + 1], d[i + 2]];
+              if (r > 250 && g < 5 && b < 5) red += 1;
+              else if (r > 250 && g >= 5 && g < 200 && Math.abs(g - b) < 8) pink += 1;
+            }
+            return [red, pink];""")
+        self.assertGreater(red, 4 * pink,
+                           f"{pink} pixels show the page through the strips' seams, against {red} of pure red")
+
     def test_a_font_that_is_not_installed_is_warned_of_and_the_background_may_be_clear(self):
         self.load(self.server.url + "?" + urllib.parse.urlencode(
             {"p": "200 80;;(1 0 0;);SlantUp;0.5", "font": "NoSuchFamilyAtAll Bold 50", "bg": "none"}))
