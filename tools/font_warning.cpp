@@ -88,7 +88,7 @@ std::optional<std::string> NoSizeWarning(const std::vector<HOSTPATH>& outlines, 
          ": its outlines cover no area, so the command had nothing to bend or fill; give the font a size above 0";
 }
 
-std::string FontListText() {
+std::vector<std::string> FontFamilies() {
   const CTextLayoutLock lock;
   PangoFontFamily** families = nullptr;
   int n = 0;
@@ -99,7 +99,11 @@ std::string FontListText() {
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return strcasecmp(a.c_str(), b.c_str()) < 0;
   });
+  return names;
+}
+
+std::string FontListText() {
   std::string text;
-  for (const std::string& name : names) text += name + "\n";
+  for (const std::string& name : FontFamilies()) text += name + "\n";
   return text;
 }

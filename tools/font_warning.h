@@ -24,7 +24,11 @@ std::optional<std::string> MissingGlyphWarning(int n);
 // as at a font size of 0: the command then has nothing to bend or fill.
 std::optional<std::string> NoSizeWarning(const std::vector<HOSTPATH>& outlines, const std::string& description);
 
-// The installed font families, one a line, in alphabetical order.
+// The font families Pango can set text in, in alphabetical order whatever
+// their case.
+std::vector<std::string> FontFamilies();
+
+// The same, one a line.
 std::string FontListText();
 
 #endif

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "tools/effect_table.h"
-#include "tools/studio/fonts.h"
+#include "tools/font_warning.h"
 #include "tools/studio/limits.h"
 #include "tools/studio/render_reply.h"
 #include "tools/studio/reply_cache.h"
