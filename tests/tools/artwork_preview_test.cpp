@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/tool_files.h"
+
 namespace {
 
 const char* const szLogo =
@@ -31,24 +33,6 @@ const char* const szLogo =
     "  <polygon id='star' points='105,0 110,20 120,22 110,28 115,50 105,34 95,50 100,28 90,22 100,20' "
     "fill='#00c000'/>\n"
     "</svg>\n";
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
 
 // How many pixels of a picture are near each of the logo's colours (and
 // near none: neither white nor one of them).

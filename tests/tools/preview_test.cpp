@@ -27,6 +27,7 @@
 #include "hosts/text_path.h"
 #include "pathtest/version.h"
 #include "plugin/exports.h"
+#include "tests/tools/tool_files.h"
 
 extern char** environ;
 
@@ -36,18 +37,6 @@ struct CRun {
   int status = -1;
   std::string out, err;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
 
 // A call's text with the handle that StringLength and GetString take first
 // written as "h".

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/tool_files.h"
+
 namespace {
 
 struct CPixel {
@@ -47,12 +49,6 @@ CImage ReadPng(const std::string& path) {
   }
   cairo_surface_destroy(s);
   return image;
-}
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
 }
 
 long FileSize(const std::string& path) {
