@@ -333,9 +333,10 @@ int main(int argc, char** argv) {
     const std::string name = p.szName;
     fastest.Add(name + " layout", [&p] { return Time([&] { LayOut(p); }); });
     fastest.Add(name + " recorded", [&, name] { return Time([&] { RunRecorded(p, outlines[name]); }); });
-    // The preview and the studio measure the drawing first, to fit a page
-    // to it.
-    fastest.Add(name + " measure", [&, name] {
+    // Without a page given, the preview and the studio measure the drawing
+    // first, to fit a page to it; on a page given, as here, only a drawing
+    // that may reach past it is measured.
+    fastest.Add(name + " fit", [&, name] {
       return Time([&] { DrawingExtent(Entry(), outlines[name], 0, p.parameters); });
     });
     for (const EFormat f : formats) {
@@ -387,7 +388,7 @@ int main(int argc, char** argv) {
   std::vector<CGoal> goals;
   std::printf("\npictures: the preview's and the studio's stages beside the floor, ms (fastest of %d)\n", repetitions);
   std::printf("%-11s %-4s %8s %8s %8s %8s %8s %8s %8s %8s | %8s %8s %7s | %8s %8s %7s | %9s %9s %6s\n", "picture",
-              "fmt", "start-up", "layout", "measure", "command", "raster", "encode", "write", "process", "floor",
+              "fmt", "start-up", "layout", "fit", "command", "raster", "encode", "write", "process", "floor",
               "drawing", "ratio", "handler", "studio", "ratio", "floor KB", "file KB", "size");
   for (const CPicture& p : Pictures()) {
     const std::string name = p.szName;
@@ -402,15 +403,15 @@ int main(int argc, char** argv) {
       const double command = bRaster ? std::min(page, fastest[name + " recorded"]) : page;
       const double raster = bRaster ? page - command : 0;
       const double process = fastest[key + " process"];
-      const double measure = fastest[name + " measure"];
-      const double startUp = process - (layout + measure + page + encode + write);
+      const double fit = fastest[name + " fit"];
+      const double startUp = process - (layout + page + encode + write);
       const double floor = fastest[key + " floor"];
-      const double drawing = measure + page + encode;
+      const double drawing = page + encode;
       const double studioMs = fastest[key + " studio"];
       const double floorKB = double(bytes[key + " floor"]) / 1024, fileKB = double(bytes[key + " page"]) / 1024;
       std::printf("%-11s %-4s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f | %8.2f %8.2f %7.3f | %8.2f %8.2f %7.3f | "
                   "%9.1f %9.1f %6.3f\n",
-                  name.c_str(), Extension(f), startUp, layout, measure, command, raster, encode, write, process, floor,
+                  name.c_str(), Extension(f), startUp, layout, fit, command, raster, encode, write, process, floor,
                   drawing,
                   drawing / floor, fastest[key + " handler"], studioMs, studioMs / (floor + layout), floorKB, fileKB,
                   fileKB / floorKB);

@@ -119,12 +119,12 @@ int main(int argc, char** argv) {
     gallery = LayOutGallery(plugin.Entry(), outlines, options.subdivide);
     width = gallery.Width();
     height = gallery.Height();
-  } else {
+  } else if (!options.bPage) {
     // A string the command rejects draws nothing to fit a page to; the run
     // on the page says why.
     const CMeasuredRun drawing = DrawingExtent(plugin.Entry(), outlines, options.subdivide, options.parameters);
     extent = drawing.painted;
-    bFitted = !options.bPage && drawing.nResult == nResultOK && IsFinite(extent);
+    bFitted = drawing.nResult == nResultOK && IsFinite(extent);
   }
   const double scale = format == EFormat::png ? options.scale : 1;
   double x = options.bAt ? options.atX : dPageMargin, y = options.bAt ? options.atY : height - dPageMargin;
@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
   std::vector<int> results;       // and its result
   std::vector<std::string> trace, problems;
   bool bNonFinite = false, bOffPage = false, bClamped = false;
+  CRealRect painted = rcEmpty;
   {
     CCairoHost host(page.Context(), height);
     host.SetTracing(!options.trace.empty());
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
     bNonFinite = host.SawNonFinite();
     bOffPage = host.PaintCount() > 0 && !host.ReachedPage();
     bClamped = host.ClampedStroke();
+    painted = host.PaintedBox();
   }
 
   if (!options.trace.empty() && !WriteTrace(options.trace, trace, error)) return Fail(nExitOutput, error);
@@ -187,6 +189,9 @@ int main(int argc, char** argv) {
     std::cerr << szProgram << ": warning: the command gave paths with coordinates that are not finite "
                  "(is the text empty?); they were not painted\n";
   // An outline drawn narrower than asked was said to reach past the page.
+  if (options.bPage && !options.bGallery && !bClamped &&
+      !LiesOnPage(painted, options.parameters, {width, height, x, y}))
+    extent = DrawingExtent(plugin.Entry(), outlines, options.subdivide, options.parameters).painted;
   const std::string overhang = options.bGallery || bClamped ? "" : Overhang(extent, x, y, width, height);
   // Text of blanks alone, or at a size of nothing, is no shape that could
   // miss the page.

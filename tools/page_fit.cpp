@@ -83,6 +83,13 @@ CPlacement FitDrawing(const CRealRect& extent, const std::optional<CRealRect>& b
   return place(*box);
 }
 
+bool LiesOnPage(const CRealRect& painted, const std::string& parameters, const CPlacement& page) {
+  CRealRect drawn = painted;
+  drawn.Move(-page.x, -page.y);
+  if (const std::optional<CRealRect> box = ParameterBox(parameters)) drawn |= *box;
+  return Overhang(drawn, page.x, page.y, page.width, page.height).empty();
+}
+
 std::string Overhang(const CRealRect& extent, double x, double y, double width, double height) {
   if (!(extent.left <= extent.right && extent.bottom <= extent.top)) return "";
   const struct {

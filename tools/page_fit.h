@@ -69,6 +69,14 @@ CPlacement FitPage(const CRealRect& extent, double margin);
 CPlacement FitDrawing(const CRealRect& extent, const std::optional<CRealRect>& box, double margin, double scale,
                       const std::optional<std::pair<double, double>>& at = std::nullopt);
 
+// Whether all of a drawing lies on a page given, told from what its run
+// there painted (the host's PaintedBox, in page units: a path cut at the
+// page reaches past it by the host's margin, and a stroke counts as far as
+// its joins could reach) with the box hanging from the current point. Only
+// where it may not is the drawing measured, for the warning of how far it
+// reaches past: a page given then costs no second run.
+bool LiesOnPage(const CRealRect& painted, const std::string& parameters, const CPlacement& page);
+
 // With the current point at (x, y) on a page of width by height: how far the
 // extent reaches past each of the page's edges, in words ("12.5 units past
 // the right edge and 3 past the bottom"); empty when it lies on the page.

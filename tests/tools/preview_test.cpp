@@ -741,6 +741,23 @@ TEST_F(PreviewTest, WarnsHowFarTheDrawingReachesPastAGivenPage) {
   }
 }
 
+// The box lies on the page with its margin; only an outline wider than twice
+// the margin reaches past it, and is warned of, however close a thinner one
+// comes to the edge.
+TEST_F(PreviewTest, WarnsOfAnOutlineThatAloneReachesPastAGivenPage) {
+  const struct {
+    const char* width;
+    bool bWarned;
+  } cases[] = {{"2", false}, {"36", false}, {"60", true}};
+  for (const auto& c : cases) {
+    const CRun run = Preview({"--page", "440x120", "-o", "x.png",
+                              std::string("400 80;0 0 0;") + c.width + ";(0 0 1;);SlantUp;0.5"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("reaches past the page") != std::string::npos, c.bWarned)
+        << "outline " << c.width << ": " << run.err;
+  }
+}
+
 // --scale and --dpi draw the same picture on more pixels; SVG and PDF keep
 // their units and take no scale.
 TEST_F(PreviewTest, ScaleDrawsThePngOnMorePixelsOnly) {

@@ -122,20 +122,21 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
   // margin in from its top-left corner, in a user space whose y grows
   // upward; a page that was given has the box there too.
   const CRunDeadline runDeadline{deadline, budget.pCancel};
-  const CMeasuredRun drawing = DrawingExtent(entry, outlines, request.dSubdivide, request.sParams, &runDeadline);
-  if (drawing.bAbandoned) return Abandoned();
-  if (drawing.nResult == nResultBadParameters) return Rejection(request.sParams);
-  const CRealRect& extent = drawing.painted;
+  CRealRect extent = rcEmpty;
   int result = 0;
   double width = request.dPageWidth, height = request.dPageHeight;
   double x = dPageMargin, y = height - dPageMargin;
   const double scale = request.Format == EFormat::png ? request.dScale : 1;
-  if (request.bFitPage && IsFinite(extent)) {
-    const CPlacement fit = FitDrawing(extent, ParameterBox(request.sParams), dPageMargin, scale);
-    width = fit.width, height = fit.height, x = fit.x, y = fit.y;
-  } else if (request.bFitPage) {
+  if (request.bFitPage) {
+    const CMeasuredRun drawing = DrawingExtent(entry, outlines, request.dSubdivide, request.sParams, &runDeadline);
+    if (drawing.bAbandoned) return Abandoned();
+    if (drawing.nResult == nResultBadParameters) return Rejection(request.sParams);
+    extent = drawing.painted;
     const CPreviewOptions defaults;
-    width = defaults.pageWidth, height = defaults.pageHeight, y = height - dPageMargin;
+    const CPlacement fit = IsFinite(extent) ? FitDrawing(extent, ParameterBox(request.sParams), dPageMargin, scale)
+                                            : CPlacement{defaults.pageWidth, defaults.pageHeight, dPageMargin,
+                                                         defaults.pageHeight - dPageMargin};
+    width = fit.width, height = fit.height, x = fit.x, y = fit.y;
   }
   if (!PageWithinLimits(width * scale, height * scale))
     return ErrorReply(413, PageRefusal(request, width, height, scale));
@@ -147,6 +148,7 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
   CPage page(request.Format, width, height, request.Background, scale);
   std::vector<std::string> problems;
   bool bNonFinite = false, bClamped = false;
+  CRealRect painted = rcEmpty;
   {
     CCairoHost host(page.Context(), height);
     host.SetDeadline(deadline, budget.pCancel);
@@ -155,6 +157,7 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
     problems = host.Problems();
     bNonFinite = host.SawNonFinite();
     bClamped = host.ClampedStroke();
+    painted = host.PaintedBox();
   }
   if (result == nResultBadParameters) return Rejection(request.sParams);
   if (result != nResultOK) return JsonReply(500, {{"result", result}, {"error", ResultMeaning(result)}});
@@ -171,6 +174,11 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
   if (const std::optional<std::string> warning = MissingGlyphWarning(unknownGlyphs)) warnings.push_back(*warning);
   if (bNonFinite) warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
   // An outline drawn narrower than asked is said to reach past the page.
+  if (!request.bFitPage && !bClamped && !LiesOnPage(painted, request.sParams, {width, height, x, y})) {
+    const CMeasuredRun drawing = DrawingExtent(entry, outlines, request.dSubdivide, request.sParams, &runDeadline);
+    if (drawing.bAbandoned) return Abandoned();
+    extent = drawing.painted;
+  }
   const std::string overhang = bClamped ? "" : Overhang(extent, x, y, width, height);
   if (!overhang.empty())
     warnings.push_back("the drawing reaches past the page, " + overhang + ", and is cut there");
