@@ -10,6 +10,7 @@
 #include "hosts/host_record.h"
 #include "hosts/page_clip.h"
 #include "hosts/strip_paint.h"
+#include "hosts/stroke_extents.h"
 #include "render/pathreader.h"
 
 namespace {
@@ -394,10 +395,9 @@ void CCairoHost::Stroke() {
   if (Replay(m_State.path, dFillMargin + reach)) {
     if (m_bMeasuring) {
       double x1, y1, x2, y2;
-      cairo_stroke_extents(m_pContext, &x1, &y1, &x2, &y2);
+      StrokeExtents(m_pContext, reach, &x1, &y1, &x2, &y2);
       Covered(x1, y1, x2, y2);
       Painted(MeetsClip(x1, y1, x2, y2));
-      cairo_new_path(m_pContext);
     } else {
       // Drawn, the stroke's box counts with as far as its joins could reach.
       double x1, y1, x2, y2;
