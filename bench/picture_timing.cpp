@@ -373,17 +373,23 @@ int main(int argc, char** argv) {
   // The studio's large picture and a slider's drag over it.
   const CPicture box = {"box", "A headline\nin three lines\nat studio size", szDefaultFont, 1200, 500,
                         "1160 460;0 0 0;2;(1 .3 0;.9 .1 .5;.2 .3 .9;)h;ChevronUp;.6 .5", 1160, {}, {}, 2};
-  const std::string boxBody = RenderBody(box, EFormat::png);
   fastest.Run(repetitions);
-  std::vector<double> drag;
-  for (int i = 0; i < 120; ++i) {
-    // Every request a new parameter, as a slider sends.
-    std::string body = boxBody;
-    body.replace(body.find(";.6 .5"), 6, ";.6 ." + std::to_string(100 + i));
-    drag.push_back(studio.Render(body));
-  }
-  std::sort(drag.begin(), drag.end());
-  const double dragMedian = drag[drag.size() / 2];
+  // Every request a new parameter, as a slider sends; the median. The
+  // studio's own page fits the drawing, as it does where none is given.
+  const auto Drag = [&](std::string body) {
+    std::vector<double> drag;
+    for (int i = 0; i < 120; ++i) {
+      std::string asked = body;
+      asked.replace(asked.find(";.6 .5"), 6, ";.6 ." + std::to_string(100 + i));
+      drag.push_back(studio.Render(asked));
+    }
+    std::sort(drag.begin(), drag.end());
+    return drag[drag.size() / 2];
+  };
+  std::string boxBody = RenderBody(box, EFormat::png);
+  const double dragMedian = Drag(boxBody);
+  boxBody.erase(boxBody.find(", \"page\""), boxBody.find(", \"format\"") - boxBody.find(", \"page\""));
+  const double fittedMedian = Drag(boxBody);
 
   std::vector<CGoal> goals;
   std::printf("\npictures: the preview's and the studio's stages beside the floor, ms (fastest of %d)\n", repetitions);
@@ -431,6 +437,8 @@ int main(int argc, char** argv) {
   const double word = fastest["word png studio"];
   std::printf("studio: 1200 x 500 three-colour headline, a new parameter each request: median %.2f ms, %.1f pictures a second\n",
               dragMedian, 1000 / dragMedian);
+  std::printf("studio: the same with the page fitted to the drawing: median %.2f ms, %.1f pictures a second\n",
+              fittedMedian, 1000 / fittedMedian);
   goals.push_back({"studio: 1200 x 500 headline, pictures a second", 1000 / dragMedian, 60, false});
   goals.push_back({"studio: the 340 x 150 picture, ms from request to last byte", word, 3, true});
 
