@@ -24,6 +24,9 @@ CCairoHost& Host() { return CCairoHost::Current(); }
 // cut: past the last pixel that antialiasing could touch.
 constexpr double dFillMargin = 2;
 
+// The segments of a piece of a stroke wider than the page (StrokeDrawn).
+constexpr int nStrokePiece = 256;
+
 // The operations behind the record's entries. Each entry traces its call
 // first, with the arguments the recording host logs, so that traces of both
 // hosts compare line by line.
@@ -404,11 +407,43 @@ void CCairoHost::Stroke() {
       cairo_path_extents(m_pContext, &x1, &y1, &x2, &y2);
       Covered(x1 - reach, y1 - reach, x2 + reach, y2 + reach);
       Painted(StrokeShows(reach));
-      cairo_stroke(m_pContext);
+      StrokeDrawn(std::hypot(page.Width(), page.Height()));
     }
   }
   cairo_set_line_width(m_pContext, asked);
   m_State.Clear();
+}
+
+// A stroke as wide as the page crosses every row of it from every segment:
+// cairo spends seconds on one of many thousand segments, in one call that
+// no deadline reaches. On an image such a stroke is painted a few hundred
+// segments at a time, whole subpaths, looking at the clock between them; an
+// opaque colour painted again over itself shows the same but where the
+// pieces' antialiased edges meet.
+void CCairoHost::StrokeDrawn(double pageDiagonal) {
+  cairo_t* cr = m_pContext;
+  if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE ||
+      !(cairo_get_line_width(cr) >= pageDiagonal)) {
+    cairo_stroke(cr);
+    return;
+  }
+  cairo_path_t* path = cairo_copy_path(cr);
+  cairo_new_path(cr);
+  // Each piece begins at a move, so that no subpath loses its start.
+  int begun = 0, segments = 0;
+  for (int i = 0; i <= path->num_data; i += i < path->num_data ? path->data[i].header.length : 1) {
+    const bool bEnd = i == path->num_data;
+    if (bEnd || (path->data[i].header.type == CAIRO_PATH_MOVE_TO && segments >= nStrokePiece)) {
+      cairo_path_t piece = {CAIRO_STATUS_SUCCESS, path->data + begun, i - begun};
+      if (Abandon()) break;
+      cairo_append_path(cr, &piece);
+      cairo_stroke(cr);
+      begun = i;
+      segments = 0;
+    }
+    if (!bEnd && path->data[i].header.type != CAIRO_PATH_MOVE_TO) ++segments;
+  }
+  cairo_path_destroy(path);
 }
 
 // Narrows the clip; the current path stays. A path that cannot be placed

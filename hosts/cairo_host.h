@@ -19,7 +19,9 @@
 //
 // A stroke wider than dStrokeDiagonals diagonals of what the clip lets
 // through is drawn that wide: the page shows the same, and cairo's stroker
-// would otherwise spend minutes and gigabytes on a width of 1e12.
+// would otherwise spend minutes and gigabytes on a width of 1e12. On an
+// image, one wider than the page is painted a few hundred segments at a
+// time, so that the deadline reaches it.
 //
 // The record's entries are plain functions that reach the host through one
 // current-host pointer, so one cairo host is current at a time on each
@@ -153,6 +155,8 @@ private:
   bool Replay(const std::vector<HOSTPATH>& path, double margin);
   CRealRect DrawableBox(double margin) const;
   bool MeetsClip(double x1, double y1, double x2, double y2) const;
+  // Strokes cairo's path, one wider than the page's diagonal in pieces.
+  void StrokeDrawn(double pageDiagonal);
   // Whether stroking cairo's path, whose stroke reaches this far from it,
   // paints anything the clip lets through.
   bool StrokeShows(double reach) const;

@@ -578,6 +578,77 @@ TEST_F(CairoHostTest, PastItsDeadlineTheHostPaintsNothingMore) {
   }
 }
 
+// Short open segments, each stroked into a band across the whole page: n of
+// them spread over a page of the given size, turning as they go.
+std::vector<HOSTPATH> Dashes(int n, double size) {
+  std::vector<HOSTPATH> path;
+  for (int i = 0; i < n; ++i) {
+    const double x = std::fmod(i * 37.0, size), y = std::fmod(i * 61.0, size), turn = i * 0.7;
+    path.push_back(MakeElement('m', x, y));
+    path.push_back(MakeElement('l', x + 2 * std::cos(turn), y + 2 * std::sin(turn)));
+  }
+  return path;
+}
+
+// A stroke wider than the page is painted a piece at a time; the picture is
+// cairo's own stroke of the whole but where two pieces' edges share a pixel.
+TEST(CairoHostStrokeTest, AStrokeWiderThanThePageIsPaintedInPiecesThatShowTheWhole) {
+  const int size = 300;
+  const std::vector<HOSTPATH> path = Dashes(700, size);
+  const double width = 1.5 * size;
+  cairo_surface_t* pieces = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  cairo_t* cr = cairo_create(pieces);
+  {
+    CCairoHost host(cr, size);
+    host.SetPath(path);
+    host.Record()->SetLineWidth(width);
+    host.Record()->Stroke();
+    EXPECT_FALSE(host.ClampedStroke());
+  }
+  cairo_destroy(cr);
+  cr = cairo_create(whole);
+  cairo_translate(cr, 0, size);
+  cairo_scale(cr, 1, -1);
+  AppendPath(cr, path);
+  cairo_set_line_width(cr, width);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(pieces);
+  cairo_surface_flush(whole);
+  int nInked = 0, nDiffering = 0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const auto alpha = [&](cairo_surface_t* s) {
+        return int(cairo_image_surface_get_data(s)[y * cairo_image_surface_get_stride(s) + 4 * x + 3]);
+      };
+      nInked += alpha(whole) > 0;
+      nDiffering += std::abs(alpha(pieces) - alpha(whole)) > 64;
+    }
+  EXPECT_GT(nInked, size * size / 2) << "the bands cover most of the page";
+  EXPECT_LT(nDiffering, size * size / 1000) << "pixels far from cairo's stroke of the whole";
+  cairo_surface_destroy(pieces);
+  cairo_surface_destroy(whole);
+}
+
+// One stroke of many thousand segments, each a band across the page, takes
+// cairo far longer than the deadline leaves; the host gives it up part way.
+TEST(CairoHostStrokeTest, AStrokeWiderThanThePageStopsAtTheDeadline) {
+  const int size = 2000;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  cairo_t* cr = cairo_create(surface);
+  {
+    CCairoHost host(cr, size);
+    host.SetDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+    host.SetPath(Dashes(40000, size));
+    host.Record()->SetLineWidth(3 * size);
+    host.Record()->Stroke();
+    EXPECT_TRUE(host.Abandoned());
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 TEST_F(CairoHostTest, OperandsGoThroughHandles) {
   host.PushOperand("bottom");
   host.PushOperand("top");
