@@ -600,21 +600,35 @@ function cssColor([r, g, b]) {
   return `rgb(${c(r)}, ${c(g)}, ${c(b)})`;
 }
 
-function finite(elements) {
-  return elements.every((e) => Number.isFinite(e.x) && Number.isFinite(e.y));
+// A run's paths are never changed once painted, and every strip of a
+// gradient holds the same clip, a path of thousands of elements: what is
+// worked out of a path is kept for it.
+function kept(map, elements, work) {
+  if (!map.has(elements)) map.set(elements, work(elements));
+  return map.get(elements);
+}
+
+const finitePaths = new WeakMap();
+const pathBoxes = new WeakMap();
+
+// Whether every coordinate of the path is a finite number.
+export function finite(elements) {
+  return kept(finitePaths, elements, (path) => path.every((e) => Number.isFinite(e.x) && Number.isFinite(e.y)));
 }
 
 // The box of a path's points, leaving out a move that starts nothing (the
 // image of the current point ends every bent path so): { left, right,
-// bottom, top }, or null when empty.
+// bottom, top }, or null when empty. The box is shared: not to be changed.
 export function pathBox(elements) {
-  let box = null;
-  elements.forEach((e, i) => {
-    if (e.cmd === "m" && (i + 1 === elements.length || elements[i + 1].cmd === "m")) return;
-    box = box ? { left: Math.min(box.left, e.x), right: Math.max(box.right, e.x), bottom: Math.min(box.bottom, e.y),
-      top: Math.max(box.top, e.y) } : { left: e.x, right: e.x, bottom: e.y, top: e.y };
+  return kept(pathBoxes, elements, (path) => {
+    let box = null;
+    path.forEach((e, i) => {
+      if (e.cmd === "m" && (i + 1 === path.length || path[i + 1].cmd === "m")) return;
+      box = box ? { left: Math.min(box.left, e.x), right: Math.max(box.right, e.x), bottom: Math.min(box.bottom, e.y),
+        top: Math.max(box.top, e.y) } : { left: e.x, right: e.x, bottom: e.y, top: e.y };
+    });
+    return box;
   });
-  return box;
 }
 
 // A stroke is drawn at most this many diagonals of what its clip lets

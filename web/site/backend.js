@@ -5,7 +5,7 @@
 // rejected string (the same C++ code, compiled into the module), the same
 // warnings.
 
-import { drawnLineWidth, drawRun, load, pathBox, results, runToSvg } from "./pathtest.mjs";
+import { drawnLineWidth, drawRun, finite, load, pathBox, results, runToSvg } from "./pathtest.mjs";
 import { FontShelf } from "./text.js";
 
 const base = new URL(".", import.meta.url);
@@ -45,10 +45,6 @@ function parameterBox(params) {
   const [width, height] = words.map(Number);
   if (words.length < 2 || !Number.isFinite(width) || !Number.isFinite(height)) return null;
   return { left: Math.min(0, width), right: Math.max(0, width), bottom: Math.min(0, -height), top: Math.max(0, -height) };
-}
-
-function finite(elements) {
-  return elements.every((e) => Number.isFinite(e.x) && Number.isFinite(e.y));
 }
 
 // The page that holds the extent with the margin all around it, and the
