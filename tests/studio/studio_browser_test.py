@@ -452,6 +452,19 @@ class StudioPageTest(unittest.TestCase):
         self.wait(lambda: self.settled() and not self.browser.execute_script("return window.studio.stale"),
                   "the picture drawn again")
 
+    def test_a_drawing_past_a_page_given_and_a_text_past_the_limit_are_told_not_cut(self):
+        # The fill is the box, 120 units wider than the page and its margin.
+        self.load(self.server.url + "?" + urllib.parse.urlencode(
+            {"p": "400 80;;(0 0 1;);SlantUp;0.5", "page": "300x100"}))
+        self.wait(lambda: "the drawing reaches past the page, 120 units past the right edge, and is cut there"
+                  in self.field("diagnosis").text, "the warning of a drawing cut by the page")
+        # The text box takes what is typed, and a picture's limit is said.
+        text = self.field("text")
+        text.send_keys(Keys.CONTROL, "a")
+        text.send_keys("a" * 450)
+        self.wait(lambda: "longer than 400 bytes" in self.field("diagnosis").text, "the refusal of a long text")
+        self.assertEqual(len(text.get_attribute("value")), 450, "the text box cut what was typed")
+
     def test_an_outline_wider_than_the_page_covers_it_and_is_said_to_be_drawn_narrower(self):
         # Drawn as wide as four diagonals of the page fitted to the box: any
         # wider and a canvas or cairo draws nothing, or takes minutes.

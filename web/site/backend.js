@@ -86,6 +86,22 @@ function paintedBox(run) {
   return painted;
 }
 
+// With the current point at (x, y): how far the box the string asks for
+// and what the run painted reach past each edge of a page width by height,
+// in words, as the server gives them ("12.5 units past the right edge and 3
+// past the bottom"); "" when all of it lies on the page. Smaller overhangs
+// are the rounding of extents, not a drawing cut.
+function overhang(run, params, x, y, width, height) {
+  const box = parameterBox(params);
+  const extent = union(paintedBox(run), box && { left: x + box.left, right: x + box.right, bottom: y + box.bottom,
+    top: y + box.top });
+  if (!extent) return "";
+  const parts = [[-extent.left, "left"], [extent.right - width, "right"], [extent.top - height, "top"],
+    [-extent.bottom, "bottom"]].filter(([units]) => units > 0.01).map(([units, edge], i) =>
+    `${Math.ceil(units * 10) / 10}${i === 0 ? ` units past the ${edge} edge` : ` past the ${edge}`}`);
+  return parts.map((part, i) => (i === 0 ? "" : i + 1 === parts.length ? " and " : ", ") + part).join("");
+}
+
 class WasmBackend {
   constructor(plugin, effects, faces, limits) {
     this.plugin = plugin;
@@ -185,7 +201,10 @@ class WasmBackend {
     const page = { width, height, diagonals: this.limits.strokeDiagonals };
     const narrowed = made.run.paint.some((op) => op.op === "stroke" && finite(op.path) && op.clip.every(finite) &&
       drawnLineWidth(op, page) < op.lineWidth);
-    const warning = [made.warning, narrowed ? this.limits.clampedStrokeWarning : ""].filter(Boolean).join("; ");
+    // An outline drawn narrower than asked is said to reach past the page.
+    const past = body.page && !narrowed ? overhang(made.run, body.params, x, y, width, height) : "";
+    const warning = [made.warning, past && `the drawing reaches past the page, ${past}, and is cut there`,
+      narrowed ? this.limits.clampedStrokeWarning : ""].filter(Boolean).join("; ");
     return { ...made, warning, width, height };
   }
 
