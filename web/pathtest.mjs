@@ -600,35 +600,33 @@ function cssColor([r, g, b]) {
   return `rgb(${c(r)}, ${c(g)}, ${c(b)})`;
 }
 
-// A run's paths are never changed once painted, and every strip of a
-// gradient holds the same clip, a path of thousands of elements: what is
-// worked out of a path is kept for it.
-function kept(map, elements, work) {
-  if (!map.has(elements)) map.set(elements, work(elements));
-  return map.get(elements);
-}
-
-const finitePaths = new WeakMap();
-const pathBoxes = new WeakMap();
-
 // Whether every coordinate of the path is a finite number.
 export function finite(elements) {
-  return kept(finitePaths, elements, (path) => path.every((e) => Number.isFinite(e.x) && Number.isFinite(e.y)));
+  return elements.every((e) => Number.isFinite(e.x) && Number.isFinite(e.y));
 }
 
 // The box of a path's points, leaving out a move that starts nothing (the
 // image of the current point ends every bent path so): { left, right,
-// bottom, top }, or null when empty. The box is shared: not to be changed.
+// bottom, top }, or null when empty.
 export function pathBox(elements) {
-  return kept(pathBoxes, elements, (path) => {
-    let box = null;
-    path.forEach((e, i) => {
-      if (e.cmd === "m" && (i + 1 === path.length || path[i + 1].cmd === "m")) return;
-      box = box ? { left: Math.min(box.left, e.x), right: Math.max(box.right, e.x), bottom: Math.min(box.bottom, e.y),
-        top: Math.max(box.top, e.y) } : { left: e.x, right: e.x, bottom: e.y, top: e.y };
-    });
-    return box;
+  let box = null;
+  elements.forEach((e, i) => {
+    if (e.cmd === "m" && (i + 1 === elements.length || elements[i + 1].cmd === "m")) return;
+    box = box ? { left: Math.min(box.left, e.x), right: Math.max(box.right, e.x), bottom: Math.min(box.bottom, e.y),
+      top: Math.max(box.top, e.y) } : { left: e.x, right: e.x, bottom: e.y, top: e.y };
   });
+  return box;
+}
+
+// work(path), worked out once for each path it is asked of: for the paths
+// of one run, which never change once painted, and of which every strip of
+// a gradient holds the same clip, a path of thousands of elements.
+export function perPath(work) {
+  const kept = new WeakMap();
+  return (elements) => {
+    if (!kept.has(elements)) kept.set(elements, work(elements));
+    return kept.get(elements);
+  };
 }
 
 // A stroke is drawn at most this many diagonals of what its clip lets
@@ -677,11 +675,12 @@ function stripOf(op) {
 export function drawRun(context, run, { width = context.canvas.width, height = context.canvas.height,
   diagonals = strokeDiagonals } = {}) {
   const cache = new WeakMap();
+  const drawable = perPath(finite);
   context.save();
   context.transform(1, 0, 0, -1, 0, height);
   let clip = null;
   for (const op of run.paint) {
-    if (!finite(op.path) || !op.clip.every(finite)) continue;
+    if (!drawable(op.path) || !op.clip.every(drawable)) continue;
     if (op.clip !== clip) {
       if (clip !== null) context.restore();
       context.save();
@@ -751,10 +750,11 @@ export function runToSvg(run, { width, height, diagonals = strokeDiagonals }) {
     }
     return ids.get(elements);
   };
+  const drawable = perPath(finite);
   let clip = null;
   let open = 0;
   for (const op of run.paint) {
-    if (!finite(op.path) || !op.clip.every(finite)) continue;
+    if (!drawable(op.path) || !op.clip.every(drawable)) continue;
     if (op.clip !== clip) {
       body.push("</g>".repeat(open));
       open = 0;

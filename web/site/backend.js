@@ -5,7 +5,7 @@
 // rejected string (the same C++ code, compiled into the module), the same
 // warnings.
 
-import { drawnLineWidth, drawRun, finite, load, pathBox, results, runToSvg } from "./pathtest.mjs";
+import { drawnLineWidth, drawRun, finite, load, pathBox, perPath, results, runToSvg } from "./pathtest.mjs";
 import { FontShelf } from "./text.js";
 
 const base = new URL(".", import.meta.url);
@@ -65,17 +65,18 @@ function union(a, b) {
 // What a run painted: each fill and stroke within its clips, a stroke
 // standing out by half its width.
 function paintedBox(run) {
+  const drawable = perPath(finite), boxOf = perPath(pathBox);
   let painted = null;
   for (const op of run.paint) {
-    if (!finite(op.path) || !op.clip.every(finite)) continue;
-    let box = pathBox(op.path);
+    if (!drawable(op.path) || !op.clip.every(drawable)) continue;
+    let box = boxOf(op.path);
     if (!box) continue;
     if (op.op === "stroke") {
       const reach = op.lineWidth / 2;
       box = { left: box.left - reach, right: box.right + reach, bottom: box.bottom - reach, top: box.top + reach };
     }
     for (const clip of op.clip) {
-      const c = pathBox(clip);
+      const c = boxOf(clip);
       box = c ? { left: Math.max(box.left, c.left), right: Math.min(box.right, c.right),
         bottom: Math.max(box.bottom, c.bottom), top: Math.min(box.top, c.top) } : null;
       if (!box || box.left >= box.right || box.bottom >= box.top) box = null;
