@@ -13,12 +13,21 @@ struct CPoint {
 
 bool operator!=(const CPoint& a, const CPoint& b) { return a.x != b.x || a.y != b.y; }
 
+struct CBox {
+  double minX, minY, maxX, maxY;
+
+  void Take(const CPoint& p) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+};
+
 // A line from `from` to `to`, or a curve with both control points. The
 // segment lies within the box of its points.
 struct CSegment {
   CPoint from, c1, c2, to;
   bool bCurve;
-  double minX, minY, maxX, maxY;
+  CBox box;
 };
 
 struct CSubpath {
@@ -26,18 +35,10 @@ struct CSubpath {
   bool bClosed;
 };
 
-struct CBox {
-  double minX, minY, maxX, maxY;
-};
-
 CSegment Segment(CPoint from, CPoint c1, CPoint c2, CPoint to, bool bCurve) {
-  CSegment s{from, c1, c2, to, bCurve, from.x, from.y, from.x, from.y};
-  const auto take = [&s](const CPoint& p) {
-    s.minX = std::min(s.minX, p.x), s.maxX = std::max(s.maxX, p.x);
-    s.minY = std::min(s.minY, p.y), s.maxY = std::max(s.maxY, p.y);
-  };
-  take(to);
-  if (bCurve) take(c1), take(c2);
+  CSegment s{from, c1, c2, to, bCurve, {from.x, from.y, from.x, from.y}};
+  s.box.Take(to);
+  if (bCurve) s.box.Take(c1), s.box.Take(c2);
   return s;
 }
 
@@ -93,14 +94,11 @@ void Emit(cairo_t* cr, const CSegment& s) {
 std::vector<char> NearExtremes(const CSegments& segments, double reach) {
   CBox ends{INFINITY, INFINITY, -INFINITY, -INFINITY};
   for (const CSegment& s : segments.all)
-    for (const CPoint& p : {s.from, s.to}) {
-      ends.minX = std::min(ends.minX, p.x), ends.maxX = std::max(ends.maxX, p.x);
-      ends.minY = std::min(ends.minY, p.y), ends.maxY = std::max(ends.maxY, p.y);
-    }
+    ends.Take(s.from), ends.Take(s.to);
   std::vector<char> keep(segments.all.size(), 0);
   for (const CSubpath& sub : segments.subpaths)
     for (size_t j = 0; j < sub.count; ++j) {
-      const CSegment& s = segments.all[sub.first + j];
+      const CBox& s = segments.all[sub.first + j].box;
       if (s.minX - reach > ends.minX && s.maxX + reach < ends.maxX && s.minY - reach > ends.minY &&
           s.maxY + reach < ends.maxY)
         continue;
@@ -165,7 +163,7 @@ void StrokeExtents(cairo_t* cr, double reach, double* x1, double* y1, double* x2
   // Every segment left out must lie, with all its stroke can reach, within
   // what the kept ones give.
   for (size_t i = 0; i < segments.all.size(); ++i) {
-    const CSegment& s = segments.all[i];
+    const CBox& s = segments.all[i].box;
     if (keep[i] || (s.minX - reach >= *x1 && s.maxX + reach <= *x2 && s.minY - reach >= *y1 && s.maxY + reach <= *y2))
       continue;
     cairo_append_path(cr, path);
