@@ -13,7 +13,7 @@ packages=(
   librsvg2-bin poppler-utils chromium
   libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
   libpolyclipping-dev
-  binutils file dpkg-dev
+  binutils file dpkg-dev qemu-user
   locales man-db groff-base
   emscripten binaryen
   libsvgpp-dev libboost-dev inkscape python3-lxml python3-cssselect python3-numpy xvfb

@@ -2,7 +2,8 @@
 #
 # Fails unless the library defines exactly Version, Count and Names among its
 # dynamic symbols, needs only the C and C++ runtime, and (EXPECT_I386) is a
-# 32-bit x86 ELF file.
+# 32-bit x86 ELF file that computes in SSE2 doubles alone: x87 arithmetic
+# rounds through 80 bits, and so gives other doubles than every other build.
 
 if(NOT EXISTS "${LIBRARY}")
   message(FATAL_ERROR "no library at '${LIBRARY}'")
@@ -49,6 +50,29 @@ if(EXPECT_I386)
   run_tool(file_text file -L "${LIBRARY}")
   if(NOT file_text MATCHES "ELF 32-bit" OR NOT file_text MATCHES "Intel 80386")
     message(FATAL_ERROR "not a 32-bit x86 library: ${file_text}")
+  endif()
+  # The i386 calling convention returns a double in st(0), so loading and
+  # storing it is all the x87 code a function may hold.
+  run_tool(code_text objdump -d --no-show-raw-insn "${LIBRARY}")
+  string(REPLACE "\n" ";" code_lines "${code_text}")
+  set(function "")
+  set(x87)
+  foreach(line IN LISTS code_lines)
+    if(line MATCHES "^[0-9a-f]+ <(.*)>:$")
+      set(function "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^ *[0-9a-f]+:\t(f[a-z0-9]*)")
+      set(mnemonic "${CMAKE_MATCH_1}")
+      if(NOT mnemonic MATCHES "^(fld[sl]?|fldz|fld1|fstp?[sl]?)$")
+        list(APPEND x87 "${mnemonic} in ${function}")
+      endif()
+    endif()
+  endforeach()
+  if(x87)
+    list(LENGTH x87 count)
+    list(REMOVE_DUPLICATES x87)
+    list(SUBLIST x87 0 5 first)
+    string(REPLACE ";" "\n  " first "${first}")
+    message(FATAL_ERROR "${count} x87 arithmetic instructions in the library, among them:\n  ${first}")
   endif()
 endif()
 message(STATUS "binary interface of ${LIBRARY}: ${symbols}")
