@@ -163,7 +163,11 @@ __attribute__((always_inline)) inline void EmitThroughAny(HOST* pHOST, const HOS
 // A multi-versioned function is reached through the dynamic linker's table,
 // which 32-bit position-independent code calls only for a symbol of default
 // visibility; the version script still keeps it out of the library's
-// exports. A build for ThreadSanitizer has one version: the sanitizer would
+// exports. The version without AVX keeps only the features of the processor
+// that -march names, not those that -m flags add: the i386 tree names the
+// first one with SSE2, or that version would compute in x87 registers,
+// whose 80-bit rounding gives other doubles. A build for ThreadSanitizer
+// has one version: the sanitizer would
 // instrument the resolver that picks the version, which runs while the
 // program is loaded, before the sanitizer's runtime is up.
 #if defined(__has_feature)
