@@ -10,9 +10,11 @@ place, each with its id and style, in its parent's coordinates.
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 ARGS = None
@@ -130,12 +132,104 @@ class ExtensionTest(unittest.TestCase):
         self.assertEqual(inx.find(ns + "name").text, "Envelope")
         self.assertEqual(inx.find(".//" + ns + "submenu").get("name"), "pathtest")
 
-    def test_a_failing_bend_is_reported_not_written(self):
-        env = dict(self.env, PATHTEST_PREVIEW="/bin/false")
+    def fake_preview(self, body):
+        """A preview program of the test's own: a shell script with body."""
+        program = os.path.join(self.work, "fake-preview")
+        with open(program, "w") as f:
+            f.write("#!/bin/sh\n" + body + "\n")
+        os.chmod(program, 0o755)
+        return program
+
+    def start(self, preview, **env):
+        """The extension started on A with the given preview, its temporary
+        folders in a folder of the test's own."""
+        self.temp = os.path.join(self.work, "tmp")
+        os.makedirs(self.temp, exist_ok=True)
         command = ["/usr/bin/python3", os.path.join(ARGS.extension, "pathtest_envelope.py"), "--id=A", self.source]
-        run = subprocess.run(command, env=env, capture_output=True, text=True, timeout=60)
+        run = subprocess.Popen(command, env=dict(self.env, PATHTEST_PREVIEW=preview, TMPDIR=self.temp, **env),
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: (run.kill(), run.communicate()))
+        return run
+
+    def assert_ended_clean(self, preview_pid):
+        """The preview is no longer running and no temporary folder is left."""
+        try:
+            os.kill(preview_pid, 0)
+        except ProcessLookupError:
+            pass
+        else:
+            self.fail("the preview was left running")
+        self.assertEqual(os.listdir(self.temp), [], "the temporary folder was left behind")
+
+    def test_every_failure_is_reported_with_its_reason_and_nothing_written(self):
+        table = [
+            ("exit 1", "(exit status 1)"),
+            ("echo 'the artwork is refused' >&2; exit 3", "(exit status 3):\nthe artwork is refused"),
+            ("kill -SEGV $$", "(killed by SIGSEGV)"),
+            ("kill -KILL $$", "(killed by SIGKILL)"),
+            ("exit 0", "pathtest-preview wrote no bent selection that could be read"),
+            ("for last; do :; done; echo '<svg' > \"$last\"", "pathtest-preview wrote no bent selection"),
+        ]
+        for body, reason in table:
+            with self.subTest(preview=body):
+                run = self.start(self.fake_preview(body))
+                stdout, stderr = run.communicate(timeout=60)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertIn(reason, stderr)
+                self.assertEqual(stdout, "", "a document was written")
+                self.assertEqual(os.listdir(self.temp), [], "the temporary folder was left behind")
+        run = self.start(os.path.join(self.work, "no-such-preview"))
+        self.assertIn("pathtest-preview could not be started", run.communicate(timeout=60)[1])
+
+    def preview_that_hangs(self):
+        """A preview that writes its process id and then never ends; the id."""
+        pid_file = os.path.join(self.work, "preview.pid")
+        return self.fake_preview("echo $$ > '%s.new'; mv '%s.new' '%s'; exec sleep 600"
+                                 % (pid_file, pid_file, pid_file)), pid_file
+
+    def wait_for_pid(self, pid_file):
+        deadline = time.monotonic() + 30
+        while not os.path.exists(pid_file):
+            self.assertLess(time.monotonic(), deadline, "the preview never started")
+            time.sleep(0.02)
+        with open(pid_file) as f:
+            pid = int(f.read())
+        self.addCleanup(self.kill_if_running, pid)
+        return pid
+
+    @staticmethod
+    def kill_if_running(pid):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+    def test_a_hung_preview_is_stopped_at_the_timeout_with_a_message(self):
+        preview, pid_file = self.preview_that_hangs()
+        run = self.start(preview, PATHTEST_PREVIEW_SECONDS="1")
+        try:
+            _, stderr = run.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.fail("the extension waited on a hung preview for good")
         self.assertNotEqual(run.returncode, 0)
-        self.assertIn("pathtest-preview could not bend the selection", run.stderr)
+        self.assertIn("pathtest-preview did not finish bending the selection within 1 s", stderr)
+        self.assert_ended_clean(self.wait_for_pid(pid_file))
+
+    def test_a_cancel_kills_the_preview_and_removes_its_folder(self):
+        for number in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                preview, pid_file = self.preview_that_hangs()
+                run = self.start(preview)
+                pid = self.wait_for_pid(pid_file)
+                os.remove(pid_file)
+                run.send_signal(number)
+                try:
+                    _, stderr = run.communicate(timeout=30)
+                except subprocess.TimeoutExpired:
+                    self.fail("the extension did not end when cancelled")
+                self.assertNotEqual(run.returncode, 0)
+                self.assertIn("Envelope was cancelled (%s)" % number.name, stderr)
+                self.assert_ended_clean(pid)
 
     def test_inside_inkscape_from_its_menu_entry(self):
         """Headless, Inkscape runs actions only under an X server; an action

@@ -10,6 +10,7 @@ parameters come from the extension's own description beside this file."""
 import math
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 
@@ -46,11 +47,79 @@ def effect_parameters():
     return effects
 
 
+# How long the preview may take before the extension gives up on it, unless
+# PATHTEST_PREVIEW_SECONDS says otherwise: a hung preview must not hang
+# Inkscape with it.
+PREVIEW_SECONDS = 60.0
+
+
 def preview_program():
     program = os.environ.get("PATHTEST_PREVIEW") or shutil.which("pathtest-preview")
     if not program:
         raise inkex.AbortExtension("pathtest-preview is not installed: install the pathtest-preview package")
     return program
+
+
+def preview_seconds():
+    text = os.environ.get("PATHTEST_PREVIEW_SECONDS")
+    if not text:
+        return PREVIEW_SECONDS
+    try:
+        seconds = float(text)
+    except ValueError:
+        seconds = math.nan
+    if not seconds > 0 or math.isinf(seconds):
+        raise inkex.AbortExtension("PATHTEST_PREVIEW_SECONDS must be a number of seconds above 0, not '%s'" % text)
+    return seconds
+
+
+def cancel_on_signals():
+    """Inkscape cancels an extension (its Cancel button, a change while it
+    previews live) with SIGTERM or SIGINT. Either ends the run by an abort
+    that passes up through the preview's run, which kills the preview, and
+    through the temporary folder, which is removed; a second signal while
+    that happens is ignored, so the clean-up is not cut short."""
+    def cancel(number, _frame):
+        for other in (signal.SIGTERM, signal.SIGINT):
+            signal.signal(other, signal.SIG_IGN)
+        raise inkex.AbortExtension("Envelope was cancelled (%s): the selection is left as it was."
+                                   % signal.Signals(number).name)
+    for number in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(number, cancel)
+
+
+def failure(returncode, stderr):
+    """Why the preview failed, in words: how it ended, by its status or by
+    the signal that killed it, and its own message when it gave one."""
+    if returncode < 0:
+        try:
+            ended = "killed by " + signal.Signals(-returncode).name
+        except ValueError:
+            ended = "killed by signal %d" % -returncode
+    else:
+        ended = "exit status %d" % returncode
+    reason = stderr.strip()
+    return "pathtest-preview could not bend the selection (%s)%s" % (ended, ":\n" + reason if reason else "")
+
+
+def run_preview(command):
+    """Runs the preview to its end within preview_seconds(), its warnings
+    passed on; an abort with the reason when it fails or takes too long. The
+    preview never outlives the call: subprocess.run kills it on the timeout
+    and on any exception, a cancel's among them."""
+    seconds = preview_seconds()
+    try:
+        run = subprocess.run(command, capture_output=True, text=True, timeout=seconds)
+    except subprocess.TimeoutExpired:
+        raise inkex.AbortExtension(
+            "pathtest-preview did not finish bending the selection within %g s and was stopped; "
+            "select less, subdivide into longer pieces, or set PATHTEST_PREVIEW_SECONDS for longer." % seconds)
+    except OSError as error:
+        raise inkex.AbortExtension("pathtest-preview could not be started (%s): %s" % (command[0], error.strerror))
+    if run.returncode != 0:
+        raise inkex.AbortExtension(failure(run.returncode, run.stderr))
+    if run.stderr:
+        inkex.errormsg(run.stderr)
 
 
 def shapes_in(elements, skipped):
@@ -107,12 +176,11 @@ class Envelope(inkex.EffectExtension):
             if self.options.subdivide > 0:
                 command += ["--subdivide", repr(self.options.subdivide)]
             command += ["--", self.parameter_string()]
-            run = subprocess.run(command, capture_output=True, text=True)
-            if run.returncode != 0:
-                raise inkex.AbortExtension("pathtest-preview could not bend the selection:\n" + run.stderr)
-            if run.stderr:
-                inkex.errormsg(run.stderr)
-            result = etree.parse(bent)
+            run_preview(command)
+            try:
+                result = etree.parse(bent)
+            except (OSError, etree.XMLSyntaxError) as error:
+                raise inkex.AbortExtension("pathtest-preview wrote no bent selection that could be read: %s" % error)
 
         paths = {p.get("id"): p.get("d") for p in result.iter("{%s}path" % SVG_NS) if p.get("id")}
         for shape in shapes:
@@ -148,4 +216,5 @@ class Envelope(inkex.EffectExtension):
 
 
 if __name__ == "__main__":
+    cancel_on_signals()
     Envelope().run()
