@@ -18,6 +18,16 @@ const firstHandle = 100;  // the recording host's first operand handle, so that 
 const rangeError = 2;     // GetOperand of an index outside the stack, or a pop of more than it holds
 const handleError = 3;    // a handle the stack never handed out
 
+// The longest operand the module takes, in bytes: the command copies its
+// operand into the module's memory, which never shrinks again, so a longer
+// one (or a host's claim of one) is refused before it is copied. 174,762
+// colours fit.
+export const maxOperandBytes = 1 << 20;
+
+function pastOperandLimit(what, bytes) {
+  return `${what} is ${bytes} bytes long, past the module's limit of ${maxOperandBytes}`;
+}
+
 // --- numbers as the traces print them -----------------------------------------
 
 // The shortest of printf's "%.6g" … "%.17g" that reads back to the same
@@ -108,7 +118,6 @@ class Host {
     this.pathRead = false;
     this.bent = null;
     this.problems = [];
-    this.fault = null;
   }
 
   log(name, args) {
@@ -131,24 +140,6 @@ class Host {
     this.own().push(element(cmd, x, y));
     this.state.x = x;
     this.state.y = y;
-  }
-
-  // The functions the module imports from "host", by name. An error an
-  // operation throws is kept for the run's result and handed to the module
-  // as the exception of HostFault, which ends the run with -122.
-  imports() {
-    const guarded = {};
-    for (const [name, operation] of Object.entries(this.operations())) {
-      guarded[name] = (...args) => {
-        try {
-          return operation(...args);
-        } catch (error) {
-          if (this.fault === null) this.fault = error;
-          return this.module.exports.HostFault();
-        }
-      };
-    }
-    return guarded;
   }
 
   // The operations, by name; each logs its call first, so that a fault
@@ -244,15 +235,17 @@ class Host {
         this.saved.push({ ...this.state });
         return 0;
       },
+      // A GRestore takes effect even when its call throws, as a GSave that
+      // throws takes none: the command repeats neither, so a fault never
+      // leaves a state saved.
       GRestore: () => {
-        this.log("GRestore", []);
-        this.markBent();
-        if (this.saved.length === 0) {
-          this.problems.push("GRestore without GSave");
-          return 1;
+        try {
+          this.log("GRestore", []);
+        } catch (error) {
+          this.restore();
+          throw error;
         }
-        this.state = this.saved.pop();
-        return 0;
+        return this.restore();
       },
       SetRGBColor: (red, green, blue) => {
         this.log("SetRGBColor", [red, green, blue]);
@@ -298,6 +291,17 @@ class Host {
         return 0;
       },
     };
+  }
+
+  // Back to the state the last GSave kept: 0, or 1 when none is left.
+  restore() {
+    this.markBent();
+    if (this.saved.length === 0) {
+      this.problems.push("GRestore without GSave");
+      return 1;
+    }
+    this.state = this.saved.pop();
+    return 0;
   }
 
   // The current path, to append to.
@@ -370,7 +374,7 @@ async function compile(source) {
 // The plug-in, loaded: run() is one run of the command on a fresh host.
 // Another host may stand in for this one's (a benchmark's, say): a function
 // of the plugin that returns the operations the module imports from "host";
-// entry(record) then runs the command on it.
+// enter() then runs the command on it.
 export class Plugin {
   static async load(source, { host = null } = {}) {
     const plugin = new Plugin();
@@ -380,9 +384,10 @@ export class Plugin {
 
   async instantiate(module, hostOperations) {
     this.host = new Host(this);
+    this.fault = null;
     const system = systemImports(this);
-    const provided = { host: hostOperations ? hostOperations(this) : this.host.imports(), env: system.env,
-      wasi_snapshot_preview1: system.wasi_snapshot_preview1 };
+    const provided = { host: this.guard(hostOperations ? hostOperations(this) : this.host.operations()),
+      env: system.env, wasi_snapshot_preview1: system.wasi_snapshot_preview1 };
     const missing = WebAssembly.Module.imports(module)
       .filter((i) => !(provided[i.module] && i.name in provided[i.module]))
       .map((i) => `${i.module}.${i.name}`);
@@ -393,6 +398,40 @@ export class Plugin {
     if (this.exports._initialize) this.exports._initialize();
     this.entry = this.findCommand();
     this.record = this.exports.HostRecord();
+  }
+
+  // The operations as the module imports them, whichever host gives them.
+  // An error an operation throws is kept (the first of a run) and handed to
+  // the module as the exception of HostFault, which ends the run with -122
+  // as a C++ exception does: a JavaScript exception must never unwind
+  // through the module, which would neither destroy the command's objects
+  // nor restore its saves, and whose next unwinding would then recurse
+  // until the stack ran out. An operand longer than maxOperandBytes is such
+  // an error, raised before the command allocates its copy.
+  guard(operations) {
+    const guarded = {};
+    const limited = operations.StringLength && { StringLength: this.limited(operations.StringLength) };
+    for (const [name, operation] of Object.entries({ ...operations, ...limited })) {
+      guarded[name] = (...args) => {
+        try {
+          return operation(...args);
+        } catch (error) {
+          if (this.fault === null) this.fault = error;
+          return this.exports.HostFault();
+        }
+      };
+    }
+    return guarded;
+  }
+
+  limited(stringLength) {
+    return (handle, length) => {
+      const code = stringLength(handle, length);
+      const bytes = this.view().getInt32(length, true);
+      if (bytes > maxOperandBytes)
+        throw new RangeError(pastOperandLimit("the operand", bytes));
+      return code;
+    };
   }
 
   grown() {
@@ -449,16 +488,24 @@ export class Plugin {
     if (this.running) throw new Error("the command is not reentrant: a host operation ran it again");
     const host = this.host;
     host.reset({ operands, path, x, y, trace, throwOn, getOperandResult });
+    const { result, error } = this.enter();
+    host.markBent();
+    return { result, path: host.bent, paint: host.paint, trace: host.trace, calls: host.calls,
+      saved: host.saved.length, problems: host.problems, error };
+  }
+
+  // One run of the command on the host the plugin was loaded with, as it
+  // stands: { result, error }, error the first error a host operation threw,
+  // which made the result -122.
+  enter() {
+    if (this.running) throw new Error("the command is not reentrant: a host operation ran it again");
+    this.fault = null;
     this.running = true;
-    let result;
     try {
-      result = this.entry(this.record);
+      return { result: this.entry(this.record), error: this.fault };
     } finally {
       this.running = false;
     }
-    host.markBent();
-    return { result, path: host.bent, paint: host.paint, trace: host.trace, calls: host.calls,
-      saved: host.saved.length, problems: host.problems, error: host.fault };
   }
 
   // Bends a path with a parameter string: the path as elements or as SVG
@@ -470,10 +517,11 @@ export class Plugin {
 
   // Why the command rejects a string, in the studio's words: { item, at,
   // expected, message } where the reader stops, else { message } for a
-  // string that reads well but overflows; and the warning for an effect
-  // name that is none.
+  // string that reads well but overflows, or that is longer than the module
+  // takes; and the warning for an effect name that is none.
   diagnose(params) {
     const bytes = typeof params === "string" ? encoder.encode(params) : params;
+    if (bytes.length > maxOperandBytes) return { message: pastOperandLimit("the string", bytes.length), warning: "" };
     const at = this.exports.malloc(Math.max(1, bytes.length));
     try {
       this.bytes().set(bytes, at);

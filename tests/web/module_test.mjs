@@ -7,7 +7,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { parseArgs } from "node:util";
 
-import { drawnLineWidth, formatCall, formatNumber, load, parseSvgPath, runToSvg } from "../../web/pathtest.mjs";
+import { drawnLineWidth, formatCall, formatNumber, load, maxOperandBytes, parseSvgPath, runToSvg } from "../../web/pathtest.mjs";
 import { glyphRow, typical } from "./cases.mjs";
 
 const { values: args } = parseArgs({ options: { module: { type: "string" } } });
@@ -101,14 +101,72 @@ test("SVG path data of every kind reads as the elements it draws", () => {
 
 test("an error thrown in a host operation ends the run with -122, saves balanced, and the next run works", () => {
   const healthy = plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true });
-  for (const name of ["GetPath", "MoveTo", "Fill", "Clip", "Stroke", "SetRGBColor"]) {
-    const run = plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true, throwOn: { name } });
-    assert.equal(run.result, -122, name);
-    assert.equal(run.saved, 0, `${name}: graphics states left saved`);
+  const count = (trace, call) => trace.filter((t) => t === call).length;
+  for (const [name, nth] of [["GetPath", 1], ["MoveTo", 1], ["Fill", 1], ["Clip", 1], ["Stroke", 1], ["SetRGBColor", 1],
+    ["GSave", 1], ["GSave", 2], ["GRestore", 1], ["GRestore", 2], ["GRestore", 3]]) {
+    const run = plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true, throwOn: { name, nth } });
+    const which = `the ${nth}. ${name}`;
+    assert.equal(run.result, -122, which);
+    assert.equal(run.saved, 0, `${which}: graphics states left saved`);
     assert.match(run.error.message, new RegExp(`injected fault in ${name}`));
-    assert.equal(run.trace.at(-1), "GRestore()", `${name}: the run did not end by restoring`);
+    assert.equal(count(run.trace, "GSave()") - (name === "GSave" ? 1 : 0), count(run.trace, "GRestore()"),
+      `${which}: not every save that took effect was restored`);
   }
   assert.deepEqual(plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true }).trace, healthy.trace);
+});
+
+test("a host of one's own whose operation throws, GRestore's too, ends the run with -122, and the next run works", async () => {
+  const healthy = plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true });
+  for (const name of ["GRestore", "GSave", "Fill", "GetPath", "StringLength", "PopOperands"]) {
+    let calls = 0;
+    // The module's own host, but for an operation that throws on its first two calls.
+    const own = await load(module, { host: (p) => ({ ...p.host.operations(), [name]: (...args) => {
+      calls += 1;
+      if (calls <= 2) throw new Error(`${name} failed`);
+      return p.host.operations()[name](...args);
+    } }) });
+    const run = own.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true });
+    assert.equal(run.result, -122, name);
+    assert.equal(run.error.message, `${name} failed`);
+    calls = 2;
+    assert.deepEqual(own.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true }).trace,
+      healthy.trace, `${name}: the next run draws otherwise`);
+  }
+});
+
+test("an operand longer than the module's limit is refused before it is copied into the module's memory", async () => {
+  const memory = (p) => p.exports.memory.buffer.byteLength;
+  const colours = (n) => "0 1 0;".repeat(n);
+  const atLimit = (head, tail) => head + " ".repeat(maxOperandBytes - head.length - tail.length) + tail;
+  const table = [
+    ["a list of colours up to the limit", atLimit(`300 110;;(${colours(170000)})h;SlantUp;`, "0.5"), 0],
+    ["a byte past the limit", atLimit(`300 110;;(${colours(170000)})h;SlantUp;`, "0.5") + " ", -122],
+    ["64 MB of colours", `300 110;;(${colours(64 * 2 ** 20 / 6)})h;SlantUp;0.5`, -122],
+  ];
+  for (const [what, params, result] of table) {
+    const before = memory(plugin);
+    const run = plugin.run({ operands: ["junk", params], path: glyphRow(72), x: 20, y: 130 });
+    assert.equal(run.result, result, what);
+    if (result === 0) {
+      assert.equal(run.paint.length, 10000, `${what}: not painted in the 10,000 strips of the cap`);
+      continue;
+    }
+    assert.equal(memory(plugin), before, `${what}: the module's memory grew`);
+    assert.ok(run.error instanceof RangeError, what);
+    assert.match(run.error.message, new RegExp(`the operand is ${new TextEncoder().encode(params).length} bytes long, ` +
+      `past the module's limit of ${maxOperandBytes}`), what);
+    assert.equal(run.calls, 3, `${what}: more was asked of the host than the operand's length`);
+    assert.match(plugin.diagnose(params).message, /past the module's limit/, what);
+    assert.equal(memory(plugin), before, `${what}: the diagnosis grew the module's memory`);
+  }
+  // A host of one's own that claims an operand of 10⁹ bytes.
+  const claiming = await load(module, { host: (p) => ({ ...p.host.operations(),
+    StringLength: (h, at) => { p.view().setInt32(at, 1e9, true); return 0; } }) });
+  const before = memory(claiming);
+  const run = claiming.run({ operands: [typical], path: glyphRow(72) });
+  assert.equal(run.result, -122);
+  assert.match(run.error.message, /the operand is 1000000000 bytes long/);
+  assert.equal(memory(claiming), before, "the claim grew the module's memory");
 });
 
 test("the diagnosis says where the string goes wrong, in bytes, and warns of a name that is no effect", () => {

@@ -48,17 +48,25 @@ test("the cases reach every result the command gives", () => {
   assert.deepEqual([...results].sort(), ["-1", "-120", "-122", "0", "7"]);
 });
 
-// The sign of a NaN that arithmetic makes is the processor's: x86 sets it,
-// WebAssembly leaves it open. Only there may the traces differ.
+// Only in two things may the traces differ. The sign of a NaN that
+// arithmetic makes is the processor's: x86 sets it, WebAssembly leaves it
+// open. And the JavaScript host restores on a GRestore that throws, so that
+// no outcome leaves a state saved (docs/web.md), where the recording host
+// keeps that save, as a host whose GRestore failed would.
 const unsigned = (trace) => trace.replace(/-nan\b/g, "nan");
+const restoredOnFault = (trace) => trace.replace(/\nsaved (\d+)\n/, (_, n) => `\nsaved ${Number(n) - 1}\n`);
+
+function comparable(c, native, wasm) {
+  if (c.path.some((e) => Number.isNaN(e.x) || Number.isNaN(e.y))) [native, wasm] = [unsigned(native), unsigned(wasm)];
+  return [c.throwOn?.name === "GRestore" ? restoredOnFault(native) : native, wasm];
+}
 
 assert.ok(args.native.length > 0, "no native trace program to compare with (--native)");
 for (const program of args.native) {
   test(`the wasm traces equal those of ${program}`, () => {
     const native = nativeTraces(program);
     traceCases.forEach((c, i) => {
-      const [n, w] = c.path.some((e) => Number.isNaN(e.x) || Number.isNaN(e.y))
-        ? [unsigned(native[i]), unsigned(wasm[i])] : [native[i], wasm[i]];
+      const [n, w] = comparable(c, native[i], wasm[i]);
       assert.ok(n === w, `${c.name}: the traces differ at ${firstDifference(n, w)}`);
     });
   });
