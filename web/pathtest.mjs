@@ -20,8 +20,8 @@ const handleError = 3;    // a handle the stack never handed out
 
 // The longest operand the module takes, in bytes: the command copies its
 // operand into the module's memory, which never shrinks again, so a longer
-// one (or a host's claim of one) is refused before it is copied. 174,762
-// colours fit.
+// one (or a host's claim of one) is refused before it is copied. Some
+// 174,000 colours fit.
 export const maxOperandBytes = 1 << 20;
 
 function pastOperandLimit(what, bytes) {
@@ -404,10 +404,10 @@ export class Plugin {
   // An error an operation throws is kept (the first of a run) and handed to
   // the module as the exception of HostFault, which ends the run with -122
   // as a C++ exception does: a JavaScript exception must never unwind
-  // through the module, which would neither destroy the command's objects
-  // nor restore its saves, and whose next unwinding would then recurse
-  // until the stack ran out. An operand longer than maxOperandBytes is such
-  // an error, raised before the command allocates its copy.
+  // through the module, whose C++ handlers do not catch one, and in which
+  // one thrown while another unwinds (by a GRestore on the way out) recurses
+  // until the stack runs out. An operand longer than maxOperandBytes is
+  // such an error, raised before the command allocates its copy.
   guard(operations) {
     const guarded = {};
     const limited = operations.StringLength && { StringLength: this.limited(operations.StringLength) };
