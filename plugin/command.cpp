@@ -43,11 +43,11 @@ CRealRect BandRect(const CRealRect& rcPaint, int nDirection, unsigned int i, uns
   return rcBand;
 }
 
-// What the gradient paints as one band: a run of adjacent bands from the
-// first run's colour to the last's. Every band is a run of its own while
-// there are at most as many as the strip cap; past it the bands are taken
-// together in nMaxStrips runs as even as whole bands allow, so that the cap
-// holds however many colours the list has.
+// What the gradient paints as one band: a run of adjacent bands, from its
+// first band's first colour to its last band's last colour. Every band is a
+// run of its own while there are at most as many as the strip cap; past it
+// the bands are taken together in nMaxStrips runs as even as whole bands
+// allow, so that the cap holds however many colours the list has.
 struct CPaintedBand {
   CRealRect rect;
   const CColor* pFrom;

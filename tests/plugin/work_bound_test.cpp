@@ -104,7 +104,7 @@ TEST_P(WorkBoundTest, MoreBandsThanTheCapArePaintedInRunsWithinTheCap) {
     ASSERT_EQ(reds.size(), size_t(nMaxStrips)) << "not one strip for each run of bands";
     EXPECT_EQ(nClips, size_t(nMaxStrips)) << "not one clip for each run of bands";
     EXPECT_EQ(std::vector<double>(reds.begin(), reds.begin() + 4), c.firstReds);
-    EXPECT_EQ(reds.back(), double((nMaxStrips - 1) * nBands / nMaxStrips)) << "the last run starts elsewhere";
+    EXPECT_EQ(reds.back(), double((nMaxStrips - 1ULL) * nBands / nMaxStrips)) << "the last run starts elsewhere";
     EXPECT_TRUE(std::is_sorted(reds.begin(), reds.end())) << "the runs are not in order";
     ExpectHostStateKept();
   }
