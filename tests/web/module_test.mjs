@@ -118,17 +118,16 @@ test("an error thrown in a host operation ends the run with -122, saves balanced
 test("a host of one's own whose operation throws, GRestore's too, ends the run with -122, and the next run works", async () => {
   const healthy = plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true });
   for (const name of ["GRestore", "GSave", "Fill", "GetPath", "StringLength", "PopOperands"]) {
-    let calls = 0;
-    // The module's own host, but for an operation that throws on its first two calls.
+    let failing = true;
+    // The module's own host, but for an operation that throws on every call while failing.
     const own = await load(module, { host: (p) => ({ ...p.host.operations(), [name]: (...args) => {
-      calls += 1;
-      if (calls <= 2) throw new Error(`${name} failed`);
+      if (failing) throw new Error(`${name} failed`);
       return p.host.operations()[name](...args);
     } }) });
     const run = own.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true });
     assert.equal(run.result, -122, name);
     assert.equal(run.error.message, `${name} failed`);
-    calls = 2;
+    failing = false;
     assert.deepEqual(own.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true }).trace,
       healthy.trace, `${name}: the next run draws otherwise`);
   }
