@@ -43,67 +43,38 @@ CRealRect BandRect(const CRealRect& rcPaint, int nDirection, unsigned int i, uns
   return rcBand;
 }
 
-// What the gradient paints as one band: a run of adjacent bands, from its
-// first band's first colour to its last band's last colour. Every band is a
-// run of its own while there are at most as many as the strip cap; past it
-// the bands are taken together in nMaxStrips runs as even as whole bands
-// allow, so that the cap holds however many colours the list has.
-struct CPaintedBand {
-  CRealRect rect;
-  const CColor* pFrom;
-  const CColor* pTo;
-};
-
-unsigned int PaintedBandCount(const CFontFXParams& params) {
-  const unsigned int nBands = params.m_Colors.GetCount() - 1;
-  return nBands < unsigned(nMaxStrips) ? nBands : unsigned(nMaxStrips);
-}
-
-// Painted band k of PaintedBandCount: bands k × n / count up to
-// (k + 1) × n / count of the n, rounded down.
-CPaintedBand PaintedBand(const CFontFXParams& params, const CRealRect& rcPaint, unsigned int k) {
-  const unsigned int nBands = params.m_Colors.GetCount() - 1;
-  const unsigned long long nCount = PaintedBandCount(params);
-  const unsigned int nFirst = unsigned(1ULL * k * nBands / nCount);
-  const unsigned int nEnd = unsigned((k + 1ULL) * nBands / nCount);
-  CPaintedBand band{BandRect(rcPaint, params.m_nDirection, nFirst, nBands), &params.m_Colors[nFirst],
-                    &params.m_Colors[nEnd]};
-  const CRealRect rcLast = BandRect(rcPaint, params.m_nDirection, nEnd - 1, nBands);
-  if (params.m_nDirection == nDirectionHorizontal)
-    band.rect.right = rcLast.right;
-  else
-    band.rect.bottom = rcLast.bottom;
-  return band;
-}
-
 bool IsFiniteStep(double from, double to) {
   return std::isfinite(to - from) && std::isfinite(from + (to - from));
 }
 
 // From a finite box and finite colours, every value the strips hand the host
-// is finite when every painted band's edges and extent are, and every colour
-// step with its end: positions and mixed colours only run between those ends.
+// is finite when every band's edges and extent are, and every colour step
+// with its end: positions and mixed colours only run between those ends.
 bool GradientIsFinite(const CFontFXParams& params, const CRealRect& rcPaint) {
-  const unsigned int nPainted = PaintedBandCount(params);
-  for (unsigned int k = 0; k < nPainted; ++k) {
-    const CPaintedBand band = PaintedBand(params, rcPaint, k);
-    if (!IsFinite(band.rect) || !IsFiniteStep(band.pFrom->red, band.pTo->red) ||
-        !IsFiniteStep(band.pFrom->green, band.pTo->green) || !IsFiniteStep(band.pFrom->blue, band.pTo->blue))
+  const unsigned int nBands = params.m_Colors.GetCount() - 1;
+  for (unsigned int i = 0; i < nBands; ++i) {
+    const CColor& from = params.m_Colors[i];
+    const CColor& to = params.m_Colors[i + 1];
+    if (!IsFinite(BandRect(rcPaint, params.m_nDirection, i, nBands)) ||
+        !IsFiniteStep(from.red, to.red) || !IsFiniteStep(from.green, to.green) ||
+        !IsFiniteStep(from.blue, to.blue))
       return false;
   }
   return true;
 }
 
 void FillGradient(HOST* pHOST, const CFontFXParams& params, const CRealRect& rcPaint) {
-  const unsigned int nPainted = PaintedBandCount(params);
-  for (unsigned int k = 0; k < nPainted; ++k) {
-    const CPaintedBand band = PaintedBand(params, rcPaint, k);
+  const unsigned int nBands = params.m_Colors.GetCount() - 1;
+  for (unsigned int i = 0; i < nBands; ++i) {
+    const CColor& from = params.m_Colors[i];
+    const CColor& to = params.m_Colors[i + 1];
+    const CRealRect rcBand = BandRect(rcPaint, params.m_nDirection, i, nBands);
     if (params.m_nDirection == nDirectionHorizontal) {
-      CHorzGradientRect strips(band.rect, +1, StripShare(k, nPainted, rcPaint.Width()));
-      GradientFill(pHOST, strips, *band.pFrom, *band.pTo);
+      CHorzGradientRect strips(rcBand, +1, StripShare(i, nBands, rcPaint.Width()));
+      GradientFill(pHOST, strips, from, to);
     } else {
-      CVertGradientRect strips(band.rect, -1, StripShare(k, nPainted, rcPaint.Height()));
-      GradientFill(pHOST, strips, *band.pFrom, *band.pTo);
+      CVertGradientRect strips(rcBand, -1, StripShare(i, nBands, rcPaint.Height()));
+      GradientFill(pHOST, strips, from, to);
     }
   }
 }

@@ -31,9 +31,10 @@ int StripShare(unsigned int band, unsigned int nBands, double dExtent) {
   const double dUnitStrips = std::ceil(dExtent / nBands) * nBands;
   if (!(dUnitStrips > nMaxStrips)) return nMaxStrips;
   // Band i ends where i + 1 bands' worth of the cap ends, so the shares add
-  // up to the cap exactly; with no more bands than the cap, none is empty.
+  // up to the cap exactly.
   const unsigned long long nCap = nMaxStrips;
-  return int((band + 1ULL) * nCap / nBands - band * nCap / nBands);
+  const unsigned long long nShare = (band + 1ULL) * nCap / nBands - band * nCap / nBands;
+  return nShare > 0 ? int(nShare) : 1;
 }
 
 void DrawRect(HOST* pHOST, const CRealRect& rect) {

@@ -9,17 +9,16 @@
 #include "plugin/host.h"
 #include "render/gsave.h"
 
-// A whole gradient is painted in at most this many strips, however many
-// bands it has: up to it the strips are one unit wide, beyond it they widen
-// to cover each band edge to edge in exactly its share, and a gradient of
-// more bands paints them in this many runs of adjacent bands.
+// A whole gradient is painted in at most this many strips (or one per band,
+// when it has more bands): up to it the strips are one unit wide, beyond it
+// they widen to cover each band edge to edge in exactly its share.
 constexpr int nMaxStrips = 10000;
 
-// The most strips band `band` of nBands (at most nMaxStrips) may take in a
-// gradient of the given total extent: nMaxStrips while the whole gradient
-// takes no more than nMaxStrips one-unit strips (each band one per unit it
-// begins); beyond, the nMaxStrips shared out over the bands as evenly as
-// whole strips allow, at least one each.
+// The most strips band `band` of nBands may take in a gradient of the given
+// total extent: nMaxStrips while the whole gradient takes no more than
+// nMaxStrips one-unit strips (each band one per unit it begins); beyond, the
+// nMaxStrips shared out over the bands as evenly as whole strips allow, and
+// at least one for every band.
 int StripShare(unsigned int band, unsigned int nBands, double dExtent);
 
 // Appends the rectangle to the current path, from its top-left corner down,

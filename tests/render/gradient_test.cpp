@@ -180,6 +180,7 @@ TEST(StripShare, TheCapCoversTheWholeGradientBeyondItsExtent) {
       {3, nan, {10000, 10000, 10000}, 30000}, {5, -1e300, {10000}, 50000},
       {1, 10001, {10000}, 10000},           {3, 1e300, {3333, 3333, 3334}, 10000},
       {679, 1e300, {14, 15, 15}, 10000},    {10000, 20000, {1, 1}, 10000},
+      {30000, 1e300, {1, 1, 1}, 30000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.nBands) + " bands over " + FormatNumber(c.dExtent));

@@ -108,6 +108,4 @@ export const traceCases = [
     path: glyphRow(72, { x: 1e20, y: 3e19, size: 4e19 }), x: 1.5e20, y: -7e19 },
   { name: "two operands, the top one taken", operands: ["junk", "200 80;;(0 0 1;);FadeUp;0.2"], path: word },
   { name: "a long string of many colours", operands: [`400 100;;(${"0.1 0.2 0.3;0.9 0.8 0.7;".repeat(40)})h;CascadeUp;0.2 1`], path: word },
-  { name: "more colours than the strip cap, painted in runs of bands", path: word, x: 10, y: 120,
-    operands: [`300 110;;(${Array.from({ length: 25001 }, (_, i) => `${(i % 7) / 8} ${(i % 5) / 4} 0.5;`).join("")})v;FadeDown;0.4`] },
 ].map((c) => ({ ...c, operands: c.operands.map((o) => (typeof o === "string" ? utf8(o) : o)) }));

@@ -147,7 +147,7 @@ test("an operand longer than the module's limit is refused before it is copied i
     const run = plugin.run({ operands: ["junk", params], path: glyphRow(72), x: 20, y: 130 });
     assert.equal(run.result, result, what);
     if (result === 0) {
-      assert.equal(run.paint.length, 10000, `${what}: not painted in the 10,000 strips of the cap`);
+      assert.equal(run.paint.length, 169999, `${what}: not painted in one strip for each of its bands`);
       continue;
     }
     assert.equal(memory(plugin), before, `${what}: the module's memory grew`);
