@@ -18,7 +18,7 @@
 #include "bench/null_host.h"
 #include "bench/replay.h"
 #include "effects/effect.h"
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 class CDistortionRuns {
 public:

@@ -30,17 +30,17 @@
 #include "hosts/recording_host.h"
 #include "hosts/text_path.h"
 #include "plugin/exports.h"
-#include "tools/diagnosis.h"
-#include "tools/file_output.h"
-#include "tools/font_warning.h"
-#include "tools/options.h"
-#include "tools/page.h"
-#include "tools/page_fit.h"
-#include "tools/run.h"
-#include "tools/studio/render_reply.h"
-#include "tools/studio/routes.h"
-#include "tools/studio/studio_server.h"
-#include "tools/studio/web_folder.h"
+#include "explain/diagnosis.h"
+#include "picture/file_output.h"
+#include "picture/font_warning.h"
+#include "preview/options.h"
+#include "picture/page.h"
+#include "picture/page_fit.h"
+#include "picture/run.h"
+#include "studio/render_reply.h"
+#include "studio/routes.h"
+#include "studio/http/studio_server.h"
+#include "studio/http/web_folder.h"
 
 extern char** environ;
 
@@ -155,7 +155,7 @@ size_t DrawDirectly(const CPicture& p, EFormat format, const std::vector<HOSTPAT
   return page.Bytes().size();
 }
 
-// The preview's own stages, as tools/main.cpp runs them.
+// The preview's own stages, as preview/main.cpp runs them.
 std::vector<HOSTPATH> LayOut(const CPicture& p) {
   int unknown = 0;
   std::vector<HOSTPATH> outlines = TextPath(p.text, p.font, BoxLeft(), BoxTop(p), ETextAlign::left, &unknown);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hosts/recording_host.h"
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 struct CCallImage {
   int nSlot;  // the HOST slot of the call

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "plugin/exports.h"
-#include "tools/studio/render_reply.h"
+#include "studio/render_reply.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/artwork.h"
+#include "artwork/artwork.h"
 
 namespace {
 

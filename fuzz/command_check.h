@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/hostile_host.h"
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 struct CCommandInput {
   std::string params;          // the string operand, NUL bytes and all

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 class CRecordingHost;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hosts/strip_run.h"
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 // Whether two paths have the same elements.
 bool SamePath(const std::vector<HOSTPATH>& a, const std::vector<HOSTPATH>& b);

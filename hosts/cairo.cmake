@@ -3,7 +3,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET cairo pangocairo)
 
-add_library(cairo_host STATIC cairo_host.cpp band_join.cpp page_clip.cpp strip_run.cpp strip_paint.cpp text_path.cpp
+add_library(cairo_host STATIC cairo_host.cpp background.cpp band_join.cpp page_clip.cpp strip_run.cpp strip_paint.cpp text_path.cpp
   subdivide.cpp stroke_extents.cpp)
 pathtest_options(cairo_host)
 # The operand stack and the text of a call in a trace are those of every host.

@@ -40,7 +40,7 @@
 #include "hosts/operand_stack.h"
 #include "hosts/page_clip.h"
 #include "hosts/strip_run.h"
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 constexpr double dStrokeDiagonals = 4;
 

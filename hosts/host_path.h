@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 struct CHostPath {
   std::vector<HOSTPATH> path;

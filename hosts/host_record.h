@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 constexpr int nHostSlots = PATHTEST_HOST_SLOTS;
 

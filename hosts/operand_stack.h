@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 class COperandStack {
 public:

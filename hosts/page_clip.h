@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/realrect.h"
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 // The box is proper: bottom is its least y and top its greatest, whichever
 // way the page's y runs.

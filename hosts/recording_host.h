@@ -17,7 +17,7 @@
 #include "hosts/host_path.h"
 #include "hosts/host_record.h"
 #include "hosts/operand_stack.h"
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 // What a host entry point throws when a test asks it to.
 class CHostFault : public std::runtime_error {

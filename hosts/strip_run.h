@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 // One filled rectangle in user space (y grows upward) and its colour.
 struct CStrip {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 // At most this many pieces come from one segment, however short the limit:
 // past it a segment's pieces are longer than asked (LongestSubdividedPiece

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 // Pango, fontconfig and cairo's font caches beneath them are not safe to
 // use from several threads at once: two threads laying out text together

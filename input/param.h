@@ -6,7 +6,7 @@
 
 #include "base/arrays.h"
 #include "base/color.h"
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 class CEffect;
 

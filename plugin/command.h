@@ -1,7 +1,7 @@
 #ifndef PATHTEST_PLUGIN_COMMAND_H
 #define PATHTEST_PLUGIN_COMMAND_H
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 // Result codes of one run; any other non-zero result is the host's own code
 // from GetOperand.

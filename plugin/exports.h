@@ -4,7 +4,7 @@
 // What the host finds by name when it loads the library is declared in the
 // public header; this adds the command's entry.
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 // The entry of the command "pathtest", reached only through its record: runs
 // the command and turns any exception that escapes it into -122, except the

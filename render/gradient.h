@@ -6,7 +6,7 @@
 
 #include "base/color.h"
 #include "base/realrect.h"
-#include "plugin/host.h"
+#include "pathtest/host.h"
 #include "render/gsave.h"
 
 // A whole gradient is painted in at most this many strips (or one per band,

@@ -1,7 +1,7 @@
 #ifndef PATHTEST_RENDER_GSAVE_H
 #define PATHTEST_RENDER_GSAVE_H
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 // One GSave on the host, matched by exactly one GRestore: by Restore on the
 // ordinary path, or by the destructor when an exception passes, so that the

@@ -6,7 +6,7 @@
 // malformed run of elements means the same to the distortion, to the hosts
 // and to the tools around them.
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 struct CPathPoint {
   double x;

@@ -5,7 +5,7 @@
 // to the current point and bent through an effect.
 
 #include "base/realrect.h"
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 class CEffect;
 

@@ -21,13 +21,13 @@ file(REMOVE_RECURSE ${SITE})
 # The page's own files but those the static studio has its own of (its back
 # end in place of the server's): left out rather than overwritten, since a
 # copy skips a file whose time matches, as in a fresh clone.
-file(GLOB own RELATIVE ${SOURCE}/web/site ${SOURCE}/web/site/*)
+file(GLOB own RELATIVE ${SOURCE}/web/page/static ${SOURCE}/web/page/static/*)
 set(exclusions)
 foreach(name ${own})
   list(APPEND exclusions PATTERN ${name} EXCLUDE)
 endforeach()
-file(COPY ${SOURCE}/tools/studio/web/ DESTINATION ${SITE} ${exclusions})
-file(COPY ${SOURCE}/web/site/ DESTINATION ${SITE})
+file(COPY ${SOURCE}/web/page/ DESTINATION ${SITE} PATTERN static EXCLUDE ${exclusions})
+file(COPY ${SOURCE}/web/page/static/ DESTINATION ${SITE})
 file(COPY ${SOURCE}/web/pathtest.mjs ${MODULE} DESTINATION ${SITE})
 file(COPY ${opentype} DESTINATION ${SITE}/vendor)
 file(COPY ${SOURCE}/node_modules/opentype.js/LICENSE DESTINATION ${SITE}/vendor)

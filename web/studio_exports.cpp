@@ -11,8 +11,8 @@
 
 #include "hosts/subdivide.h"
 
-#include "tools/diagnosis.h"
-#include "tools/messages.h"
+#include "explain/diagnosis.h"
+#include "explain/messages.h"
 
 namespace {
 

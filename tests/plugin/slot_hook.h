@@ -6,7 +6,7 @@
 // with one slot replaced by an entry that makes the same call through the
 // original record and then runs the thread's action.
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 namespace slothook {
 

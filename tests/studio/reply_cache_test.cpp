@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/studio/reply_cache.h"
+#include "studio/http/reply_cache.h"
 
 namespace {
 

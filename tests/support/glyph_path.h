@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 // Elements per glyph: two contours of one move, four lines, four curves of
 // three elements and one close.

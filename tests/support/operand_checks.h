@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hosts/operand_stack.h"
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 // After "bottom" and then "top" were pushed: the count, the top's handle,
 // length and text, a pop, and the stack's errors for an index, a handle and

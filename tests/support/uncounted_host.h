@@ -6,7 +6,7 @@
 // and made to fail while the host keeps its books undisturbed. One is in use
 // at a time.
 
-#include "plugin/host.h"
+#include "pathtest/host.h"
 
 class CUncountedHost {
 public:

@@ -15,7 +15,7 @@ const bytes = readFileSync(args.module);
 const module = new WebAssembly.Module(bytes);
 
 // The host's operations as the record's one list names them.
-const header = readFileSync(new URL("../../plugin/host.h", import.meta.url), "utf8");
+const header = readFileSync(new URL("../../include/pathtest/host.h", import.meta.url), "utf8");
 const operations = [...header.matchAll(/^\s*OPERATION\((\w+), \d+,/gm)].map((m) => m[1]);
 
 test("the module imports the record's operations from host and a few system calls, nothing else", () => {

@@ -1,0 +1,828 @@
+// The SVG reader on SVG++ over rapidxml_ns. This translation unit is the only
+// one that includes them: it takes half a minute to compile.
+
+#include "artwork/artwork.h"
+
+#include <rapidxml_ns/rapidxml_ns.hpp>
+#include <svgpp/policy/xml/rapidxml_ns.hpp>
+#include <svgpp/svgpp.hpp>
+#include <svgpp/utility/arc_endpoint_to_center.hpp>
+#include <svgpp/utility/arc_to_bezier.hpp>
+
+#include <boost/math/constants/constants.hpp>
+
+#include <boost/mpl/set.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "hosts/host_record.h"
+#include "artwork/xml_guard.h"
+
+namespace {
+
+using XmlNode = rapidxml_ns::xml_node<char> const*;
+
+// The affine map x' = a x + c y + e, y' = b x + d y + f.
+struct CMatrix {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+  // This map after the other: points go through other first.
+  CMatrix Then(const CMatrix& m) const {
+    return {m.a * a + m.c * b, m.b * a + m.d * b, m.a * c + m.c * d,
+            m.b * c + m.d * d, m.a * e + m.c * f + m.e, m.b * e + m.d * f + m.f};
+  }
+  double X(double x, double y) const { return a * x + c * y + e; }
+  double Y(double x, double y) const { return b * x + d * y + f; }
+  // How a length grows on average.
+  double Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+};
+
+// What an element inherits and what it sets of its own, and its place in
+// user space.
+struct CState {
+  CMatrix ctm;
+  CArtworkStyle style;
+  std::uint32_t color = 0;   // the 'color' property, for currentColor
+  bool bHidden = false;      // visibility
+  bool bNoDisplay = false;   // display: none on this element or a group around it
+  std::string id;
+  std::string element;
+  // A <use>: where it refers and its own offset.
+  bool bUse = false;
+  std::string href;
+  double useX = 0, useY = 0;
+  // Content that a <use> draws takes its ids from the use's: the element it
+  // refers to takes the use's id, those inside it "<use's id>-<own id>".
+  std::string useId;
+  bool bUseRoot = false;
+  bool bDrawingUse = false;  // this <use>'s content is being drawn
+  // The element's path, made once its attributes are all read, kept until
+  // its end, when its style is known too.
+  std::vector<HOSTPATH> path;
+  // Paint given as currentColor, resolved once the element's 'color' is known.
+  bool bFillCurrent = false, bStrokeCurrent = false;
+};
+
+// Stops the traversal: a limit was passed or the document refers in a loop.
+struct CStop : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Absolute moves, lines, cubics and closes, with quadratics as cubics; arcs
+// come to the context, which turns them into cubics only where their
+// numbers allow it.
+struct CPathPolicy : svgpp::policy::path::minimal {
+  static const bool arc_as_cubic_bezier = false;
+};
+
+template <class Paint>
+constexpr bool IsPaint() {
+  return std::is_same<Paint, svgpp::tag::attribute::fill>::value ||
+         std::is_same<Paint, svgpp::tag::attribute::stroke>::value;
+}
+
+class CContext;
+void LoadReferenced(XmlNode node, CContext& context);
+
+class CContext {
+public:
+  CContext(const std::map<std::string, XmlNode>& ids, CArtwork& artwork) : m_Ids(ids), m_Artwork(artwork) {
+    m_Stack.emplace_back();
+  }
+
+  void Skipped(const std::string& what) {
+    if (m_Skipped.insert(what).second) m_SkippedOrder.push_back(what);
+  }
+  const std::vector<std::string>& SkippedOrder() const { return m_SkippedOrder; }
+  void Note(const std::string& warning) {
+    if (m_Notes.insert(warning).second) m_Artwork.warnings.push_back(warning);
+  }
+
+  template <class ElementTag>
+  void on_enter_element(ElementTag) {
+    if (++m_nElements > nMaxArtworkElements)
+      throw CStop("more than " + std::to_string(nMaxArtworkElements) +
+                  " elements, counting those <use> repeats, the most the reader takes");
+    const CState& parent = m_Stack.back();
+    CState child = parent;
+    child.bUseRoot = parent.bDrawingUse;
+    child.bDrawingUse = false;
+    if (child.bUseRoot) child.useId = parent.id;
+    child.id = child.bUseRoot ? child.useId : std::string();
+    child.element = ElementName(ElementTag());
+    child.bUse = std::is_same<ElementTag, svgpp::tag::element::use_>::value;
+    child.href.clear();
+    child.useX = child.useY = 0;
+    child.path.clear();
+    child.bFillCurrent = m_Stack.back().bFillCurrent;
+    child.bStrokeCurrent = m_Stack.back().bStrokeCurrent;
+    // Opacity is the element's own; the group's multiplies in.
+    child.style.opacity = m_Stack.back().style.opacity;
+    m_Stack.push_back(child);
+    m_Path.clear();
+  }
+
+  void on_exit_element() {
+    CState& state = m_Stack.back();
+    if (!state.path.empty()) Shape();
+    if (state.bUse && !state.bNoDisplay) Use(state);
+    m_Stack.pop_back();
+  }
+
+  // Transforms, the viewport's among them.
+  void transform_matrix(const boost::array<double, 6>& m) {
+    CState& s = m_Stack.back();
+    s.ctm = CMatrix{m[0], m[1], m[2], m[3], m[4], m[5]}.Then(s.ctm);
+  }
+  void transform_translate(double tx, double ty) { transform_matrix({{1, 0, 0, 1, tx, ty}}); }
+  void transform_scale(double sx, double sy) { transform_matrix({{sx, 0, 0, sy, 0, 0}}); }
+
+  void set_viewport(double, double, double, double) {}
+  void set_viewbox_size(double, double) {}
+  void get_reference_viewport_size(double&, double&) {}
+  void disable_rendering() { m_Stack.back().bNoDisplay = true; }
+
+  // Path events, absolute and with arcs and quadratics as cubics.
+  void path_move_to(double x, double y, svgpp::tag::coordinate::absolute) {
+    Add('m', x, y);
+    m_StartX = x;
+    m_StartY = y;
+    m_bOpen = true;
+  }
+  void path_line_to(double x, double y, svgpp::tag::coordinate::absolute) {
+    Reopen();
+    Add('l', x, y);
+  }
+  void path_cubic_bezier_to(double x1, double y1, double x2, double y2, double x, double y,
+                            svgpp::tag::coordinate::absolute) {
+    Reopen();
+    Add('1', x1, y1);
+    Add('2', x2, y2);
+    Add('c', x, y);
+  }
+  // An arc as cubics of at most a quarter turn each. One whose radii,
+  // turned to the endpoints' centre form, give no finite centre or angles
+  // (numbers near the end of the double's range) is drawn as a line, as one
+  // of radius 0 is.
+  void path_elliptical_arc_to(double rx, double ry, double rotation, bool bLarge, bool bSweep, double x, double y,
+                              svgpp::tag::coordinate::absolute) {
+    const double x0 = m_X, y0 = m_Y;
+    if (x0 == x && y0 == y) return;
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+    const double angle = rotation * boost::math::constants::degree<double>();
+    double cx = 0, cy = 0, theta1 = 0, theta2 = 0;
+    const bool bFinite = std::isfinite(rx) && std::isfinite(ry) && std::isfinite(angle) && rx > 0 && ry > 0;
+    if (bFinite) svgpp::arc_endpoint_to_center(x0, y0, x, y, rx, ry, angle, bLarge, bSweep, cx, cy, theta1, theta2);
+    if (!bFinite || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(theta1) || !std::isfinite(theta2) ||
+        !std::isfinite(rx) || !std::isfinite(ry)) {
+      path_line_to(x, y, svgpp::tag::coordinate::absolute());
+      return;
+    }
+    const double turn = boost::math::constants::two_pi<double>();
+    if (bSweep && theta2 < theta1) theta2 += turn;
+    if (!bSweep && theta2 > theta1) theta2 -= turn;
+    typedef svgpp::arc_to_bezier<double> CArcToBezier;
+    CArcToBezier arc(cx, cy, rx, ry, angle, CArcToBezier::circle_angle_tag(), theta1, theta2,
+                     CArcToBezier::max_angle_tag(), boost::math::constants::half_pi<double>());
+    for (CArcToBezier::iterator it(arc); !it.eof(); it.advance())
+      path_cubic_bezier_to(it.p1x(), it.p1y(), it.p2x(), it.p2y(), it.p3x(), it.p3y(),
+                           svgpp::tag::coordinate::absolute());
+  }
+  void path_close_subpath() {
+    if (!m_bOpen) return;
+    Add('h', m_StartX, m_StartY);
+    m_bOpen = false;
+  }
+  // The path may be read before the element's other attributes are.
+  void path_exit() {
+    m_Stack.back().path.swap(m_Path);
+    m_Path.clear();
+    m_bOpen = false;
+  }
+
+  // Basic shapes come as paths; a line has no inside but may be stroked.
+  // Attributes: the element's id, its paint and the rest of its style.
+  template <class Range>
+  void set(svgpp::tag::attribute::id, const Range& value) {
+    CState& s = m_Stack.back();
+    const std::string own(boost::begin(value), boost::end(value));
+    if (s.useId.empty()) s.id = own;
+    else if (!s.bUseRoot) s.id = s.useId + "-" + own;
+  }
+  // SVG 2's href without a namespace, which the library does not know.
+  void SetHref(const std::string& href) {
+    if (m_Stack.back().bUse) m_Stack.back().href = href;
+  }
+  template <class Range>
+  void set(svgpp::tag::attribute::xlink::href, svgpp::tag::iri_fragment, const Range& value) {
+    m_Stack.back().href = "#" + std::string(boost::begin(value), boost::end(value));
+  }
+  template <class Range>
+  void set(svgpp::tag::attribute::xlink::href, const Range& value) {
+    m_Stack.back().href.assign(boost::begin(value), boost::end(value));
+  }
+  void set(svgpp::tag::attribute::x, double value) { m_Stack.back().useX = value; }
+  void set(svgpp::tag::attribute::y, double value) { m_Stack.back().useY = value; }
+  void set(svgpp::tag::attribute::width, double) {}
+  void set(svgpp::tag::attribute::height, double) {}
+
+  void set(svgpp::tag::attribute::fill, svgpp::tag::value::none) { SetPaint(true, false, 0, false); }
+  void set(svgpp::tag::attribute::fill, svgpp::tag::value::currentColor) { SetPaint(true, true, 0, true); }
+  void set(svgpp::tag::attribute::fill, int rgb) { SetPaint(true, true, std::uint32_t(rgb), false); }
+  void set(svgpp::tag::attribute::stroke, svgpp::tag::value::none) { SetPaint(false, false, 0, false); }
+  void set(svgpp::tag::attribute::stroke, svgpp::tag::value::currentColor) { SetPaint(false, true, 0, true); }
+  void set(svgpp::tag::attribute::stroke, int rgb) { SetPaint(false, true, std::uint32_t(rgb), false); }
+  template <class Icc>
+  void set(svgpp::tag::attribute::fill, int rgb, const Icc&) { set(svgpp::tag::attribute::fill(), rgb); }
+  template <class Icc>
+  void set(svgpp::tag::attribute::stroke, int rgb, const Icc&) { set(svgpp::tag::attribute::stroke(), rgb); }
+  // A paint server in the document: its fallback when there is one, else
+  // the first stop of the gradient it names; one outside it is never read.
+  template <class Paint, class Iri>
+  typename std::enable_if<IsPaint<Paint>()>::type set(Paint, svgpp::tag::iri_fragment, const Iri& iri) {
+    PaintServer(Paint(), "#" + std::string(boost::begin(iri), boost::end(iri)));
+  }
+  template <class Paint, class Iri, class Fallback>
+  typename std::enable_if<IsPaint<Paint>()>::type set(Paint, svgpp::tag::iri_fragment, const Iri&,
+                                                      Fallback fallback) {
+    set(Paint(), fallback);
+  }
+  template <class Paint, class Iri, class Icc>
+  typename std::enable_if<IsPaint<Paint>()>::type set(Paint, svgpp::tag::iri_fragment, const Iri&, int rgb,
+                                                      const Icc&) {
+    set(Paint(), rgb);
+  }
+  template <class Paint, class Iri>
+  typename std::enable_if<IsPaint<Paint>() && !std::is_same<Iri, int>::value>::type set(Paint, const Iri& iri) {
+    External(std::string(boost::begin(iri), boost::end(iri)));
+    SetPaint(std::is_same<Paint, svgpp::tag::attribute::fill>::value, true, 0, false);
+  }
+  template <class Paint, class Iri, class Fallback>
+  typename std::enable_if<IsPaint<Paint>() && !std::is_same<Iri, int>::value>::type set(Paint, const Iri&,
+                                                                                          Fallback fallback) {
+    set(Paint(), fallback);
+  }
+  template <class Paint, class Iri, class Icc>
+  typename std::enable_if<IsPaint<Paint>()>::type set(Paint, const Iri&, int rgb, const Icc&) {
+    set(Paint(), rgb);
+  }
+
+  void set(svgpp::tag::attribute::color, int rgb) { m_Stack.back().color = std::uint32_t(rgb); }
+  template <class Icc>
+  void set(svgpp::tag::attribute::color, int rgb, const Icc&) { m_Stack.back().color = std::uint32_t(rgb); }
+  void set(svgpp::tag::attribute::stroke_width, double width) { m_Stack.back().style.strokeWidth = width; }
+  // The outermost <svg> is read on the first state, without an enter of
+  // its own: nothing around it.
+  void set(svgpp::tag::attribute::opacity, double value) {
+    const double around = m_Stack.size() > 1 ? (m_Stack.end() - 2)->style.opacity : 1;
+    m_Stack.back().style.opacity = around * Clamped(value);
+  }
+  void set(svgpp::tag::attribute::fill_opacity, double value) { m_Stack.back().style.fill.opacity = Clamped(value); }
+  void set(svgpp::tag::attribute::stroke_opacity, double value) {
+    m_Stack.back().style.stroke.opacity = Clamped(value);
+  }
+  void set(svgpp::tag::attribute::fill_rule, svgpp::tag::value::nonzero) { m_Stack.back().style.bEvenOdd = false; }
+  void set(svgpp::tag::attribute::fill_rule, svgpp::tag::value::evenodd) { m_Stack.back().style.bEvenOdd = true; }
+  void set(svgpp::tag::attribute::display, svgpp::tag::value::none) { m_Stack.back().bNoDisplay = true; }
+  template <class Value>
+  void set(svgpp::tag::attribute::display, Value) {}
+  void set(svgpp::tag::attribute::visibility, svgpp::tag::value::visible) { m_Stack.back().bHidden = false; }
+  void set(svgpp::tag::attribute::visibility, svgpp::tag::value::hidden) { m_Stack.back().bHidden = true; }
+  void set(svgpp::tag::attribute::visibility, svgpp::tag::value::collapse) { m_Stack.back().bHidden = true; }
+  // 'inherit' is what an inherited property does anyway; the parent's value
+  // is already in place. Other values of the properties (a length in
+  // percent, say) fall here too and leave the inherited value.
+  template <class Attribute, class... Values>
+  void set(Attribute, const Values&...) {}
+
+private:
+  template <class Tag>
+  static const char* ElementName(Tag) { return "g"; }
+  static const char* ElementName(svgpp::tag::element::svg) { return "svg"; }
+  static const char* ElementName(svgpp::tag::element::use_) { return "use"; }
+  static const char* ElementName(svgpp::tag::element::path) { return "path"; }
+  static const char* ElementName(svgpp::tag::element::rect) { return "rect"; }
+  static const char* ElementName(svgpp::tag::element::circle) { return "circle"; }
+  static const char* ElementName(svgpp::tag::element::ellipse) { return "ellipse"; }
+  static const char* ElementName(svgpp::tag::element::line) { return "line"; }
+  static const char* ElementName(svgpp::tag::element::polyline) { return "polyline"; }
+  static const char* ElementName(svgpp::tag::element::polygon) { return "polygon"; }
+
+  static double Clamped(double value) { return std::isfinite(value) ? std::min(1.0, std::max(0.0, value)) : 1; }
+
+  void SetPaint(bool bFill, bool bPaint, std::uint32_t rgb, bool bCurrent) {
+    CState& s = m_Stack.back();
+    CArtworkPaint& paint = bFill ? s.style.fill : s.style.stroke;
+    paint.bPaint = bPaint;
+    paint.rgb = rgb;
+    (bFill ? s.bFillCurrent : s.bStrokeCurrent) = bCurrent;
+  }
+
+  void External(const std::string& ref) {
+    Note("references outside the document (files and URLs, the first '" + ref.substr(0, 60) +
+         "') are never read; what uses them was skipped");
+  }
+
+  template <class Paint>
+  void PaintServer(Paint, const std::string& ref) {
+    const bool bFill = std::is_same<Paint, svgpp::tag::attribute::fill>::value;
+    std::uint32_t rgb = 0;
+    if (FirstStop(ref, rgb)) {
+      Note("gradients and patterns are painted in the colour of their first stop");
+      SetPaint(bFill, true, rgb, false);
+    } else {
+      Note("a paint that refers to '" + ref.substr(0, 60) + "', which the reader does not know, is painted black");
+      SetPaint(bFill, true, 0, false);
+    }
+  }
+
+  // The stop-color of a gradient's first stop, given as an attribute or in
+  // its style; a gradient may take its stops from another by href.
+  bool FirstStop(const std::string& ref, std::uint32_t& rgb) const {
+    XmlNode node = Referenced(ref);
+    for (int hops = 0; node && hops < nMaxUseDepth; ++hops) {
+      if (XmlNode stop = node->first_node("stop")) return StopColor(stop, rgb);
+      const rapidxml_ns::xml_attribute<char>* href = node->first_attribute("xlink:href");
+      if (!href) href = node->first_attribute("href");
+      node = href ? Referenced(href->value()) : nullptr;
+    }
+    return false;
+  }
+
+  static bool StopColor(XmlNode stop, std::uint32_t& rgb) {
+    std::string value;
+    if (const auto* a = stop->first_attribute("stop-color")) value = a->value();
+    if (const auto* style = stop->first_attribute("style")) {
+      const std::string css = style->value();
+      const std::size_t at = css.find("stop-color:");
+      if (at != std::string::npos) {
+        const std::size_t end = css.find(';', at);
+        value = css.substr(at + 11, end == std::string::npos ? std::string::npos : end - at - 11);
+      }
+    }
+    value.erase(0, value.find_first_not_of(" \t"));
+    value.erase(value.find_last_not_of(" \t") + 1);
+    if (value.size() == 7 && value[0] == '#') {
+      rgb = std::uint32_t(std::strtoul(value.c_str() + 1, nullptr, 16));
+      return true;
+    }
+    if (value.size() == 4 && value[0] == '#') {
+      const std::uint32_t short_ = std::uint32_t(std::strtoul(value.c_str() + 1, nullptr, 16));
+      rgb = ((short_ >> 8 & 15) * 0x110000) | ((short_ >> 4 & 15) * 0x1100) | ((short_ & 15) * 0x11);
+      return true;
+    }
+    rgb = 0;
+    return !value.empty();
+  }
+
+  XmlNode Referenced(const std::string& ref) const {
+    if (ref.empty() || ref[0] != '#') return nullptr;
+    const auto found = m_Ids.find(ref.substr(1));
+    return found == m_Ids.end() ? nullptr : found->second;
+  }
+
+  // Appends the element in the root's user space; (x, y), in the element's
+  // own, becomes the pen.
+  void Add(char cmd, double x, double y) {
+    if (cmd != '1' && cmd != '2') {
+      m_X = x;
+      m_Y = y;
+    }
+    const CMatrix& m = m_Stack.back().ctm;
+    if (m_Path.size() >= nMaxArtworkPathElements || m_nPathElements + m_Path.size() >= nMaxArtworkPathElements)
+      throw CStop("the shapes have more than " + std::to_string(nMaxArtworkPathElements) +
+                  " path elements, the most the reader takes");
+    m_Path.push_back(MakeElement(cmd, m.X(x, y), m.Y(x, y)));
+  }
+
+  // After a close, drawing on starts a new subpath at the closed one's start.
+  void Reopen() {
+    if (m_bOpen) return;
+    Add('m', m_StartX, m_StartY);
+    m_bOpen = true;
+  }
+
+  void Shape() {
+    CState& s = m_Stack.back();
+    std::vector<HOSTPATH> path;
+    path.swap(s.path);
+    if (s.bNoDisplay || s.bHidden || path.empty()) return;
+    for (const HOSTPATH& e : path)
+      if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
+        Note("a shape with coordinates too large to place was left out" +
+             (s.id.empty() ? std::string() : " (\"" + s.id.substr(0, 60) + "\")"));
+        return;
+      }
+    CArtworkShape shape;
+    shape.id = s.id;
+    shape.element = s.element;
+    shape.style = s.style;
+    if (s.bFillCurrent) shape.style.fill.rgb = s.color;
+    if (s.bStrokeCurrent) shape.style.stroke.rgb = s.color;
+    shape.style.strokeWidth *= s.ctm.Scale();
+    if (!std::isfinite(shape.style.strokeWidth)) shape.style.strokeWidth = 0;
+    if (!shape.style.fill.bPaint && !shape.style.stroke.bPaint) return;
+    shape.path = std::move(path);
+    m_nPathElements += shape.path.size();
+    m_Artwork.shapes.push_back(std::move(shape));
+  }
+
+  void Use(const CState& state) {
+    XmlNode target = Referenced(state.href);
+    if (!target) {
+      if (!state.href.empty() && state.href[0] != '#')
+        External(state.href);
+      else
+        Note("a <use> of '" + state.href.substr(0, 60) + "', which the document does not hold, was skipped");
+      return;
+    }
+    for (XmlNode open : m_Using)
+      if (open == target) throw CStop("a <use> of '" + state.href.substr(0, 60) + "' refers to itself through its own content");
+    if (m_Using.size() >= std::size_t(nMaxUseDepth))
+      throw CStop("<use> refers through <use> more than " + std::to_string(nMaxUseDepth) + " deep");
+    // The referenced content is drawn as if in a group with the use's own
+    // transform followed by a move by (x, y).
+    CState& s = m_Stack.back();
+    s.ctm = CMatrix{1, 0, 0, 1, state.useX, state.useY}.Then(s.ctm);
+    s.bDrawingUse = true;
+    m_Using.push_back(target);
+    LoadReferenced(target, *this);
+    m_Using.pop_back();
+  }
+
+  const std::map<std::string, XmlNode>& m_Ids;
+  CArtwork& m_Artwork;
+  std::vector<CState> m_Stack;
+  std::vector<HOSTPATH> m_Path;
+  double m_StartX = 0, m_StartY = 0;
+  double m_X = 0, m_Y = 0;  // the pen, in the element's own user space
+  bool m_bOpen = false;
+  std::size_t m_nElements = 0;
+  std::size_t m_nPathElements = 0;
+  std::vector<XmlNode> m_Using;
+  std::set<std::string> m_Skipped, m_Notes;
+  std::vector<std::string> m_SkippedOrder;
+};
+
+// Skips what the reader does not know and names it, instead of throwing.
+struct CLenientErrors {
+  typedef CContext context_type;
+
+  template <class XMLElement, class Name>
+  static bool unknown_element(CContext& context, const XMLElement&, const Name& name) {
+    context.Skipped("element <" + std::string(boost::begin(name), boost::end(name)) + ">");
+    return true;
+  }
+  template <class XMLAttribute, class Name>
+  static bool unknown_attribute(CContext& context, const XMLAttribute& attribute, const Name& name,
+                                BOOST_SCOPED_ENUM(svgpp::detail::namespace_id) ns, svgpp::tag::source::attribute) {
+    const std::string text(boost::begin(name), boost::end(name));
+    if (ns != svgpp::detail::namespace_id::svg) return true;
+    if (text == "href") context.SetHref(std::string(attribute->value(), attribute->value_size()));
+    else context.Skipped("attribute '" + text + "'");
+    return true;
+  }
+  template <class XMLAttribute, class Name>
+  static bool unknown_attribute(CContext& context, const XMLAttribute&, const Name& name, svgpp::tag::source::css) {
+    context.Skipped("property '" + std::string(boost::begin(name), boost::end(name)) + "'");
+    return true;
+  }
+  static bool unexpected_attribute(CContext&, svgpp::detail::attribute_id, svgpp::tag::source::attribute) {
+    return true;
+  }
+  template <class AttributeTag>
+  static bool required_attribute_not_found(CContext& context, AttributeTag) {
+    context.Skipped("an element without its '" +
+                    std::string(svgpp::attribute_name<char>::get<AttributeTag>()) + "'");
+    return true;
+  }
+  template <class AttributeTag, class Value>
+  static bool parse_failed(CContext& context, AttributeTag, const Value&) {
+    context.Skipped("a value of '" + std::string(svgpp::attribute_name<char>::get<AttributeTag>()) +
+                    "' it cannot read");
+    return true;
+  }
+  template <class XMLElement>
+  static bool unexpected_element(CContext& context, const XMLElement& element) {
+    context.Skipped("element <" + std::string(element->name(), element->name_size()) + "> where it cannot stand");
+    return true;
+  }
+  template <class AttributeTag>
+  static bool negative_value(CContext& context, AttributeTag) {
+    context.Skipped("a negative '" + std::string(svgpp::attribute_name<char>::get<AttributeTag>()) + "'");
+    return true;
+  }
+  typedef boost::exception intercepted_exception_type;
+  template <class XMLElement>
+  static bool add_element_info(intercepted_exception_type&, const XMLElement&) {
+    throw;
+  }
+};
+
+typedef boost::mpl::set<svgpp::tag::element::svg, svgpp::tag::element::g, svgpp::tag::element::a,
+                        svgpp::tag::element::path, svgpp::tag::element::rect, svgpp::tag::element::circle,
+                        svgpp::tag::element::ellipse, svgpp::tag::element::line, svgpp::tag::element::polyline,
+                        svgpp::tag::element::polygon, svgpp::tag::element::use_>::type ProcessedElements;
+
+// Elements <use> may refer to: the shapes and groups.
+typedef boost::mpl::set<svgpp::tag::element::g, svgpp::tag::element::path, svgpp::tag::element::rect,
+                        svgpp::tag::element::circle, svgpp::tag::element::ellipse, svgpp::tag::element::line,
+                        svgpp::tag::element::polyline, svgpp::tag::element::polygon,
+                        svgpp::tag::element::use_>::type ReferableElements;
+
+typedef boost::mpl::fold<
+    boost::mpl::protect<boost::mpl::joint_view<svgpp::traits::shapes_attributes_by_element,
+                                               svgpp::traits::viewport_attributes>>,
+    boost::mpl::set<svgpp::tag::attribute::transform, svgpp::tag::attribute::id, svgpp::tag::attribute::style,
+                    svgpp::tag::attribute::fill, svgpp::tag::attribute::stroke, svgpp::tag::attribute::stroke_width,
+                    svgpp::tag::attribute::opacity, svgpp::tag::attribute::fill_opacity,
+                    svgpp::tag::attribute::stroke_opacity, svgpp::tag::attribute::fill_rule,
+                    svgpp::tag::attribute::display, svgpp::tag::attribute::visibility,
+                    svgpp::tag::attribute::color, svgpp::tag::attribute::xlink::href,
+                    boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::x>,
+                    boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::y>>::type,
+    boost::mpl::insert<boost::mpl::_1, boost::mpl::_2>>::type ProcessedAttributes;
+
+typedef svgpp::document_traversal<svgpp::processed_elements<ProcessedElements>,
+                                  svgpp::processed_attributes<ProcessedAttributes>,
+                                  svgpp::viewport_policy<svgpp::policy::viewport::as_transform>,
+                                  svgpp::path_policy<CPathPolicy>,
+                                  svgpp::error_policy<CLenientErrors>>
+    Traversal;
+
+void LoadReferenced(XmlNode node, CContext& context) {
+  Traversal::load_referenced_element<svgpp::expected_elements<ReferableElements>,
+                                     svgpp::processed_elements<ProcessedElements>>::load(node, context);
+}
+
+// The library's value grammars fold letter case with the C library's
+// tolower, which is defined for ASCII only: every byte of a value past ASCII
+// becomes '?', which no grammar takes. Ids, and the references that name
+// them, are only compared.
+void AsciiValues(rapidxml_ns::xml_node<char>* element) {
+  for (auto* a = element->first_attribute(); a; a = a->next_attribute()) {
+    const std::string name(a->local_name(), a->local_name_size());
+    if (name == "id" || name == "href") continue;
+    for (char* c = a->value(); c != a->value() + a->value_size(); ++c)
+      if (static_cast<unsigned char>(*c) >= 0x80) *c = '?';
+  }
+}
+
+// The most rules of style sheets applied: each is matched against every
+// element, whose count is bounded too.
+constexpr std::size_t nMaxStyleRules = 1000;
+
+// A rule of a style sheet that the reader applies: one simple selector (an
+// element name, an #id and .classes, any of them) and its declarations.
+struct CStyleRule {
+  std::string element, id;
+  std::vector<std::string> classes;
+  int specificity;    // as CSS counts it: 100 an id, 10 a class, 1 an element
+  std::size_t order;  // in the document
+  std::string declarations;
+};
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
+
+// "rect.badge#b" and the like; false for anything else (combinators,
+// pseudo-classes, attribute selectors).
+bool ReadSelector(const std::string& text, CStyleRule& rule) {
+  std::size_t i = 0;
+  auto name = [&] {
+    const std::size_t start = i;
+    while (i < text.size() && IsNameChar(text[i])) ++i;
+    return text.substr(start, i - start);
+  };
+  rule.element = name();
+  rule.specificity = rule.element.empty() ? 0 : 1;
+  while (i < text.size()) {
+    const char kind = text[i++];
+    const std::string part = name();
+    if (part.empty() || (kind != '.' && kind != '#')) return false;
+    if (kind == '#') rule.id = part, rule.specificity += 100;
+    else rule.classes.push_back(part), rule.specificity += 10;
+  }
+  return rule.specificity > 0;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
+}
+
+// The rules of one style sheet's text; at-rules (@media, @font-face …) and
+// selectors the reader does not take are skipped and named once.
+void ReadStyleSheet(std::string css, std::vector<CStyleRule>& rules, const std::function<void(const std::string&)>& note) {
+  for (std::size_t open = css.find("/*"); open != std::string::npos; open = css.find("/*", open)) {
+    const std::size_t close = css.find("*/", open + 2);
+    css.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+  }
+  std::size_t i = 0;
+  while (i < css.size()) {
+    const std::size_t brace = css.find_first_of("{;", i);
+    if (brace == std::string::npos) break;
+    const std::string head = Trimmed(css.substr(i, brace - i));
+    if (css[brace] == ';') {  // an at-rule such as @import, never followed
+      i = brace + 1;
+      continue;
+    }
+    std::size_t end = brace + 1;
+    for (int depth = 1; end < css.size() && depth > 0; ++end) depth += css[end] == '{' ? 1 : css[end] == '}' ? -1 : 0;
+    const std::string body = css.substr(brace + 1, end - brace - 2);
+    i = end;
+    if (!head.empty() && head[0] == '@') {
+      note("style sheet at-rules (" + head.substr(0, head.find_first_of(" \t")) + ") are not applied");
+      continue;
+    }
+    std::size_t start = 0;
+    while (start <= head.size()) {
+      const std::size_t comma = std::min(head.find(',', start), head.size());
+      CStyleRule rule;
+      if (rules.size() >= nMaxStyleRules) {
+        note("a style sheet past " + std::to_string(nMaxStyleRules) + " rules: the rest are not applied");
+        return;
+      }
+      if (ReadSelector(Trimmed(head.substr(start, comma - start)), rule)) {
+        rule.order = rules.size();
+        rule.declarations = body;
+        rules.push_back(rule);
+      } else {
+        note("style sheet selectors other than element names, #ids and .classes are not applied");
+      }
+      start = comma + 1;
+    }
+  }
+}
+
+void CollectStyleSheets(XmlNode node, std::vector<CStyleRule>& rules, const std::function<void(const std::string&)>& note) {
+  for (XmlNode child = node->first_node(); child; child = child->next_sibling()) {
+    if (child->type() != rapidxml_ns::node_element) continue;
+    if (std::string(child->local_name(), child->local_name_size()) == "style") {
+      std::string css;
+      for (XmlNode text = child->first_node(); text; text = text->next_sibling())
+        if (text->type() == rapidxml_ns::node_data || text->type() == rapidxml_ns::node_cdata)
+          css.append(text->value(), text->value_size());
+      ReadStyleSheet(css, rules, note);
+    } else {
+      CollectStyleSheets(child, rules, note);
+    }
+  }
+}
+
+// An element as selectors see it.
+struct CSelected {
+  std::string element, id;
+  std::set<std::string> classes;
+};
+
+bool Matches(const CStyleRule& rule, const CSelected& element) {
+  if (!rule.element.empty() && rule.element != element.element) return false;
+  if (!rule.id.empty() && rule.id != element.id) return false;
+  for (const std::string& c : rule.classes)
+    if (!element.classes.count(c)) return false;
+  return true;
+}
+
+// The declarations of the rules that match each element go into its style=,
+// before its own, in the order of the cascade: a sheet's rule over a
+// presentation attribute, an element's own style over any rule.
+void ApplyStyleSheets(rapidxml_ns::xml_document<char>& document, rapidxml_ns::xml_node<char>* element,
+                      const std::vector<CStyleRule>& rules) {
+  CSelected selected;
+  selected.element.assign(element->local_name(), element->local_name_size());
+  if (const auto* id = element->first_attribute("id")) selected.id = id->value();
+  if (const auto* classes = element->first_attribute("class")) {
+    std::istringstream words(classes->value());
+    selected.classes = {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+  }
+  std::vector<const CStyleRule*> matches;
+  for (const CStyleRule& rule : rules)
+    if (Matches(rule, selected)) matches.push_back(&rule);
+  if (!matches.empty()) {
+    std::stable_sort(matches.begin(), matches.end(), [](const CStyleRule* a, const CStyleRule* b) {
+      return a->specificity < b->specificity || (a->specificity == b->specificity && a->order < b->order);
+    });
+    std::string style;
+    for (const CStyleRule* rule : matches) style += rule->declarations + ";";
+    rapidxml_ns::xml_attribute<char>* own = element->first_attribute("style");
+    if (own) style.append(own->value(), own->value_size());
+    char* text = document.allocate_string(style.c_str(), style.size() + 1);
+    if (own) own->value(text, style.size());
+    else element->append_attribute(document.allocate_attribute("style", text, 5, style.size()));
+  }
+  for (rapidxml_ns::xml_node<char>* child = element->first_node(); child; child = child->next_sibling())
+    if (child->type() == rapidxml_ns::node_element) ApplyStyleSheets(document, child, rules);
+}
+
+// Every id of the document, and the warnings a look over it gives: what it
+// holds that the reader does not draw.
+void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& ids, CArtwork& artwork, std::set<std::string>& seen,
+            bool bInDefs) {
+  auto note = [&](const std::string& warning) {
+    if (seen.insert(warning).second) artwork.warnings.push_back(warning);
+  };
+  for (rapidxml_ns::xml_node<char>* child = node->first_node(); child; child = child->next_sibling()) {
+    if (child->type() != rapidxml_ns::node_element) continue;
+    if (const auto* id = child->first_attribute("id")) ids.emplace(id->value(), child);
+    AsciiValues(child);
+    const std::string name(child->local_name(), child->local_name_size());
+    const bool bSvg = child->namespace_uri_size() == 0 ||
+                      std::string(child->namespace_uri(), child->namespace_uri_size()) == "http://www.w3.org/2000/svg";
+    if (bSvg && !bInDefs) {
+      if (name == "text") note("<text> is not drawn: convert text to paths first");
+      else if (name == "image") note("<image> is not drawn: images are never read");
+      else if (name == "foreignObject" || name == "switch") note("<" + name + "> is not drawn");
+    }
+    for (const char* property : {"clip-path", "mask", "filter"}) {
+      const auto* attribute = child->first_attribute(property);
+      const auto* style = child->first_attribute("style");
+      if ((attribute && std::string(attribute->value()) != "none") ||
+          (style && std::string(style->value()).find(std::string(property) + ":") != std::string::npos))
+        note(std::string(property) + " is not applied");
+    }
+    Survey(child, ids, artwork, seen, bInDefs || (bSvg && (name == "defs" || name == "symbol" || name == "text" ||
+                                                           name == "clipPath" || name == "mask" ||
+                                                           name == "pattern" || name == "marker")));
+  }
+}
+
+}  // namespace
+
+std::string ArtworkLimitText() {
+  return "at most " + std::to_string(nMaxArtworkBytes / (1024 * 1024)) + " MiB, " +
+         std::to_string(nMaxArtworkElements) + " elements (counting those <use> repeats), nesting " +
+         std::to_string(nMaxArtworkDepth) + " deep and " + std::to_string(nMaxArtworkPathElements) +
+         " path elements";
+}
+
+bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error) {
+  artwork = CArtwork();
+  if (text.size() > nMaxArtworkBytes) {
+    error = "the document is larger than " + std::to_string(nMaxArtworkBytes / (1024 * 1024)) +
+            " MiB, the most the reader takes";
+    return false;
+  }
+  if (!GuardMarkup(text, nMaxArtworkElements, nMaxArtworkDepth, error)) return false;
+
+  // rapidxml parses in place; the text is kept for the positions.
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  rapidxml_ns::xml_document<char> document;
+  try {
+    document.parse<rapidxml_ns::parse_validate_closing_tags>(buffer.data());
+  } catch (const rapidxml_ns::parse_error& e) {
+    const char* where = e.where<char>();
+    error = std::string(where ? TextPosition(text, std::size_t(where - buffer.data())) + ": " : "") +
+            "not well-formed XML: " + e.what();
+    return false;
+  }
+  rapidxml_ns::xml_node<char>* root = document.first_node();
+  while (root && root->type() != rapidxml_ns::node_element) root = root->next_sibling();
+  if (!root || std::string(root->local_name(), root->local_name_size()) != "svg") {
+    error = "no SVG document: its outermost element is not <svg>";
+    return false;
+  }
+
+  std::map<std::string, XmlNode> ids;
+  std::set<std::string> seen;
+  std::vector<CStyleRule> rules;
+  CollectStyleSheets(root, rules, [&](const std::string& warning) {
+    if (seen.insert(warning).second) artwork.warnings.push_back(warning);
+  });
+  if (!rules.empty()) ApplyStyleSheets(document, root, rules);
+  AsciiValues(root);
+  Survey(root, ids, artwork, seen, false);
+  CContext context(ids, artwork);
+  try {
+    Traversal::load_document(root, context);
+  } catch (const CStop& stop) {
+    error = stop.what();
+    return false;
+  } catch (const std::exception& e) {
+    // What the library still throws is a value it could not take.
+    error = std::string("the reader stopped: ") + e.what();
+    return false;
+  }
+  const std::vector<std::string>& skipped = context.SkippedOrder();
+  if (!skipped.empty()) {
+    std::string list;
+    const std::size_t shown = std::min<std::size_t>(skipped.size(), 8);
+    for (std::size_t i = 0; i < shown; ++i) list += (i ? ", " : "") + skipped[i];
+    if (skipped.size() > shown) list += " and " + std::to_string(skipped.size() - shown) + " more";
+    artwork.warnings.push_back("skipped what the reader does not know: " + list);
+  }
+  return true;
+}

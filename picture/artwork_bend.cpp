@@ -1,0 +1,167 @@
+#include "picture/artwork_bend.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "hosts/cairo_host.h"
+#include "hosts/subdivide.h"
+#include "artwork/paint.h"
+#include "explain/diagnosis.h"
+#include "picture/page_limits.h"
+#include "picture/run.h"
+
+namespace {
+
+CArtworkPicture& Refused(CArtworkPicture& picture, ERefusal why, const std::string& reason) {
+  picture.refusal = why;
+  picture.sReason = reason;
+  return picture;
+}
+
+std::string Number(double value) {
+  char text[32];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, end.ptr);
+}
+
+}  // namespace
+
+CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& settings, PLUGINENTRY entry) {
+  CArtworkPicture picture;
+  if (settings.bInPlace && settings.format != EFormat::svg)
+    return Refused(picture, ERefusal::request, "bending in place writes SVG only");
+  const CArtworkPath whole = ArtworkPath(artwork);
+  if (settings.subdivide > 0) {
+    if (SubdividedPiecesAtMost(whole.path, settings.subdivide) > double(nMaxArtworkPathElements))
+      return Refused(picture, ERefusal::request, "subdividing the artwork into pieces " + Number(settings.subdivide) +
+                                              " long makes more than " + std::to_string(nMaxArtworkPathElements) +
+                                              " pieces, the most the reader takes; choose a longer length");
+    const double longest = LongestSubdividedPiece(whole.path, settings.subdivide);
+    if (longest > settings.subdivide)
+      picture.warnings.push_back("subdividing: a segment needed more than " + std::to_string(nMaxPiecesPerSegment) +
+                                 " pieces, the most one is split into, so some pieces are up to " + Number(longest) +
+                                 " long");
+  }
+
+  // The string as given, with the height the artwork's proportions ask, or
+  // in place with the artwork's own bounds.
+  std::string parameters = settings.parameters;
+  std::optional<CParameterSummary> summary = SummarizeParameters(parameters);
+  const CRealRect bounds = PathBounds(whole.path);
+  const bool bBounded = bounds.right > bounds.left && bounds.top > bounds.bottom;
+  if (settings.bInPlace) {
+    if (summary && summary->nColors > 0)
+      return Refused(picture, ERefusal::request, "bending in place keeps each shape's own paint: give the string no fill colours");
+    if (!bBounded) return Refused(picture, ERefusal::input, "the artwork has no width or height to bend in place");
+    if (summary) {
+      parameters = WithSize(parameters, summary->nSizeAt, bounds.Width(), bounds.Height());
+      summary = SummarizeParameters(parameters);
+    }
+  } else if (settings.bKeepAspect && summary) {
+    if (bBounded) {
+      parameters = WithSize(parameters, summary->nSizeAt, summary->dWidth,
+                            summary->dWidth * bounds.Height() / bounds.Width());
+      summary = SummarizeParameters(parameters);
+    } else {
+      picture.warnings.push_back("the artwork has no width or height to keep the proportions of, so the box is kept as given");
+    }
+  }
+  if (const std::optional<std::string> warning = EffectNameWarning(parameters)) picture.warnings.push_back(*warning);
+
+  const double scale = settings.format == EFormat::png ? settings.scale : 1;
+  // The page: as given, or the box with the margin around it; in place the
+  // artwork's own user space, where y is the host's turned over.
+  double width = settings.pageWidth, height = settings.pageHeight;
+  if (settings.bPage && !PageWithinLimits(width * scale, height * scale))
+    return Refused(picture, ERefusal::request, "the page " + Number(width) + " by " + Number(height) + " at a scale of " +
+                                            Number(scale) + " is past the page limit (" + PageLimitText() + ")");
+  if (settings.bInPlace) {
+    width = height = 1;
+  } else if (!settings.bPage && summary && summary->dWidth > 0 && summary->dHeight > 0) {
+    width = std::ceil(summary->dWidth + 2 * dPageMargin);
+    height = std::ceil(summary->dHeight + 2 * dPageMargin);
+    if (!PageWithinLimits(width * scale, height * scale))
+      return Refused(picture, ERefusal::request, "the box with its margin makes a page of " + Number(width) + "x" +
+                                              Number(height) + ", past the page limit (" + PageLimitText() +
+                                              "); give the page's size, or a smaller box");
+  }
+  const double x = settings.bInPlace ? bounds.left : settings.bAt ? settings.atX : dPageMargin;
+  const double y = settings.bInPlace ? bounds.top : settings.bAt ? settings.atY : height - dPageMargin;
+
+  // With fill colours the command paints the artwork as it paints text;
+  // without, each shape keeps its own paint and the command's outline, if
+  // any, goes over them.
+  const bool bOwnPaint = summary && summary->nColors == 0;
+  CPage page(settings.format, width, height, settings.background, scale);
+  picture.sParameters = parameters;
+  std::vector<HOSTPATH> bent;
+  bool bNonFinite = false;
+  cairo_pattern_t* commandPaint = nullptr;
+  {
+    if (bOwnPaint) cairo_push_group(page.Context());
+    CCairoHost host(page.Context(), height);
+    host.SetTracing(settings.bTrace);
+    if (settings.bDeadline) host.SetDeadline(settings.deadline, settings.pCancel);
+    picture.nResult = RunOnOutlines(host, entry, whole.path, settings.subdivide, x, y, parameters);
+    bent = host.PathAtLastRestore();
+    picture.problems = host.Problems();
+    bNonFinite = host.SawNonFinite();
+    picture.trace = host.Trace();
+    picture.bAbandoned = host.Abandoned();
+  }
+  if (bOwnPaint) commandPaint = cairo_pop_group(page.Context());
+  if (picture.nResult != 0 || picture.bAbandoned) {
+    if (commandPaint) cairo_pattern_destroy(commandPaint);
+    return picture;
+  }
+  if (bNonFinite) picture.warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
+
+  if (bOwnPaint) {
+    const std::vector<std::vector<HOSTPATH>> pieces = SplitBySubpaths(bent, whole.subpaths);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) kept += !pieces[i].empty();
+    if (kept < pieces.size())
+      picture.warnings.push_back("the bent path came back with " + std::to_string(pieces.size() - kept) + " of " +
+                  std::to_string(pieces.size()) + " shapes missing (a bent point overflowed)");
+    if (settings.format == EFormat::svg) {
+      cairo_pattern_destroy(commandPaint);
+      COutline outline;
+      outline.bStroke = summary->bOutline;
+      outline.red = summary->adOutline[0];
+      outline.green = summary->adOutline[1];
+      outline.blue = summary->adOutline[2];
+      outline.width = summary->dLineWidth;
+      // The outline strokes the bent path as the command left it, the move
+      // to the current point at its end taking no part.
+      outline.path = bent;
+      CSvgFrame frame{width, height, 0, 0, height};
+      if (settings.bInPlace) {
+        // The document spans what was bent, in the artwork's user space.
+        std::vector<HOSTPATH> all;
+        for (const std::vector<HOSTPATH>& piece : pieces) all.insert(all.end(), piece.begin(), piece.end());
+        const CRealRect span = PathBounds(all);
+        if (span.right >= span.left) frame = {span.Width(), span.Height(), span.left, -span.top, 0};
+      }
+      picture.sBytes = ShapesSvg(frame, settings.background, artwork.shapes, pieces, outline);
+      return picture;
+    }
+    // Past the deadline the painting stops between shapes, as the host's does between calls.
+    const bool bWhole = PaintShapes(page.Context(), height, artwork.shapes, pieces, [&] {
+      return settings.bDeadline && (std::chrono::steady_clock::now() > settings.deadline ||
+                                    (settings.pCancel && settings.pCancel->load()));
+    });
+    if (!bWhole) {
+      cairo_pattern_destroy(commandPaint);
+      picture.bAbandoned = true;
+      return picture;
+    }
+    cairo_set_source(page.Context(), commandPaint);
+    cairo_paint(page.Context());
+    cairo_pattern_destroy(commandPaint);
+  }
+  std::string error;
+  if (!page.Finish(error)) return Refused(picture, ERefusal::output, error);
+  picture.sBytes = page.Bytes();
+  return picture;
+}

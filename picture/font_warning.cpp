@@ -1,0 +1,109 @@
+#include "picture/font_warning.h"
+
+#include <pango/pangocairo.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "hosts/text_path.h"
+
+namespace {
+
+// Names that fontconfig maps to whatever the system prefers: asking for one
+// is not asking for a particular family.
+const char* const aGenericFamilies[] = {"sans", "sans-serif", "serif", "monospace", "mono",
+                                        "system-ui", "cursive", "fantasy", "emoji", "math"};
+
+bool IsInstalled(PangoFontMap* map, const std::string& family) {
+  for (const char* generic : aGenericFamilies)
+    if (strcasecmp(family.c_str(), generic) == 0) return true;
+  PangoFontFamily** families = nullptr;
+  int n = 0;
+  pango_font_map_list_families(map, &families, &n);
+  bool bFound = false;
+  for (int i = 0; i < n && !bFound; ++i)
+    bFound = strcasecmp(pango_font_family_get_name(families[i]), family.c_str()) == 0;
+  g_free(families);
+  return bFound;
+}
+
+// The family the font map draws the description with.
+std::string DrawnFamily(PangoFontMap* map, const PangoFontDescription* description) {
+  PangoContext* context = pango_font_map_create_context(map);
+  PangoFont* font = pango_font_map_load_font(map, context, description);
+  std::string family;
+  if (font) {
+    PangoFontDescription* drawn = pango_font_describe(font);
+    if (const char* name = pango_font_description_get_family(drawn)) family = name;
+    pango_font_description_free(drawn);
+    g_object_unref(font);
+  }
+  g_object_unref(context);
+  return family;
+}
+
+}  // namespace
+
+std::optional<std::string> FontWarning(const std::string& description) {
+  const CTextLayoutLock lock;
+  PangoFontDescription* font = pango_font_description_from_string(description.c_str());
+  const char* families = pango_font_description_get_family(font);
+  std::optional<std::string> warning;
+  if (families) {
+    // Of a list of families the first is the one asked for.
+    std::string asked = families;
+    asked = asked.substr(0, asked.find(','));
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    if (!asked.empty() && !IsInstalled(map, asked)) {
+      const std::string drawn = DrawnFamily(map, font);
+      warning = "the font family '" + asked + "' is not installed; the text is drawn in '" +
+                (drawn.empty() ? "an unknown family" : drawn) + "' instead";
+    }
+  }
+  pango_font_description_free(font);
+  return warning;
+}
+
+std::optional<std::string> MissingGlyphWarning(int n) {
+  if (n == 0) return std::nullopt;
+  return std::to_string(n) + (n == 1 ? " character of the text has" : " characters of the text have") +
+         " no glyph in the installed fonts and " + (n == 1 ? "is drawn as a box" : "are drawn as boxes");
+}
+
+std::optional<std::string> NoSizeWarning(const std::vector<HOSTPATH>& outlines, const std::string& description) {
+  double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+  for (const HOSTPATH& e : outlines) {
+    left = std::min(left, e.x), right = std::max(right, e.x);
+    bottom = std::min(bottom, e.y), top = std::max(top, e.y);
+  }
+  if (outlines.empty() || (right > left && top > bottom)) return std::nullopt;
+  PangoFontDescription* font = pango_font_description_from_string(description.c_str());
+  std::ostringstream size;
+  size << double(pango_font_description_get_size(font)) / PANGO_SCALE;
+  const bool bAbsolute = pango_font_description_get_size_is_absolute(font);
+  pango_font_description_free(font);
+  return "the text is empty at the font's size, " + size.str() + (bAbsolute ? " pixels" : "") +
+         ": its outlines cover no area, so the command had nothing to bend or fill; give the font a size above 0";
+}
+
+std::vector<std::string> FontFamilies() {
+  const CTextLayoutLock lock;
+  PangoFontFamily** families = nullptr;
+  int n = 0;
+  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &n);
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) names.push_back(pango_font_family_get_name(families[i]));
+  g_free(families);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  });
+  return names;
+}
+
+std::string FontListText() {
+  std::string text;
+  for (const std::string& name : FontFamilies()) text += name + "\n";
+  return text;
+}

@@ -1,0 +1,97 @@
+#include "preview/gallery.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "hosts/text_path.h"
+#include "explain/effect_table.h"
+#include "picture/page_fit.h"
+#include "picture/run.h"
+
+namespace {
+
+constexpr int nColumns = 2;
+// The smallest cell, and where the drawing stands in it: the label goes
+// below the drawing, the room for it and around it is kept on larger cells.
+constexpr double dCellWidth = 350, dCellHeight = 140;
+constexpr double dBoxLeft = 25, dBoxTop = 14, dBoxHeight = 90;
+constexpr double dLabelGap = 8;
+
+// Cells are counted along the rows, from the top-left one.
+int Rows() { return (int(GalleryParameters().size()) + nColumns - 1) / nColumns; }
+
+// Dark labels on light backgrounds and on none (viewers mostly show a
+// transparent page on white), light ones on dark backgrounds.
+double LabelGrey(const CBackground& background) {
+  const double luminance = 0.2126 * background.red + 0.7152 * background.green + 0.0722 * background.blue;
+  return background.bPaint && luminance < 0.5 ? 0.85 : 0.2;
+}
+
+// The label in device space, where y grows downward: the host's flip is set
+// aside for it.
+void DrawLabel(cairo_t* cr, double scale, const std::string& text, double x, double y, double grey) {
+  const CTextLayoutLock lock;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_scale(cr, scale, scale);
+  // Laid out for the scale it is drawn at, with metrics that do not snap
+  // to its pixels, so that a label takes the same room at every scale.
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+  cairo_font_options_destroy(options);
+  pango_layout_context_changed(layout);
+  PangoFontDescription* font = pango_font_description_from_string("Monospace 8");
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  pango_layout_set_text(layout, text.c_str(), int(text.size()));
+  cairo_new_path(cr);
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+const std::vector<std::string>& GalleryParameters() {
+  // One cell for every effect of the table, at its defaults.
+  static const std::vector<std::string> aParameters = [] {
+    std::vector<std::string> cells;
+    for (const CEffectInfo& effect : EffectTable())
+      cells.push_back("280 90;0 0 0;1;" + effect.sGalleryFill + ";" + effect.sName + ";" + DefaultNumbers(effect));
+    return cells;
+  }();
+  return aParameters;
+}
+
+double CGalleryLayout::Width() const { return nColumns * cellWidth; }
+double CGalleryLayout::Height() const { return Rows() * cellHeight; }
+
+CGalleryLayout LayOutGallery(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide) {
+  CGalleryLayout layout;
+  for (const std::string& cell : GalleryParameters())
+    layout.extent |= DrawingExtent(entry, outlines, subdivide, cell).painted;
+  layout.cellWidth = std::ceil(std::max(dCellWidth, layout.extent.Width() + 2 * dBoxLeft));
+  layout.cellHeight = std::ceil(std::max(dCellHeight, layout.extent.Height() + dCellHeight - dBoxHeight));
+  return layout;
+}
+
+std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry, const CGalleryLayout& layout,
+                             const std::vector<HOSTPATH>& outlines, double subdivide, const CBackground& background) {
+  std::vector<int> results;
+  const std::vector<std::string>& cells = GalleryParameters();
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const double left = double(i % nColumns) * layout.cellWidth;
+    const double top = double(i / nColumns) * layout.cellHeight;  // down from the page's top
+    results.push_back(RunOnOutlines(host, entry, outlines, subdivide, left + dBoxLeft - layout.extent.left,
+                                    page.Height() - top - dBoxTop - layout.extent.top, cells[i]));
+    DrawLabel(page.Context(), page.Scale(), cells[i], left + dBoxLeft,
+              top + dBoxTop + layout.extent.Height() + dLabelGap, LabelGrey(background));
+  }
+  return results;
+}

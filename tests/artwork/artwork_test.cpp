@@ -1,0 +1,401 @@
+// The SVG reader: each kind of shape, transforms and the viewBox, <use>, and
+// paint with its inheritance, against the element lists expected; what it
+// refuses and why; and how the preview cuts a bent path back into shapes.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts/host_record.h"
+#include "artwork/artwork.h"
+#include "artwork/paint.h"
+
+namespace {
+
+std::string Svg(const std::string& body, const std::string& attributes = "") {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"" + attributes +
+         ">" + body + "</svg>";
+}
+
+// Elements as "m0,0 l10,0 c…": a curve as its two control points and its
+// end ("c1,1 2,2 3,3"), numbers rounded to 1e-6.
+std::string Elements(const std::vector<HOSTPATH>& path) {
+  auto number = [](double v) {
+    char text[32];
+    v = std::round(v * 1e6) / 1e6;
+    std::snprintf(text, sizeof text, "%g", v == 0 ? 0.0 : v);
+    return std::string(text);
+  };
+  std::string out;
+  for (const HOSTPATH& e : path) {
+    if (e.cmd == '2' || e.cmd == 'c') out += ' ';
+    else if (!out.empty()) out += ' ';
+    if (e.cmd == '1') out += 'c';
+    else if (e.cmd != '2' && e.cmd != 'c') out += e.cmd;
+    out += number(e.x) + "," + number(e.y);
+  }
+  return out;
+}
+
+CArtwork Read(const std::string& text) {
+  CArtwork artwork;
+  std::string error;
+  EXPECT_TRUE(ReadArtwork(text, artwork, error)) << error;
+  return artwork;
+}
+
+std::string Hex(std::uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06x", rgb);
+  return text;
+}
+
+// A shape's paint in one line: "fill ff0000 .5 evenodd; stroke 0000ff 2 1; opacity .25".
+std::string Paint(const CArtworkStyle& s) {
+  std::ostringstream out;
+  out << "fill " << (s.fill.bPaint ? Hex(s.fill.rgb) : "none");
+  if (s.fill.bPaint && s.fill.opacity != 1) out << " " << s.fill.opacity;
+  if (s.bEvenOdd) out << " evenodd";
+  out << "; stroke " << (s.stroke.bPaint ? Hex(s.stroke.rgb) : "none");
+  if (s.stroke.bPaint) out << " " << s.strokeWidth << " " << s.stroke.opacity;
+  if (s.opacity != 1) out << "; opacity " << s.opacity;
+  return out.str();
+}
+
+std::string Repeated(const std::string& text, size_t n) {
+  std::string out;
+  out.reserve(text.size() * n);
+  for (size_t i = 0; i < n; ++i) out += text;
+  return out;
+}
+
+// Each shape kind and each way to place it, as the element list of the one
+// shape it gives (the last shape, where there are several).
+TEST(ArtworkReaderTest, EveryShapeKindBecomesAbsoluteElementsInTheRootsUserSpace) {
+  const struct {
+    const char* what;
+    std::string svg;
+    const char* elements;
+  } cases[] = {
+      {"path, relative and absolute, with shorthands",
+       Svg("<path d='m10 20 h5 v5 H0 l-2 -2 z m1 1 L3 3'/>"),
+       "m10,20 l15,20 l15,25 l0,25 l-2,23 h10,20 m11,21 l3,3"},
+      {"drawing on after a close starts at the closed subpath's start", Svg("<path d='M1 1 L5 1 Z l 2 2'/>"),
+       "m1,1 l5,1 h1,1 m1,1 l3,3"},
+      {"cubic and its shorthand", Svg("<path d='M0 0 C1 2 3 4 5 6 S9 10 11 12'/>"),
+       "m0,0 c1,2 3,4 5,6 c7,8 9,10 11,12"},
+      {"quadratic as the cubic it is", Svg("<path d='M0 0 Q3 6 6 0'/>"), "m0,0 c2,4 4,4 6,0"},
+      {"an arc of radius 0 is a line", Svg("<path d='M0 0 A0 5 0 0 1 10 0'/>"), "m0,0 l10,0"},
+      {"an arc whose centre overflows is a line", Svg("<path d='M0 0 A1e300 1e-300 0 1 0 1e300 -1e300'/>"),
+       "m0,0 l1e+300,-1e+300"},
+      {"rect", Svg("<rect x='1' y='2' width='3' height='4'/>"), "m1,2 l4,2 l4,6 l1,6 h1,2"},
+      {"polygon closes", Svg("<polygon points='0,0 4,0 2,3'/>"), "m0,0 l4,0 l2,3 h0,0"},
+      {"polyline stays open", Svg("<polyline points='0 0 4 0 2 3' fill='none' stroke='red'/>"), "m0,0 l4,0 l2,3"},
+      {"line", Svg("<line x1='1' y1='2' x2='3' y2='4' stroke='red'/>"), "m1,2 l3,4"},
+      {"nested transforms apply innermost first",
+       Svg("<g transform='translate(10 20)'><g transform='scale(2)'><rect width='1' height='1' "
+           "transform='rotate(90)'/></g></g>"),
+       "m10,20 l10,22 l8,22 l8,20 h10,20"},
+      {"matrix and skew", Svg("<rect width='1' height='1' transform='matrix(1 0 0 1 5 5) skewX(45)'/>"),
+       "m5,5 l6,5 l7,6 l6,6 h5,5"},
+      {"the root's viewBox scales to its width and height",
+       Svg("<rect x='10' y='10' width='10' height='10'/>", " width='40' height='40' viewBox='10 10 20 20'"),
+       "m0,0 l20,0 l20,20 l0,20 h0,0"},
+      {"a nested svg is a viewport of its own",
+       Svg("<svg x='5' y='5' width='10' height='10' viewBox='0 0 1 1'><rect width='1' height='1'/></svg>"),
+       "m5,5 l15,5 l15,15 l5,15 h5,5"},
+      {"use of a shape, moved by its x and y after its transform",
+       Svg("<defs><rect id='r' width='1' height='1'/></defs><use xlink:href='#r' x='2' y='3' "
+           "transform='scale(10)'/>"),
+       "m20,30 l30,30 l30,40 l20,40 h20,30"},
+      {"use of a group, and use through use",
+       Svg("<defs><g id='g' transform='translate(1 0)'><polygon points='0,0 1,0 0,1'/></g>"
+           "<use id='u' xlink:href='#g' x='10'/></defs><use xlink:href='#u' y='100'/>"),
+       "m11,100 l12,100 l11,101 h11,100"},
+      {"bytes past ASCII in values are no colour, and ids keep theirs",
+       Svg("<rect id='caf\xc3\xa9' width='1' height='1' style='stroke:\x92\x90ne' fill='r\xc3\xa9" "d'/>"
+           "<use href='#caf\xc3\xa9' x='1'/>"),
+       "m1,0 l2,0 l2,1 l1,1 h1,0"},
+      {"href without xlink", Svg("<defs><rect id='r' width='1' height='1'/></defs><use href='#r' x='7'/>"),
+       "m7,0 l8,0 l8,1 l7,1 h7,0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CArtwork artwork = Read(c.svg);
+    ASSERT_FALSE(artwork.shapes.empty());
+    EXPECT_EQ(Elements(artwork.shapes.back().path), c.elements);
+  }
+}
+
+// Arcs, circles, ellipses and rounded corners come as cubics: every point a
+// curve passes through lies on the ellipse (within the error of four cubics
+// a turn), the path starts and ends where the shape does, and it is closed.
+TEST(ArtworkReaderTest, ArcsCirclesEllipsesAndRoundedCornersAreCubicsOnTheirCurve) {
+  const struct {
+    const char* what;
+    std::string svg;
+    double cx, cy, rx, ry;  // the ellipse that curve ends lie on
+    const char* start;      // the first element
+  } cases[] = {
+      {"circle", Svg("<circle cx='10' cy='20' r='5'/>"), 10, 20, 5, 5, "m15,20"},
+      {"ellipse", Svg("<ellipse cx='0' cy='0' rx='8' ry='2'/>"), 0, 0, 8, 2, "m8,0"},
+      {"arc, half a turn", Svg("<path d='M0 0 A5 5 0 0 1 10 0 Z'/>"), 5, 0, 5, 5, "m0,0"},
+      {"arc, relative and scaled", Svg("<path d='M2 0 a2 1 0 1 0 4 0'/>", " viewBox='0 0 1 1' width='2' height='2'"),
+       8, 0, 4, 2, "m4,0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CArtwork artwork = Read(c.svg);
+    ASSERT_EQ(artwork.shapes.size(), 1u);
+    const std::vector<HOSTPATH>& path = artwork.shapes[0].path;
+    EXPECT_EQ(Elements({path[0]}), c.start);
+    int curves = 0;
+    for (const HOSTPATH& e : path) {
+      if (e.cmd != 'c') continue;
+      ++curves;
+      const double dx = (e.x - c.cx) / c.rx, dy = (e.y - c.cy) / c.ry;
+      EXPECT_NEAR(dx * dx + dy * dy, 1, 1e-9) << "curve end " << e.x << "," << e.y;
+    }
+    EXPECT_GE(curves, 2);
+  }
+  // A rounded rectangle: four corners, four straight sides.
+  const CArtwork rounded = Read(Svg("<rect width='10' height='6' rx='2'/>"));
+  ASSERT_EQ(rounded.shapes.size(), 1u);
+  const std::vector<HOSTPATH>& path = rounded.shapes[0].path;
+  EXPECT_EQ(std::count_if(path.begin(), path.end(), [](const HOSTPATH& e) { return e.cmd == 'c'; }) % 4, 0);
+  EXPECT_EQ(path.back().cmd, 'h');
+  for (const HOSTPATH& e : path) {
+    EXPECT_GE(e.x, -1e-9);
+    EXPECT_LE(e.x, 10 + 1e-9);
+    EXPECT_GE(e.y, -1e-9);
+    EXPECT_LE(e.y, 6 + 1e-9);
+  }
+}
+
+// Paint from attributes, from style= (which wins over them), from the
+// groups around a shape, and through <use>; ids kept.
+TEST(ArtworkReaderTest, EachShapeKeepsItsIdAndPaintFromAttributesStylesAndGroups) {
+  const CArtwork artwork = Read(Svg(
+      "<defs><circle id='dot' r='1' fill='#00ff00'/><g id='pair'><rect id='in' width='1' height='1'/></g></defs>"
+      "<g fill='#ff0000' stroke='blue' stroke-width='3' opacity='.5' style='fill-rule:evenodd'>"
+      "  <rect id='a' width='1' height='1'/>"
+      "  <rect id='b' width='1' height='1' fill='#123456' style='fill:#abcdef;stroke:none'/>"
+      "  <g transform='scale(2)' opacity='.5'><rect id='c' width='1' height='1' fill-opacity='.25'/></g>"
+      "</g>"
+      "<rect id='d' width='1' height='1' style='fill:none;stroke:#00f;stroke-opacity:.5'/>"
+      "<g fill='yellow' color='#808080'><rect id='e' width='1' height='1' stroke='currentColor'/></g>"
+      "<use id='u' xlink:href='#dot' fill='red'/><use id='v' xlink:href='#pair' fill='#0000ff'/>"
+      "<rect id='hidden' width='1' height='1' display='none'/><g visibility='hidden'><rect width='1' height='1'/></g>"
+      "<rect id='nopaint' width='1' height='1' fill='none'/>"
+      "<path d='M0 0 L1 0 L1 1 Z' id='p' fill='#123456' stroke-width='4' stroke='#000'/>"));
+  std::vector<std::string> got;
+  for (const CArtworkShape& s : artwork.shapes) got.push_back(s.id + " " + s.element + ": " + Paint(s.style));
+  const std::vector<std::string> expected = {
+      "a rect: fill ff0000 evenodd; stroke 0000ff 3 1; opacity 0.5",
+      "b rect: fill abcdef evenodd; stroke none; opacity 0.5",
+      // The stroke width grows with the scale; opacities multiply down the groups.
+      "c rect: fill ff0000 0.25 evenodd; stroke 0000ff 6 1; opacity 0.25",
+      "d rect: fill none; stroke 0000ff 1 0.5",
+      "e rect: fill ffff00; stroke 808080 1 1",
+      // A referenced element's own paint wins over the use's, which it inherits otherwise.
+      "u circle: fill 00ff00; stroke none",
+      "v-in rect: fill 0000ff; stroke none",
+      // A path's data may be read before its other attributes.
+      "p path: fill 123456; stroke 000000 4 1",
+  };
+  EXPECT_EQ(got, expected);
+}
+
+// Style sheets as editors write them: element, .class and #id selectors in
+// the cascade's order (a rule over a presentation attribute, the element's
+// own style over any rule); what the reader does not apply it names.
+TEST(ArtworkReaderTest, StyleSheetRulesOfSimpleSelectorsApplyInCascadeOrder) {
+  const CArtwork artwork = Read(Svg(
+      // The more specific rules come first: the cascade, not the order, puts them last.
+      "<style type='text/css'><![CDATA[ /* exported */ #special { fill: #123456 } rect.st1{fill:#00ff00} "
+      ".st0{fill:#E30613;} .st1{fill:#1D71B8;stroke:#000;stroke-width:2} "
+      "@media print { .st0 { fill: black } } g > rect { fill: pink } ]]></style>"
+      "<rect class='st0' width='1' height='1'/>"
+      "<rect class='other st1' width='1' height='1' fill='#999999'/>"
+      "<circle class='st1' r='1'/>"
+      "<rect id='special' class='st0' width='1' height='1' style='stroke:#ff0000'/>"
+      "<g><rect class='st0' width='1' height='1' style='fill:#abcdef'/></g>"));
+  std::vector<std::string> got;
+  for (const CArtworkShape& s : artwork.shapes) got.push_back(Paint(s.style));
+  const std::vector<std::string> expected = {
+      "fill e30613; stroke none",
+      "fill 00ff00; stroke 000000 2 1",
+      "fill 1d71b8; stroke 000000 2 1",
+      "fill 123456; stroke ff0000 1 1",
+      "fill abcdef; stroke none",
+  };
+  EXPECT_EQ(got, expected);
+  const std::vector<std::string> warnings = {
+      "style sheet at-rules (@media) are not applied",
+      "style sheet selectors other than element names, #ids and .classes are not applied",
+  };
+  EXPECT_EQ(artwork.warnings, warnings);
+  // Each rule is matched against every element: their number is bounded.
+  const CArtwork many = Read(Svg("<style>" + Repeated(".a{fill:red}", 1000) + "#b{fill:blue}</style>"
+                                 "<rect id='b' class='a' width='1' height='1'/>"));
+  EXPECT_EQ(many.warnings, std::vector<std::string>{"a style sheet past 1000 rules: the rest are not applied"});
+  EXPECT_EQ(Paint(many.shapes.at(0).style), "fill ff0000; stroke none");
+}
+
+// What the reader skips it names, once each; text and images are named so
+// that nothing is dropped unsaid.
+TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
+  const CArtwork artwork = Read(Svg(
+      "<text>Logo</text><text>again</text><image xlink:href='x.png' width='1' height='1'/>"
+      "<rect width='1' height='1' style='paint-order:stroke;fill:red' aria-label='x'/>"
+      "<rect width='1' height='1' style='paint-order:stroke' fill='url(#g)'/>"
+      "<linearGradient id='g'><stop offset='0' stop-color='#336699'/></linearGradient>"
+      "<rect width='1' height='1' fill='url(#nothing) #00ff00'/>"
+      "<use xlink:href='other.svg#x'/>"));
+  const std::vector<std::string> expected = {
+      "<text> is not drawn: convert text to paths first",
+      "<image> is not drawn: images are never read",
+      "gradients and patterns are painted in the colour of their first stop",
+      "references outside the document (files and URLs, the first 'other.svg#x') are never read; what uses them "
+      "was skipped",
+      "skipped what the reader does not know: property 'paint-order', attribute 'aria-label'",
+  };
+  EXPECT_EQ(artwork.warnings, expected);
+  ASSERT_EQ(artwork.shapes.size(), 3u);
+  EXPECT_EQ(artwork.shapes[0].style.fill.rgb, 0xff0000u);
+  EXPECT_EQ(artwork.shapes[1].style.fill.rgb, 0x336699u);
+  EXPECT_EQ(artwork.shapes[2].style.fill.rgb, 0x00ff00u) << "the fallback of a paint server";
+}
+
+// Hostile and broken documents are refused with the reason and, where it
+// has one, the place; nothing is expanded, fetched or followed in a loop.
+TEST(ArtworkReaderTest, BrokenAndHostileDocumentsAreRefusedWithTheReason) {
+  std::string laughs = "<?xml version='1.0'?>\n<!DOCTYPE svg [\n<!ENTITY a \"lol\">\n";
+  for (int i = 1; i < 10; ++i)
+    laughs += "<!ENTITY " + std::string(1, char('a' + i)) + " \"" + Repeated("&" + std::string(1, char('a' + i - 1)) + ";", 10) + "\">\n";
+  laughs += "]>\n<svg xmlns='http://www.w3.org/2000/svg'><text>&j;</text></svg>";
+  std::string uses = "<defs><rect id='l0' width='1' height='1'/>";
+  for (int i = 1; i < 7; ++i)
+    uses += "<g id='l" + std::to_string(i) + "'>" + Repeated("<use href='#l" + std::to_string(i - 1) + "'/>", 10) +
+            "</g>";
+  uses += "</defs><use href='#l6'/>";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* error;  // what the reason starts with
+  } cases[] = {
+      {"an element not closed", "<svg xmlns='http://www.w3.org/2000/svg'>\n  <rect>\n</svg>",
+       "line 3, column 6: not well-formed XML: invalid closing tag name"},
+      {"text ending inside a tag", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='1", "line 1, column "},
+      {"a DTD of its own, the billion laughs", laughs, "line 2, column 15: the document type declares a DTD"},
+      {"an entity no DTD declares", Svg("<text>&ent;</text>"), "line 1, column 90: the entity '&ent;' is not expanded"},
+      {"a NUL byte", std::string("<svg>\0</svg>", 12), "line 1, column 6: a NUL byte"},
+      {"no SVG at all", "<html/>", "no SVG document"},
+      {"elements nested too deep", Svg(Repeated("<g>", 300) + Repeated("</g>", 300)),
+       "line 1, column 681: elements nest more than 200 deep"},
+      {"too many elements", Svg(Repeated("<g/>", nMaxArtworkElements + 1)), "line 1, column "},
+      {"uses that multiply past the element limit", Svg(uses), "more than 100000 elements, counting those <use>"},
+      {"a use inside what it uses", Svg("<g id='a'><use href='#a'/></g>"),
+       "a <use> of '#a' refers to itself through its own content"},
+      {"a path too long", Svg("<path d='M0 0" + Repeated(" L1 1", nMaxArtworkPathElements) + "'/>"),
+       "the shapes have more than 1000000 path elements"},
+      {"a document past the size limit", Svg(std::string(nMaxArtworkBytes, ' ')), "the document is larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CArtwork artwork;
+    std::string error;
+    EXPECT_FALSE(ReadArtwork(c.text, artwork, error));
+    EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << error;
+  }
+}
+
+// The preview cuts the bent path back by subpath counts: each shape gets its
+// own subpaths in order, the move to the current point that ends a run goes,
+// and a path cut short leaves the shapes after the cut without elements.
+TEST(ArtworkPaintTest, TheBentPathIsSplitBackBySubpathCount) {
+  const std::vector<HOSTPATH> bent = {MakeElement('m', 0, 0), MakeElement('l', 1, 0), MakeElement('h', 0, 0),
+                                      MakeElement('m', 5, 5), MakeElement('l', 6, 6), MakeElement('m', 7, 7),
+                                      MakeElement('l', 8, 8), MakeElement('m', 9, 9), MakeElement('l', 9, 10),
+                                      MakeElement('m', 20, 20)};
+  const auto pieces = SplitBySubpaths(bent, {1, 2, 1});
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(Elements(pieces[0]), "m0,0 l1,0 h0,0");
+  EXPECT_EQ(Elements(pieces[1]), "m5,5 l6,6 m7,7 l8,8");
+  EXPECT_EQ(Elements(pieces[2]), "m9,9 l9,10");
+  const auto cut = SplitBySubpaths({bent.begin(), bent.begin() + 5}, {1, 2, 1});
+  EXPECT_EQ(Elements(cut[1]), "m5,5 l6,6");
+  EXPECT_TRUE(cut[2].empty());
+  // A shape of no subpaths takes none.
+  EXPECT_EQ(Elements(SplitBySubpaths(bent, {1, 0, 2})[2]), "m5,5 l6,6 m7,7 l8,8");
+}
+
+TEST(ArtworkPaintTest, TheBoxIsRewrittenInTheStringAndMeasuredAsTheCommandMeasures) {
+  EXPECT_EQ(WithSize("200 100;;();SlantUp;.5", 0, 200, 50), "200 50;;();SlantUp;.5");
+  EXPECT_EQ(WithSize("  1e2 7", 2, 100, 200.5), "  100 200.5");
+  // Moves, line ends and control points count; curve ends and closes do not.
+  const CRealRect bounds = PathBounds({MakeElement('m', 1, 0), MakeElement('l', 4, 1), MakeElement('1', 2, -3),
+                                       MakeElement('2', 3, 2), MakeElement('c', 9, 9), MakeElement('h', -5, 5)});
+  EXPECT_EQ(bounds.left, 1);
+  EXPECT_EQ(bounds.right, 4);
+  EXPECT_EQ(bounds.top, 2);
+  EXPECT_EQ(bounds.bottom, -3);
+  EXPECT_GT(PathBounds({MakeElement('c', 1, 1)}).left, PathBounds({MakeElement('c', 1, 1)}).right) << "empty";
+}
+
+// Real SVG files that Debian's packages install, icons for the most part:
+// each is read or refused with a reason, and none brings the reader down.
+// A spread of at most 1500 of them keeps it to about a second.
+TEST(ArtworkSweepTest, InstalledSvgFilesAreReadOrRefusedWithAReason) {
+  std::vector<std::string> files;
+  std::function<void(const std::string&)> walk = [&](const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* entry = readdir(d)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string path = dir + "/" + name;
+      struct stat st;
+      if (lstat(path.c_str(), &st) != 0) continue;
+      if (S_ISDIR(st.st_mode)) walk(path);
+      else if (S_ISREG(st.st_mode) && name.size() > 4 && name.compare(name.size() - 4, 4, ".svg") == 0)
+        files.push_back(path);
+    }
+    closedir(d);
+  };
+  walk("/usr/share/icons");
+  walk("/usr/share/inkscape");
+  std::sort(files.begin(), files.end());
+  if (files.empty()) GTEST_SKIP() << "no SVG files installed";
+  const size_t step = std::max<size_t>(1, files.size() / 1500);
+  size_t read = 0, refused = 0, shapes = 0;
+  for (size_t i = 0; i < files.size(); i += step) {
+    std::ifstream in(files[i], std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    CArtwork artwork;
+    std::string error;
+    if (ReadArtwork(text.str(), artwork, error)) {
+      ++read;
+      shapes += artwork.shapes.size();
+    } else {
+      ++refused;
+      EXPECT_FALSE(error.empty()) << files[i] << " was refused without a reason";
+    }
+  }
+  std::printf("%zu files read (%zu shapes), %zu refused\n", read, shapes, refused);
+  EXPECT_GT(read, 10 * refused) << "most real files are read";
+  EXPECT_GT(shapes, read) << "real files have shapes";
+}
+
+}  // namespace
