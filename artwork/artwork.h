@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_ARTWORK_H
-#define PATHTEST_TOOLS_ARTWORK_H
+#ifndef PATHTEST_ARTWORK_ARTWORK_H
+#define PATHTEST_ARTWORK_ARTWORK_H
 
 // Artwork read from an SVG document: every shape it paints, as absolute
 // moves, lines, cubic curves and closes in the document's own user space

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_ARTWORK_PAINT_H
-#define PATHTEST_TOOLS_ARTWORK_PAINT_H
+#ifndef PATHTEST_ARTWORK_PAINT_H
+#define PATHTEST_ARTWORK_PAINT_H
 
 // Artwork through the command as a host program hands it over: all of its
 // shapes as one path, bent in one run, and split back into its shapes by

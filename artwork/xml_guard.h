@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_XML_GUARD_H
-#define PATHTEST_TOOLS_XML_GUARD_H
+#ifndef PATHTEST_ARTWORK_XML_GUARD_H
+#define PATHTEST_ARTWORK_XML_GUARD_H
 
 // A look over a document's markup before any parser reads it, for what a
 // parser would follow too far: a document type that declares entities of its

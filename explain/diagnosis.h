@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_DIAGNOSIS_H
-#define PATHTEST_TOOLS_DIAGNOSIS_H
+#ifndef PATHTEST_EXPLAIN_DIAGNOSIS_H
+#define PATHTEST_EXPLAIN_DIAGNOSIS_H
 
 // Why the command rejects a parameter string, and where: the system's own
 // reader reads the string and tells the item it stopped at; this names the

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_EFFECT_TABLE_H
-#define PATHTEST_TOOLS_EFFECT_TABLE_H
+#ifndef PATHTEST_EXPLAIN_EFFECT_TABLE_H
+#define PATHTEST_EXPLAIN_EFFECT_TABLE_H
 
 // The thirteen effects and the plain one as a person sees them: what each
 // parameter means, the range a control offers and a value to start from.

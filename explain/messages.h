@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_MESSAGES_H
-#define PATHTEST_TOOLS_MESSAGES_H
+#ifndef PATHTEST_EXPLAIN_MESSAGES_H
+#define PATHTEST_EXPLAIN_MESSAGES_H
 
 // What the tool tells the user about the command's results.
 

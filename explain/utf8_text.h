@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_UTF8_TEXT_H
-#define PATHTEST_TOOLS_UTF8_TEXT_H
+#ifndef PATHTEST_EXPLAIN_UTF8_TEXT_H
+#define PATHTEST_EXPLAIN_UTF8_TEXT_H
 
 // Text from the user quoted in a message: whole UTF-8 characters, and any
 // byte that begins none shown as \xHH, so that a message is always valid

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_ARTWORK_RUN_H
-#define PATHTEST_TOOLS_ARTWORK_RUN_H
+#ifndef PATHTEST_PICTURE_ARTWORK_BEND_H
+#define PATHTEST_PICTURE_ARTWORK_BEND_H
 
 // Artwork bent in one run of the command and drawn as a picture, for the
 // preview's --svg-in and the studio alike: the shapes as one host path,

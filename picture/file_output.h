@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_FILE_OUTPUT_H
-#define PATHTEST_TOOLS_FILE_OUTPUT_H
+#ifndef PATHTEST_PICTURE_FILE_OUTPUT_H
+#define PATHTEST_PICTURE_FILE_OUTPUT_H
 
 // Writing a file whole or not at all.
 

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_FONT_WARNING_H
-#define PATHTEST_TOOLS_FONT_WARNING_H
+#ifndef PATHTEST_PICTURE_FONT_WARNING_H
+#define PATHTEST_PICTURE_FONT_WARNING_H
 
 // Whether the text is drawn in the font that was asked for.
 

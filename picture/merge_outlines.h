@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_MERGE_OUTLINES_H
-#define PATHTEST_TOOLS_MERGE_OUTLINES_H
+#ifndef PATHTEST_PICTURE_MERGE_OUTLINES_H
+#define PATHTEST_PICTURE_MERGE_OUTLINES_H
 
 // One outline for a text whose glyphs overlap, as the letters of joined
 // scripts (Arabic, Devanagari) do where they meet: each glyph's own contour

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_PAGE_H
-#define PATHTEST_TOOLS_PAGE_H
+#ifndef PATHTEST_PICTURE_PAGE_H
+#define PATHTEST_PICTURE_PAGE_H
 
 // The picture being drawn, in the format that its file name asks for. It is
 // drawn in memory and written to a file only at the end, so a failed run

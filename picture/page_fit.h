@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_PAGE_FIT_H
-#define PATHTEST_TOOLS_PAGE_FIT_H
+#ifndef PATHTEST_PICTURE_PAGE_FIT_H
+#define PATHTEST_PICTURE_PAGE_FIT_H
 
 // How large a drawing is, and the page that holds it. A drawing is measured
 // in a user space whose origin is the current point (y grows upward): the

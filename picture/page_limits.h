@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_PAGE_LIMITS_H
-#define PATHTEST_TOOLS_PAGE_LIMITS_H
+#ifndef PATHTEST_PICTURE_PAGE_LIMITS_H
+#define PATHTEST_PICTURE_PAGE_LIMITS_H
 
 // The largest page the tools draw. A PNG page is an image of one pixel per
 // unit held whole in memory, so its area bounds the memory and the time of

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_PLUGIN_LOADER_H
-#define PATHTEST_TOOLS_PLUGIN_LOADER_H
+#ifndef PATHTEST_PICTURE_PLUGIN_LOADER_H
+#define PATHTEST_PICTURE_PLUGIN_LOADER_H
 
 // Loading the plug-in the way a host program does: dlopen, then Version,
 // Count and Names to find the command by its name.

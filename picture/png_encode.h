@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_PNG_ENCODE_H
-#define PATHTEST_TOOLS_PNG_ENCODE_H
+#ifndef PATHTEST_PICTURE_PNG_ENCODE_H
+#define PATHTEST_PICTURE_PNG_ENCODE_H
 
 // A PNG file of an image surface's pixels, made for speed: the pictures the
 // tools draw are flat fills, smooth gradients and antialiased edges, where

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_RUN_H
-#define PATHTEST_TOOLS_RUN_H
+#ifndef PATHTEST_PICTURE_RUN_H
+#define PATHTEST_PICTURE_RUN_H
 
 // One run of the command as a host program makes it.
 

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_ARTWORK_PREVIEW_H
-#define PATHTEST_TOOLS_ARTWORK_PREVIEW_H
+#ifndef PATHTEST_PREVIEW_ARTWORK_PREVIEW_H
+#define PATHTEST_PREVIEW_ARTWORK_PREVIEW_H
 
 // pathtest-preview --svg-in: the artwork of an SVG file bent in one run of
 // the command and written back as a picture.

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_EXIT_CODES_H
-#define PATHTEST_TOOLS_EXIT_CODES_H
+#ifndef PATHTEST_PREVIEW_EXIT_CODES_H
+#define PATHTEST_PREVIEW_EXIT_CODES_H
 
 // The exit status of pathtest-preview.
 

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_GALLERY_H
-#define PATHTEST_TOOLS_GALLERY_H
+#ifndef PATHTEST_PREVIEW_GALLERY_H
+#define PATHTEST_PREVIEW_GALLERY_H
 
 // Every effect, and the identity effect, on the same text, each in its own
 // labelled cell of one page. The cells are alike and large enough for the

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_RUN_REPORT_H
-#define PATHTEST_TOOLS_RUN_REPORT_H
+#ifndef PATHTEST_PREVIEW_RUN_REPORT_H
+#define PATHTEST_PREVIEW_RUN_REPORT_H
 
 // What a tool tells the user when runs of the command fail.
 

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_STUDIO_ARTWORK_REPLY_H
-#define PATHTEST_TOOLS_STUDIO_ARTWORK_REPLY_H
+#ifndef PATHTEST_STUDIO_ARTWORK_REPLY_H
+#define PATHTEST_STUDIO_ARTWORK_REPLY_H
 
 // The studio's answer to a render of an SVG file's shapes, through the
 // preview's own reader and bending.

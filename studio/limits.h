@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_STUDIO_LIMITS_H
-#define PATHTEST_TOOLS_STUDIO_LIMITS_H
+#ifndef PATHTEST_STUDIO_LIMITS_H
+#define PATHTEST_STUDIO_LIMITS_H
 
 // What one request may ask of the studio. Together they bound a render's
 // time and memory before it starts: the text bounds the outlines, the

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_STUDIO_RENDER_REPLY_H
-#define PATHTEST_TOOLS_STUDIO_RENDER_REPLY_H
+#ifndef PATHTEST_STUDIO_RENDER_REPLY_H
+#define PATHTEST_STUDIO_RENDER_REPLY_H
 
 // The studio's answer to a render: the picture, drawn in memory by the
 // cairo host from the real command, or the reason there is none.

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_STUDIO_RENDER_REQUEST_H
-#define PATHTEST_TOOLS_STUDIO_RENDER_REQUEST_H
+#ifndef PATHTEST_STUDIO_RENDER_REQUEST_H
+#define PATHTEST_STUDIO_RENDER_REQUEST_H
 
 // The body of POST /api/render: the parameter string and how to draw it,
 // every field but "params" optional with the preview's defaults. Without

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_STUDIO_ROUTES_H
-#define PATHTEST_TOOLS_STUDIO_ROUTES_H
+#ifndef PATHTEST_STUDIO_ROUTES_H
+#define PATHTEST_STUDIO_ROUTES_H
 
 // What the studio answers: the page's files at / and the JSON API under
 // /api/. Every answer that is not a file or a picture is JSON.

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_STUDIO_REPLY_CACHE_H
-#define PATHTEST_TOOLS_STUDIO_REPLY_CACHE_H
+#ifndef PATHTEST_STUDIO_HTTP_REPLY_CACHE_H
+#define PATHTEST_STUDIO_HTTP_REPLY_CACHE_H
 
 // What the studio keeps so that a picture asked for again is not drawn
 // again: the page asks for the same thumbnails of the effects whenever the

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_STUDIO_REQUEST_GUARD_H
-#define PATHTEST_TOOLS_STUDIO_REQUEST_GUARD_H
+#ifndef PATHTEST_STUDIO_HTTP_REQUEST_GUARD_H
+#define PATHTEST_STUDIO_HTTP_REQUEST_GUARD_H
 
 // Who may drive the studio: only pages the studio served itself. Every
 // request, whatever its route, passes here before it is routed.

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_STUDIO_STUDIO_SERVER_H
-#define PATHTEST_TOOLS_STUDIO_STUDIO_SERVER_H
+#ifndef PATHTEST_STUDIO_HTTP_STUDIO_SERVER_H
+#define PATHTEST_STUDIO_HTTP_STUDIO_SERVER_H
 
 // The studio's HTTP server: httplib's, with the handling of each connection
 // made its own so that no client can hold the server up.

@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TOOLS_STUDIO_WEB_FOLDER_H
-#define PATHTEST_TOOLS_STUDIO_WEB_FOLDER_H
+#ifndef PATHTEST_STUDIO_HTTP_WEB_FOLDER_H
+#define PATHTEST_STUDIO_HTTP_WEB_FOLDER_H
 
 // The page's own files, and nothing else: a request names a file by its
 // path under the folder, and no path leads out of it, whether by "..", by

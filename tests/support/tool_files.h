@@ -1,5 +1,5 @@
-#ifndef PATHTEST_TESTS_TOOLS_TOOL_FILES_H
-#define PATHTEST_TESTS_TOOLS_TOOL_FILES_H
+#ifndef PATHTEST_TESTS_SUPPORT_TOOL_FILES_H
+#define PATHTEST_TESTS_SUPPORT_TOOL_FILES_H
 
 // What the tools' tests ask of the files a tool writes and of the command
 // lines that run it.
