@@ -69,7 +69,7 @@ CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& set
   }
   if (const std::optional<std::string> warning = EffectNameWarning(parameters)) picture.warnings.push_back(*warning);
 
-  const double scale = settings.format == EFormat::png ? settings.scale : 1;
+  const double scale = ScaleFor(settings.format, settings.scale);
   // The page: as given, or the box with the margin around it; in place the
   // artwork's own user space, where y is the host's turned over.
   double width = settings.pageWidth, height = settings.pageHeight;

@@ -10,15 +10,7 @@
 #include <string>
 
 #include "hosts/background.h"
-
-enum class EFormat { png, svg, pdf };
-
-// The format named "png", "svg" or "pdf" (letter case ignored); false for
-// any other name.
-bool FormatNamed(const std::string& name, EFormat& format);
-
-// The format for a file name's extension; false for any other.
-bool FormatOf(const std::string& path, EFormat& format);
+#include "picture/formats.h"
 
 // A page of width by height units. A PNG page has scale pixels per unit (its
 // image is width × scale by height × scale, rounded up); SVG and PDF pages

@@ -55,7 +55,7 @@ int PreviewArtwork(const CPreviewOptions& options, PLUGINENTRY entry, const std:
   const CReporter report{program};
   CArtworkSettings settings;
   if (!options.bNoOutput && !FormatOf(options.output, settings.format))
-    return report.Fail(nExitOutput, "cannot tell the format of '" + options.output + "': name it .png, .svg or .pdf");
+    return report.Fail(nExitOutput, "cannot tell the format of '" + options.output + "': name it " + FormatsText(EFormats::all, "or", true));
   if (options.bInPlace && (options.bNoOutput || settings.format != EFormat::svg))
     return report.Fail(nExitUsage, "--in-place writes SVG only: name the output .svg");
 

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   // Without a picture to write the page is drawn all the same, for the trace.
   EFormat format = EFormat::png;
   if (!options.bNoOutput && !FormatOf(options.output, format))
-    return Fail(nExitOutput, "cannot tell the format of '" + options.output + "': name it .png, .svg or .pdf");
+    return Fail(nExitOutput, "cannot tell the format of '" + options.output + "': name it " + FormatsText(EFormats::all, "or", true));
 
   CPlugin plugin;
   if (!plugin.Load(options.plugin.empty() ? DefaultPluginPath() : options.plugin, "pathtest", error, "the preview"))
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     extent = drawing.painted;
     bFitted = drawing.nResult == PATHTEST_RESULT_OK && IsFinite(extent);
   }
-  const double scale = format == EFormat::png ? options.scale : 1;
+  const double scale = ScaleFor(format, options.scale);
   double x = options.bAt ? options.atX : dPageMargin, y = options.bAt ? options.atY : height - dPageMargin;
   if (bFitted) {
     const CPlacement fit =

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pathtest/version.h"
+#include "picture/formats.h"
 #include "explain/effect_table.h"
 #include "explain/messages.h"
 #include "preview/options.h"
@@ -44,13 +45,14 @@ std::string Number(double value) {
 }
 
 std::string PreviewPage() {
-  std::string page = Header("pathtest-preview", 1, "draw the plug-in's effect on text as PNG, SVG or PDF");
+  std::string page = Header("pathtest-preview", 1, "draw the plug-in's effect on text as " + FormatsText());
   page += ".SH SYNOPSIS\n.B pathtest\\-preview\n[\\fIoptions\\fR] \\fIPARAMETERS\\fR\n.br\n"
           ".B pathtest\\-preview \\-\\-gallery\n[\\fIoptions\\fR]\n";
   page += ".SH DESCRIPTION\nRuns the plug-in command \"pathtest\" on the outlines of a text, as a host program "
-          "does, and writes what it paints as PNG, SVG or PDF, by the extension of the output's name.\n"
+          "does, and writes what it paints as " + FormatsText() + ", by the extension of the output's name.\n"
           "\\fIPARAMETERS\\fR is the command's parameter string, one argument: see \\fBpathtest\\fR(7).\n"
-          ".PP\nA unit is a pixel of a PNG at scale 1 and a point (1/72 inch) in SVG and PDF. Without "
+          ".PP\nA unit is a pixel of a " + FormatsText(EFormats::scaled) + " at scale 1 and a point (1/72 inch) in " +
+          FormatsText(EFormats::unscaled, "and") + ". Without "
           "\\fB\\-\\-page\\fR the page is the drawing with a margin around it.\n";
   page += ".SH OPTIONS\n";
   for (const COptionText& option : OptionTexts()) page += ".TP\n.B " + Roff(option.sNames) + "\n" + Roff(option.sHelp) + "\n";

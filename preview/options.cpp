@@ -11,6 +11,7 @@
 #include "artwork/artwork.h"
 #include "explain/effect_table.h"
 #include "explain/messages.h"
+#include "picture/formats.h"
 #include "picture/page_limits.h"
 
 namespace {
@@ -66,10 +67,11 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 const COption aOptions[] = {
     {"-o", "--output", "FILE",
-     "picture to write, .png, .svg or .pdf by its extension, or /dev/null for none",
+     "picture to write, " + FormatsText(EFormats::all, "or", true) + " by its extension, or /dev/null for none",
      [] { return Quoted(szDefaultOutput) + "; " + Quoted(szGalleryOutput) + " with --gallery"; },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
-       if (v.empty()) return Reject(e, "-o '': name a .png, .svg or .pdf file, or " + std::string(szNoOutput));
+       if (v.empty())
+         return Reject(e, "-o '': name a " + FormatsText(EFormats::all, "or", true) + " file, or " + szNoOutput);
        o.output = v;
        if (v == szNoOutput) o.bNoOutput = true;
        return true;
@@ -131,7 +133,8 @@ const COption aOptions[] = {
        return true;
      }},
     {nullptr, "--page", "WxH",
-     "page size in units: points (1/72 inch) in SVG and PDF, pixels in PNG at --scale 1; " + PageLimitText() +
+     "page size in units: points (1/72 inch) in " + FormatsText(EFormats::unscaled, "and") + ", pixels in " +
+         FormatsText(EFormats::scaled) + " at --scale 1; " + PageLimitText() +
          " (exit status 2 past it). A drawing that reaches past a given page is cut there, with a warning "
          "that says by how much",
      [] {
@@ -147,15 +150,15 @@ const COption aOptions[] = {
        return true;
      }},
     {nullptr, "--scale", "S",
-     "PNG pixels per unit, for a sharp picture on a high-resolution screen or in print; SVG and PDF keep "
-     "their units",
+     FormatsText(EFormats::scaled) + " pixels per unit, for a sharp picture on a high-resolution screen or in print; " +
+         FormatsText(EFormats::unscaled, "and") + " keep their units",
      [] { return Quoted("1"); },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (!Number(v, o.scale) || o.scale <= 0) return Reject(e, "--scale wants a number above 0, not '" + v + "'");
        return SetScale(o, "--scale", e);
      }},
     {nullptr, "--dpi", "D",
-     "the PNG's resolution in dots per inch, the scale D/" + NumberText(dUnitDpi) + " (" + NumberText(dUnitDpi) +
+     "the " + FormatsText(EFormats::scaled) + "'s resolution in dots per inch, the scale D/" + NumberText(dUnitDpi) + " (" + NumberText(dUnitDpi) +
          " is --scale 1)",
      nullptr, nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
        if (!Number(v, o.scale) || o.scale <= 0) return Reject(e, "--dpi wants a number above 0, not '" + v + "'");
@@ -270,7 +273,7 @@ std::string HelpText() {
   std::string text = UsageLine() +
                      "\n\n"
                      "Runs the plug-in command \"pathtest\" on text outlines, or on the shapes of an\n"
-                     "SVG file, as a host program does, and writes what it paints as PNG, SVG or PDF\n"
+                     "SVG file, as a host program does, and writes what it paints as " + FormatsText() + "\n"
                      "(by the extension of -o).\n"
                      "\n"
                      "  PARAMETERS            the command's parameter string (one argument; it may\n"

@@ -74,14 +74,7 @@ std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json
 
 CReply ErrorReply(int status, const std::string& message) { return JsonReply(status, {{"error", message}}); }
 
-const char* ContentType(EFormat format) {
-  switch (format) {
-    case EFormat::png: return "image/png";
-    case EFormat::svg: return "image/svg+xml";
-    case EFormat::pdf: return "application/pdf";
-  }
-  return "application/octet-stream";
-}
+const char* ContentType(EFormat format) { return FormatInfo(format).szMimeType; }
 
 std::chrono::steady_clock::time_point Deadline(const CRenderBudget& budget) {
   return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -126,7 +119,7 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
   int result = 0;
   double width = request.dPageWidth, height = request.dPageHeight;
   double x = dPageMargin, y = height - dPageMargin;
-  const double scale = request.Format == EFormat::png ? request.dScale : 1;
+  const double scale = ScaleFor(request.Format, request.dScale);
   if (request.bFitPage) {
     const CMeasuredRun drawing = DrawingExtent(entry, outlines, request.dSubdivide, request.sParams, &runDeadline);
     if (drawing.bAbandoned) return Abandoned();
