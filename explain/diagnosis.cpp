@@ -1,11 +1,11 @@
 #include "explain/diagnosis.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "base/c_locale.h"
 #include "base/numbers.h"
 #include "effects/effect.h"
 #include "effects/factory.h"
@@ -15,44 +15,9 @@
 
 namespace {
 
-// The reader takes its text from a host that holds nothing but the one
-// operand; it calls no other operation. The operand is the calling thread's,
-// so that servers may diagnose on several threads at once.
-thread_local const std::string* pOperand = nullptr;
-
-int OperandCount(int* count) {
-  *count = 1;
-  return 0;
-}
-
-int GetOperand(int, HOSTHANDLE* handle) {
-  *handle = 1;
-  return 0;
-}
-
-int StringLength(HOSTHANDLE, int* length) {
-  *length = int(pOperand->size());
-  return 0;
-}
-
-int GetString(HOSTHANDLE, char* buffer, int length, int* written) {
-  const size_t n = std::min(pOperand->size(), size_t(length));
-  std::memcpy(buffer, pOperand->data(), n);
-  *written = int(n);
-  return 0;
-}
-
-int PopOperands(int) { return 0; }
-
-HOST OperandHost() {
-  HOST record{};
-  record.OperandCount = OperandCount;
-  record.GetOperand = GetOperand;
-  record.StringLength = StringLength;
-  record.GetString = GetString;
-  record.PopOperands = PopOperands;
-  return record;
-}
+// Letters as the C locale has them, whatever locale the program runs in.
+char AsciiLower(char ch) { return 'A' <= ch && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; }
+bool IsAsciiLetter(char ch) { return ('a' <= AsciiLower(ch) && AsciiLower(ch) <= 'z'); }
 
 // What the system's reader made of a string.
 struct CReading {
@@ -63,21 +28,15 @@ struct CReading {
 };
 
 CReading Read(const std::string& text) {
-  static HOST record = OperandHost();
-  pOperand = &text;
-  CTokenParamStream stream(&record);
-  stream.Create();
+  CTokenParamStream stream(text);
   CFontFXParams params;
   CReading reading;
   reading.bAccepted = params.ReadFrom(stream);
   reading.bCut = stream.Overflowed();
   reading.nItem = params.m_nItem;
   std::copy(params.m_anItemAt, params.m_anItemAt + nParamItems, reading.anItemAt);
-  pOperand = nullptr;
   return reading;
 }
-
-bool IsWhite(char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }
 
 // The item that begins at offset at: up to the next ';' or the end.
 std::string ItemAt(const std::string& text, size_t at) {
@@ -86,7 +45,7 @@ std::string ItemAt(const std::string& text, size_t at) {
 }
 
 std::string Lower(std::string text) {
-  for (char& ch : text) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  for (char& ch : text) ch = AsciiLower(ch);
   return text;
 }
 
@@ -135,7 +94,7 @@ size_t BadNumber(const std::string& item, int count, std::string& problem) {
       problem = std::string("the item has ") + CountWord(i) + (i == 1 ? " number" : " numbers");
     else if (cursor == at || std::isnan(value))
       problem = "'" + WordAt(at) + "' is not a number";
-    else if (std::isalpha(static_cast<unsigned char>(at[*at == '-' || *at == '+'])))
+    else if (IsAsciiLetter(at[*at == '-' || *at == '+']))
       problem = "'" + WordAt(at) + "' is infinite; the numbers must be finite";
     else
       problem = "'" + WordAt(at) + "' is out of range";
@@ -365,7 +324,7 @@ std::optional<std::string> EffectNameWarning(const std::string& sParams) {
   if (name.empty() || IsEffectName(factory, name)) return std::nullopt;
   const std::string lead = "'" + Shown(name) + "' is not an effect name";
   const std::string parameters = Trimmed(ItemAt(text, reading.anItemAt[nItemEffectParameters]));
-  const char direction = char(std::tolower(static_cast<unsigned char>(name[0])));
+  const char direction = AsciiLower(name[0]);
   if ((direction == 'h' || direction == 'v') && IsEffectName(factory, parameters))
     return lead + "; did you mean ')" + direction + ";" + parameters + "'? A direction goes right after the ')'" +
            (direction == name[0] ? "" : ", in lower case") + ". Drawing the plain effect.";
@@ -381,13 +340,9 @@ std::optional<std::string> EffectNameWarning(const std::string& sParams) {
 }
 
 std::optional<CParameterSummary> SummarizeParameters(const std::string& sParams) {
-  static HOST record = OperandHost();
-  pOperand = &sParams;
-  CTokenParamStream stream(&record);
-  stream.Create();
+  CTokenParamStream stream(sParams);
   CFontFXParams params;
   const bool bAccepted = params.ReadFrom(stream);
-  pOperand = nullptr;
   if (!bAccepted) return std::nullopt;
   CParameterSummary summary;
   summary.dWidth = params.m_pEffect->Width();

@@ -56,6 +56,14 @@ int DirectionOf(const char* token) {
 CTokenParamStream::CTokenParamStream(HOST* pHOST)
     : m_pHOST(pHOST), m_pBuffer(0), m_pCurrent(0), m_hString(0), m_bOverflow(false) {}
 
+CTokenParamStream::CTokenParamStream(const std::string& text)
+    : m_pHOST(0), m_pBuffer(static_cast<char*>(std::calloc(text.size() + 1, 1))), m_pCurrent(0), m_hString(0),
+      m_bOverflow(false) {
+  if (!m_pBuffer) throw std::bad_alloc();
+  std::memcpy(m_pBuffer, text.data(), text.size());
+  m_pCurrent = m_pBuffer;
+}
+
 // The host is told nothing: its operand left the stack in Create.
 CTokenParamStream::~CTokenParamStream() {
   std::free(m_pBuffer);

@@ -6,6 +6,8 @@
 
 #include "base/arrays.h"
 #include "base/color.h"
+#include <string>
+
 #include "pathtest/host.h"
 
 class CEffect;
@@ -18,6 +20,9 @@ constexpr unsigned int nTokenSize = 1024;
 class CTokenParamStream {
 public:
   explicit CTokenParamStream(HOST* pHOST);
+  // A stream over a text given directly, read as the operand's copy is read,
+  // for what explains a string without a host; Create is not called.
+  explicit CTokenParamStream(const std::string& text);
   ~CTokenParamStream();
   CTokenParamStream(const CTokenParamStream&) = delete;
   CTokenParamStream& operator=(const CTokenParamStream&) = delete;
