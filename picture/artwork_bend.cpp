@@ -38,10 +38,7 @@ CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& set
                                               " long makes more than " + std::to_string(nMaxArtworkPathElements) +
                                               " pieces, the most the reader takes; choose a longer length");
     const double longest = LongestSubdividedPiece(whole.path, settings.subdivide);
-    if (longest > settings.subdivide)
-      picture.warnings.push_back("subdividing: a segment needed more than " + std::to_string(nMaxPiecesPerSegment) +
-                                 " pieces, the most one is split into, so some pieces are up to " + Number(longest) +
-                                 " long");
+    if (longest > settings.subdivide) picture.warnings.push_back(SubdivisionWarning(longest));
   }
 
   // The string as given, with the height the artwork's proportions ask, or

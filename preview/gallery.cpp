@@ -5,7 +5,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "explain/messages.h"
+#include "hosts/subdivide.h"
 #include "hosts/text_path.h"
+#include "picture/file_output.h"
+#include "picture/font_warning.h"
+#include "picture/job.h"
+#include "picture/merge_outlines.h"
+#include "picture/page_limits.h"
+#include "preview/exit_codes.h"
+#include "preview/run_report.h"
 #include "explain/effect_table.h"
 #include "picture/page_fit.h"
 #include "picture/run.h"
@@ -94,4 +107,66 @@ std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry, c
               top + dBoxTop + layout.extent.Height() + dLabelGap, LabelGrey(background));
   }
   return results;
+}
+
+int PreviewGallery(const CPreviewOptions& options, EFormat format, PLUGINENTRY entry, const std::string& program) {
+  const auto fail = [&](int status, const std::string& message) {
+    std::cerr << program << ": " << message << "\n";
+    return status;
+  };
+  const auto warn = [&](const std::string& message) { std::cerr << program << ": warning: " << message << "\n"; };
+  int unknownGlyphs = 0;
+  std::vector<HOSTPATH> outlines = TextPath(options.text, options.font, 0, 0, options.align, &unknownGlyphs);
+  if (options.bMergeOutlines) outlines = MergedOutlines(outlines);
+  const CGalleryLayout gallery = LayOutGallery(entry, outlines, options.subdivide);
+  const double width = gallery.Width(), height = gallery.Height();
+  const double scale = ScaleFor(format, options.scale);
+  if (!PageWithinLimits(width * scale, height * scale)) {
+    std::ostringstream text;
+    text << "the gallery's cells need a page of " << width << " by " << height << " units";
+    if (scale != 1)
+      text << ", a PNG of " << std::ceil(width * scale) << " by " << std::ceil(height * scale) << " pixels";
+    text << ", past the page limit: " << PageLimitText();
+    if (scale != 1) text << "; choose a smaller " << options.szScaleOption;
+    return fail(nExitUsage, text.str());
+  }
+  for (HOSTPATH& e : outlines) {
+    e.x += dPageMargin;
+    e.y += height - dPageMargin;
+  }
+  if (const std::optional<std::string> warning = FontWarning(options.font)) warn(*warning);
+  if (const std::optional<std::string> warning = MissingGlyphWarning(unknownGlyphs)) warn(*warning);
+  if (options.subdivide > 0) {
+    const double longest = LongestSubdividedPiece(outlines, options.subdivide);
+    if (longest > options.subdivide) warn(SubdivisionWarning(longest));
+  }
+
+  CPage page(format, width, height, options.background, scale);
+  std::vector<int> results;
+  std::vector<std::string> trace, problems;
+  bool bNonFinite = false, bOffPage = false, bClamped = false;
+  {
+    CCairoHost host(page.Context(), height);
+    host.SetTracing(!options.trace.empty());
+    results = DrawGallery(page, host, entry, gallery, outlines, options.subdivide, options.background);
+    trace = host.Trace();
+    problems = host.Problems();
+    bNonFinite = host.SawNonFinite();
+    bOffPage = host.PaintCount() > 0 && !host.ReachedPage();
+    bClamped = host.ClampedStroke();
+  }
+  std::string error;
+  if (!options.trace.empty() && !WriteTrace(options.trace, trace, error)) return fail(nExitOutput, error);
+  if (ReportFailedRuns(std::cerr, program, GalleryParameters(), results, true)) return nExitCommandFailed;
+  if (bNonFinite) warn("the command gave paths with coordinates that are not finite; they were not painted");
+  if (outlines.empty())
+    warn("the text has no outlines, so the command had nothing to bend or fill");
+  else if (const std::optional<std::string> size = NoSizeWarning(outlines, options.font))
+    warn(*size);
+  else if (bOffPage)
+    warn("nothing of the drawing lies on the page");
+  if (bClamped) warn(ClampedStrokeText(dStrokeDiagonals));
+  if (!options.bNoOutput && !page.WriteTo(options.output, error)) return fail(nExitOutput, error);
+  for (const std::string& p : problems) std::cerr << program << ": the command misused the host: " << p << "\n";
+  return problems.empty() ? nExitOK : nExitHostMisuse;
 }

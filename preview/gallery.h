@@ -13,6 +13,7 @@
 #include "hosts/cairo_host.h"
 #include "plugin/exports.h"
 #include "picture/page.h"
+#include "preview/options.h"
 
 // The parameter strings of the cells, in page order.
 const std::vector<std::string>& GalleryParameters();
@@ -34,5 +35,10 @@ CGalleryLayout LayOutGallery(PLUGINENTRY entry, const std::vector<HOSTPATH>& out
 // order of GalleryParameters().
 std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry, const CGalleryLayout& layout,
                              const std::vector<HOSTPATH>& outlines, double subdivide, const CBackground& background);
+
+// pathtest-preview --gallery: the gallery of the options' text drawn and
+// written; messages go to standard error under the program's name.
+// Returns the exit status.
+int PreviewGallery(const CPreviewOptions& options, EFormat format, PLUGINENTRY entry, const std::string& program);
 
 #endif

@@ -155,13 +155,13 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
       {{"--dpi", "-72", szWorked}, 2, "--dpi wants a number above 0"},
       {{"--scale", "2", "--dpi", "144", szWorked}, 2, "give --scale or --dpi, not both"},
       {{"--page", "2000x2000", "--scale", "1.01", szWorked}, 2,
-       "--page 2000 by 2000 at --scale makes a PNG of 2020 by 2020 pixels, past the page limit"},
+       "the page 2000 by 2000 at a scale of 1.01 makes a PNG of 2020 by 2020 pixels, past the page limit"},
       {{"--scale", "20", szWorked}, 2,
        "the box 200 by 100 needs a page of 240 by 140 units with its margin, a PNG of 4800 by 2800 pixels, past the "
-       "page limit: at most 4000 on a side and 4000000 in area; choose a smaller --scale"},
+       "page limit: at most 4000 on a side and 4000000 in area; choose a smaller scale"},
       {{"5000 100;;(0 0 1;);SlantUp;.5"}, 2,
        "the box 5000 by 100 needs a page of 5040 by 140 units with its margin, past the page limit: at most 4000 on "
-       "a side and 4000000 in area; make the box smaller, or give --page to draw a part of it"},
+       "a side and 4000000 in area; make the box smaller, or give a page to draw a part of it"},
       {{"-o"}, 2, "option '-o' needs a value"},
       {{"-o", "", szWorked}, 2, "-o '': name a .png, .svg or .pdf file, or /dev/null"},
       {{"--font", "", szWorked}, 2, "--font '' names no font; give one such as \"Sans Bold 72\""},
@@ -610,7 +610,7 @@ TEST_F(PreviewTest, SaysWhenASegmentNeedsMorePiecesThanItIsSplitInto) {
     if (c.bWarned) {
       const double longest =
           LongestSubdividedPiece(TextPath("l", "Sans Bold 72", 20, 200), std::strtod(c.length, nullptr));
-      warning << "pathtest-preview: warning: --subdivide " << c.length << ": a segment needed more than "
+      warning << "pathtest-preview: warning: subdividing: a segment needed more than "
               << nMaxPiecesPerSegment << " pieces, the most one is split into, so some pieces are up to "
               << longest << " long\n";
     }
