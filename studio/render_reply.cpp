@@ -3,21 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <cmath>
-#include <vector>
 
-#include "hosts/cairo_host.h"
-#include "hosts/call_format.h"
-#include "hosts/subdivide.h"
-#include "hosts/text_path.h"
-#include "pathtest/host.h"
 #include "explain/diagnosis.h"
-#include "picture/font_warning.h"
 #include "explain/messages.h"
-#include "picture/page_fit.h"
-#include "picture/run.h"
+#include "hosts/call_format.h"
+#include "pathtest/host.h"
+#include "picture/job.h"
 #include "studio/limits.h"
-#include "studio/artwork_reply.h"
 #include "studio/render_request.h"
 
 namespace {
@@ -48,33 +40,10 @@ CReply Rejection(const std::string& params) {
   return JsonReply(422, body);
 }
 
-namespace {
-
-std::string Size(double width, double height) { return FormatNumber(width) + " by " + FormatNumber(height); }
-
-// Why the page cannot be drawn, said of what the request gave: the page and
-// the scale, or else the box, to which alone a page is fitted before it is
-// refused.
-std::string PageRefusal(const CRenderRequest& request, double width, double height, double scale) {
-  const std::string pixels = Size(std::ceil(width * scale), std::ceil(height * scale)) + " pixels";
-  if (!request.bFitPage)
-    return "the page " + Size(width, height) + " at a scale of " + FormatNumber(scale) + " makes a PNG of " + pixels +
-           ", past the page limit: " + PageLimitText() + "; choose a smaller scale";
-  const std::optional<CRealRect> box = ParameterBox(request.sParams);
-  std::string text = box ? "the box " + Size(box->Width(), box->Height()) : std::string("the drawing");
-  text += " needs a page of " + Size(width, height) + " with its margin" + (scale != 1 ? ", a PNG of " + pixels : "") +
-          ", past the page limit: " + PageLimitText() + "; " + (scale != 1 ? "choose a smaller scale or " : "") +
-          "make the box smaller";
-  return text;
-}
-
-}  // namespace
 
 std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 CReply ErrorReply(int status, const std::string& message) { return JsonReply(status, {{"error", message}}); }
-
-const char* ContentType(EFormat format) { return FormatInfo(format).szMimeType; }
 
 std::chrono::steady_clock::time_point Deadline(const CRenderBudget& budget) {
   return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -89,93 +58,31 @@ CReply AbandonedReply(const CRenderBudget& budget) {
 }
 
 CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudget& budget) {
-  const auto deadline = Deadline(budget);
-  const auto Abandoned = [&] { return AbandonedReply(budget); };
-  CRenderRequest request;
+  CPictureJob job;
   int status = 0;
   std::string reason;
-  if (!ReadRenderRequest(body, request, status, reason)) return ErrorReply(status, reason);
-  if (!request.sSvg.empty()) return ArtworkReply(request, entry, budget);
+  if (!ReadRenderRequest(body, job, status, reason)) return ErrorReply(status, reason);
+  job.dMaxPieces = dMaxPieces;
+  job.deadline = CRunDeadline{Deadline(budget), budget.pCancel};
 
-  // The outlines are laid out once, at the origin, measured there and
-  // moved to the current point.
-  int unknownGlyphs = 0;
-  std::vector<HOSTPATH> outlines = TextPath(request.sText, request.sFont, 0, 0, request.Align, &unknownGlyphs);
-  if (std::chrono::steady_clock::now() > deadline || (budget.pCancel && budget.pCancel->load())) return Abandoned();
-  if (request.dSubdivide > 0 && SubdividedPiecesAtMost(outlines, request.dSubdivide) > dMaxPieces)
-    return ErrorReply(413, "subdividing this text into pieces " + FormatNumber(request.dSubdivide) +
-                               " long makes more than " + FormatNumber(dMaxPieces) + " pieces; choose a longer length");
-  // A picture has no room for the preview's warning that a segment's pieces came out longer than asked.
-  if (request.dSubdivide > 0 && LongestSubdividedPiece(outlines, request.dSubdivide) > request.dSubdivide)
-    return ErrorReply(413, "subdividing this text into pieces " + FormatNumber(request.dSubdivide) +
-                               " long needs more than " + std::to_string(nMaxPiecesPerSegment) +
-                               " pieces for one segment; choose a longer length");
-
-  // Where the preview puts the box: on a page fitted to the drawing, the
-  // margin in from its top-left corner, in a user space whose y grows
-  // upward; a page that was given has the box there too.
-  const CRunDeadline runDeadline{deadline, budget.pCancel};
-  CRealRect extent = rcEmpty;
-  int result = 0;
-  double width = request.dPageWidth, height = request.dPageHeight;
-  double x = dPageMargin, y = height - dPageMargin;
-  const double scale = ScaleFor(request.Format, request.dScale);
-  if (request.bFitPage) {
-    const CMeasuredRun drawing = DrawingExtent(entry, outlines, request.dSubdivide, request.sParams, &runDeadline);
-    if (drawing.bAbandoned) return Abandoned();
-    if (drawing.nResult == PATHTEST_RESULT_BAD_PARAMETERS) return Rejection(request.sParams);
-    extent = drawing.painted;
-    const CPlacement fit = IsFinite(extent) ? FitDrawing(extent, ParameterBox(request.sParams), dPageMargin, scale)
-                                            : CPlacement{dDefaultPageWidth, dDefaultPageHeight, dPageMargin,
-                                                         dDefaultPageHeight - dPageMargin};
-    width = fit.width, height = fit.height, x = fit.x, y = fit.y;
+  const CPicture picture = MakePicture(job, entry);
+  if (picture.bAbandoned) return AbandonedReply(budget);
+  switch (picture.refusal) {
+    case ERefusal::none: break;
+    case ERefusal::request: return ErrorReply(413, picture.sReason);
+    case ERefusal::input:
+      return JsonReply(422, {{"svg", picture.sReason}, {"error", "the SVG file is refused: " + picture.sReason}});
+    case ERefusal::output: return ErrorReply(500, picture.sReason);
   }
-  if (!PageWithinLimits(width * scale, height * scale))
-    return ErrorReply(413, PageRefusal(request, width, height, scale));
-  for (HOSTPATH& e : outlines) {
-    e.x += x;
-    e.y += y;
-  }
-
-  CPage page(request.Format, width, height, request.Background, scale);
-  std::vector<std::string> problems;
-  bool bNonFinite = false, bClamped = false;
-  CRealRect painted = rcEmpty;
-  {
-    CCairoHost host(page.Context(), height);
-    host.SetDeadline(deadline, budget.pCancel);
-    result = RunOnOutlines(host, entry, outlines, request.dSubdivide, x, y, request.sParams);
-    if (host.Abandoned()) return Abandoned();
-    problems = host.Problems();
-    bNonFinite = host.SawNonFinite();
-    bClamped = host.ClampedStroke();
-    painted = host.PaintedBox();
-  }
-  if (result == PATHTEST_RESULT_BAD_PARAMETERS) return Rejection(request.sParams);
-  if (result != PATHTEST_RESULT_OK) return JsonReply(500, {{"result", result}, {"error", ResultMeaning(result)}});
-  if (!problems.empty()) return ErrorReply(500, "the command misused the host: " + problems.front());
-  if (!page.Finish(reason)) return ErrorReply(500, reason);
+  if (picture.nResult == PATHTEST_RESULT_BAD_PARAMETERS) return Rejection(picture.sParameters);
+  if (picture.nResult != PATHTEST_RESULT_OK)
+    return JsonReply(500, {{"result", picture.nResult}, {"error", ResultMeaning(picture.nResult)}});
+  if (!picture.problems.empty()) return ErrorReply(500, "the command misused the host: " + picture.problems.front());
 
   CReply reply;
-  reply.sContentType = ContentType(request.Format);
-  reply.sBody = page.Bytes();
-  // Every warning the preview would give on this picture, one after the other.
-  std::vector<std::string> warnings;
-  if (const std::optional<std::string> warning = FontWarning(request.sFont)) warnings.push_back(*warning);
-  if (const std::optional<std::string> warning = EffectNameWarning(request.sParams)) warnings.push_back(*warning);
-  if (const std::optional<std::string> warning = MissingGlyphWarning(unknownGlyphs)) warnings.push_back(*warning);
-  if (bNonFinite) warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
-  // An outline drawn narrower than asked is said to reach past the page.
-  if (!request.bFitPage && !bClamped && !LiesOnPage(painted, request.sParams, {width, height, x, y})) {
-    const CMeasuredRun drawing = DrawingExtent(entry, outlines, request.dSubdivide, request.sParams, &runDeadline);
-    if (drawing.bAbandoned) return Abandoned();
-    extent = drawing.painted;
-  }
-  const std::string overhang = bClamped ? "" : Overhang(extent, x, y, width, height);
-  if (!overhang.empty())
-    warnings.push_back("the drawing reaches past the page, " + overhang + ", and is cut there");
-  if (bClamped) warnings.push_back(ClampedStrokeText(dStrokeDiagonals));
-  for (const std::string& warning : warnings)
+  reply.sContentType = FormatInfo(job.format).szMimeType;
+  reply.sBody = picture.sBytes;
+  for (const std::string& warning : picture.warnings)
     reply.sWarning += (reply.sWarning.empty() ? "" : "; ") + warning;
   return reply;
 }

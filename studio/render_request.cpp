@@ -37,7 +37,7 @@ double Number(const json& value, const std::string& what) {
   return number;
 }
 
-void ReadPage(const json& body, CRenderRequest& request) {
+void ReadPage(const json& body, CPictureJob& request) {
   const json* page = Field(body, "page");
   if (!page) return;
   if (!page->is_array() || page->size() != 2)
@@ -46,7 +46,7 @@ void ReadPage(const json& body, CRenderRequest& request) {
   const double height = Number((*page)[1], "the page's height");
   if (width < 1 || height < 1) throw CRefusal{400, "the page must be at least 1 by 1"};
   if (!PageWithinLimits(width, height)) throw CRefusal{413, "the page may be " + PageLimitText()};
-  request.bFitPage = false;
+  request.bPage = true;
   request.dPageWidth = width;
   request.dPageHeight = height;
 }
@@ -55,13 +55,14 @@ void ReadPage(const json& body, CRenderRequest& request) {
 // limit bounds the picture all the same.
 constexpr double dMaxScale = 8;
 
-void Read(const json& body, CRenderRequest& request) {
+void Read(const json& body, CPictureJob& request) {
   if (!body.is_object()) throw CRefusal{400, "the body must be a JSON object"};
   if (!Field(body, "params")) throw CRefusal{400, "\"params\", the parameter string, is missing"};
-  request.sParams = String(body, "params", "", nMaxParameterBytes);
+  request.sParameters = String(body, "params", "", nMaxParameterBytes);
 
   request.sText = String(body, "text", szDefaultText, nMaxTextBytes);
   request.sSvg = String(body, "svg", "", nMaxArtworkRequestBytes);
+  request.bArtwork = !request.sSvg.empty();
   if (const json* keep = Field(body, "keepAspect")) {
     if (!keep->is_boolean()) throw CRefusal{400, "\"keepAspect\" must be true or false"};
     request.bKeepAspect = keep->get<bool>();
@@ -73,9 +74,9 @@ void Read(const json& body, CRenderRequest& request) {
 
   if (Field(body, "align")) {
     const std::string align = String(body, "align", "", nMaxTextBytes);
-    if (align == "left") request.Align = ETextAlign::left;
-    else if (align == "center") request.Align = ETextAlign::center;
-    else if (align == "right") request.Align = ETextAlign::right;
+    if (align == "left") request.align = ETextAlign::left;
+    else if (align == "center") request.align = ETextAlign::center;
+    else if (align == "right") request.align = ETextAlign::right;
     else throw CRefusal{400, "\"align\" must be \"left\", \"center\" or \"right\""};
   }
   if (const json* scale = Field(body, "scale")) {
@@ -85,7 +86,7 @@ void Read(const json& body, CRenderRequest& request) {
   }
 
   if (Field(body, "background") &&
-      !ReadBackground(String(body, "background", "", nMaxTextBytes), request.Background))
+      !ReadBackground(String(body, "background", "", nMaxTextBytes), request.background))
     throw CRefusal{400, "\"background\" must be white, black, none, #rrggbb, #rgb or R,G,B"};
 
   if (const json* subdivide = Field(body, "subdivide")) {
@@ -93,14 +94,14 @@ void Read(const json& body, CRenderRequest& request) {
     if (request.dSubdivide < 0) throw CRefusal{400, "\"subdivide\" must be 0 (off) or a positive length"};
   }
 
-  request.Format = EFormat::png;
-  if (Field(body, "format") && !FormatNamed(String(body, "format", "", nMaxTextBytes), request.Format))
+  request.format = EFormat::png;
+  if (Field(body, "format") && !FormatNamed(String(body, "format", "", nMaxTextBytes), request.format))
     throw CRefusal{400, "\"format\" must be \"svg\", \"png\" or \"pdf\""};
 }
 
 }  // namespace
 
-bool ReadRenderRequest(const std::string& body, CRenderRequest& request, int& status, std::string& reason) {
+bool ReadRenderRequest(const std::string& body, CPictureJob& request, int& status, std::string& reason) {
   if (body.size() > nMaxBodyBytes) {
     status = 413;
     reason = "the request is larger than " + std::to_string(nMaxBodyBytes) + " bytes";

@@ -193,7 +193,7 @@ class StudioServerTest(unittest.TestCase):
 
     def test_a_box_past_the_page_limit_is_refused_for_the_box(self):
         for body, words in [({"params": "5000 100;;(1 0 0;);SlantUp;.5"},
-                             "the box 5000 by 100 needs a page of 5040 by 140 with its margin, past the page limit"),
+                             "the box 5000 by 100 needs a page of 5040 by 140 units with its margin, past the page limit"),
                             ({"params": "2000 1000;;(1 0 0;);SlantUp;.5", "scale": 2},
                              "a PNG of 4080 by 2080 pixels, past the page limit"),
                             ({"params": TYPICAL, "page": [2000, 2000], "scale": 1.5},
@@ -213,7 +213,10 @@ class StudioServerTest(unittest.TestCase):
         for body, words in [({"params": TYPICAL, "font": "NoSuchFamilyAtAll Bold 40"},
                              "the font family 'NoSuchFamilyAtAll' is not installed"),
                             ({"params": "400 80;;(1 0 0;);SlantUp;.5", "page": [300, 100]},
-                             "the drawing reaches past the page, 120 units past the right edge")]:
+                             "the drawing reaches past the page, 120 units past the right edge"),
+                            # A segment is split into so many pieces at most, as in the preview.
+                            ({"params": TYPICAL, "text": "l", "subdivide": 0.01},
+                             "subdividing: a segment needed more than 4096 pieces")]:
             self.client.connection.request("POST", "/api/render", json.dumps(body),
                                            {"Content-Type": "application/json"})
             response = self.client.connection.getresponse()
@@ -359,9 +362,7 @@ class StudioServerTest(unittest.TestCase):
                            ({"params": TYPICAL + " " * 2048}, "a string over 2048 bytes"),
                            ({"params": TYPICAL, "page": [4001, 10]}, "a side over 4000"),
                            ({"params": TYPICAL, "page": [2001, 2000]}, "a page over 4 million units"),
-                           ({"params": TYPICAL, "text": "W" * 400, "subdivide": 0.01}, "a subdivision too fine"),
-                           ({"params": TYPICAL, "text": "l", "subdivide": 0.01},
-                            "one segment in more pieces than a segment is split into")]:
+                           ({"params": TYPICAL, "text": "W" * 400, "subdivide": 0.01}, "a subdivision too fine")]:
             self.assert_json_error(*self.client.render(body), 413, what)
             self.assertEqual(self.client.render({"params": TYPICAL})[0], 200, f"after {what}")
         # The largest inputs the limits allow are drawn.
