@@ -25,6 +25,16 @@ function numberText(value) {
   return String(Math.round(value * 1e6) / 1e6);
 }
 
+// A number as the server's messages print it: six significant digits, a
+// tie rounded to even as C's printf rounds it.
+const sixDigits = new Intl.NumberFormat("en-US", { maximumSignificantDigits: 6, roundingMode: "halfEven",
+  useGrouping: false });
+function messageNumber(value) {
+  return sixDigits.format(value);
+}
+
+const sizeText = (width, height) => `${messageNumber(width)} by ${messageNumber(height)}`;
+
 // The page's background as the server reads it: a CSS colour, or null for
 // none; undefined for anything else.
 function readBackground(text = "white") {
@@ -96,11 +106,12 @@ function overhang(run, params, x, y, width, height) {
   const box = parameterBox(params);
   const extent = union(paintedBox(run), box && { left: x + box.left, right: x + box.right, bottom: y + box.bottom,
     top: y + box.top });
-  if (!extent) return "";
+  if (!extent) return { words: "", extent };
   const parts = [[-extent.left, "left"], [extent.right - width, "right"], [extent.top - height, "top"],
     [-extent.bottom, "bottom"]].filter(([units]) => units > 0.01).map(([units, edge], i) =>
     `${Math.ceil(units * 10) / 10}${i === 0 ? ` units past the ${edge} edge` : ` past the ${edge}`}`);
-  return parts.map((part, i) => (i === 0 ? "" : i + 1 === parts.length ? " and " : ", ") + part).join("");
+  return { words: parts.map((part, i) => (i === 0 ? "" : i + 1 === parts.length ? " and " : ", ") + part).join(""),
+    extent };
 }
 
 class WasmBackend {
@@ -189,12 +200,15 @@ class WasmBackend {
       const { maxPageSide, maxPageArea } = this.limits;
       const [pixelsWide, pixelsHigh] = [Math.ceil(width * scale), Math.ceil(height * scale)];
       const box = parameterBox(body.params);
-      const what = body.page ? `the page ${width} by ${height} at a scale of ${numberText(scale)}`
-        : box ? `the box ${numberText(box.right - box.left)} by ${numberText(box.top - box.bottom)} needs a page of ` +
-          `${width} by ${height} with its margin,` : "the drawing";
-      return { refused: refusal(413, `${what}${scale !== 1 ? ` makes a PNG of ${pixelsWide} by ${pixelsHigh} pixels,` : ""} ` +
-        `past the page limit: at most ${maxPageSide} on a side and ${maxPageArea} in area; ` +
-        (scale !== 1 ? "choose a smaller scale" : "make the box smaller")) };
+      const limit = `past the page limit: at most ${maxPageSide} on a side and ${maxPageArea} in area`;
+      const pixels = `${sizeText(pixelsWide, pixelsHigh)} pixels`;
+      if (body.page)
+        return { refused: refusal(413, `the page ${sizeText(width, height)} at a scale of ${messageNumber(scale)} ` +
+          `makes a PNG of ${pixels}, ${limit}; choose a smaller scale`) };
+      const what = box ? `the box ${sizeText(box.right - box.left, box.top - box.bottom)}` : "the drawing";
+      return { refused: refusal(413, `${what} needs a page of ${sizeText(width, height)} units with its margin` +
+        `${scale !== 1 ? `, a PNG of ${pixels}` : ""}, ${limit}; ` +
+        (scale !== 1 ? "choose a smaller scale" : "make the box smaller, or give a page to draw a part of it")) };
     }
     const made = await this.runAt(body, x, y);
     if (made.refused) return made;
@@ -203,20 +217,28 @@ class WasmBackend {
     const narrowed = made.run.paint.some((op) => op.op === "stroke" && finite(op.path) && op.clip.every(finite) &&
       drawnLineWidth(op, page) < op.lineWidth);
     // An outline drawn narrower than asked is said to reach past the page.
-    const past = body.page && !narrowed ? overhang(made.run, body.params, x, y, width, height) : "";
-    const warning = [made.warning, past && `the drawing reaches past the page, ${past}, and is cut there`,
-      narrowed ? this.limits.clampedStrokeWarning : ""].filter(Boolean).join("; ");
+    const past = body.page && !narrowed ? overhang(made.run, body.params, x, y, width, height) : { words: "" };
+    const cut = past.words && `the drawing reaches past the page, ${past.words}, and is cut there; the page is ` +
+      `${sizeText(width, height)} units and the drawing ` +
+      `${sizeText(past.extent.right - past.extent.left, past.extent.top - past.extent.bottom)}`;
+    const warning = [...made.warnings, made.empty ? "the text has no outlines, so the command had nothing to bend or fill"
+      : cut, narrowed ? this.limits.clampedStrokeWarning : ""].filter(Boolean).join("; ");
     return { ...made, warning, width, height };
   }
 
   async runAt(body, x, y) {
-    const { elements, warnings } = await this.outlines(body.text ?? "Envelope", body.font ?? "Sans 72", x, y,
-      body.align ?? "left");
+    const { elements, fontWarnings, glyphWarnings } = await this.outlines(body.text ?? "Envelope",
+      body.font ?? "Sans Bold 72", x, y, body.align ?? "left");
     let path = elements;
+    const notes = [...fontWarnings];
+    const effectName = this.plugin.diagnose(body.params).warning;
+    if (effectName) notes.push(effectName);
+    notes.push(...glyphWarnings);
     if (body.subdivide > 0) {
       const split = this.subdivide(elements, body.subdivide);
       if (split.refused) return split;
       path = split.path;
+      if (split.warning) notes.push(split.warning);
     }
     const run = this.plugin.run({ operands: [body.params], path: [...path, { cmd: "m", x, y }], x, y });
     if (run.result === results.badParameters) {
@@ -227,13 +249,9 @@ class WasmBackend {
     }
     if (run.result !== results.ok)
       return { refused: { ok: false, status: 500, answer: { result: run.result, error: `the command failed (result ${run.result})` } } };
-    const notes = [];
-    const effectName = this.plugin.diagnose(body.params).warning;
-    if (effectName) notes.push(effectName);
-    else if (run.paint.some((p) => p.path.some((e) => !Number.isFinite(e.x) || !Number.isFinite(e.y))))
+    if (run.paint.some((p) => p.path.some((e) => !Number.isFinite(e.x) || !Number.isFinite(e.y))))
       notes.push("the command gave paths with coordinates that are not finite; they were not painted");
-    notes.push(...warnings);
-    return { run, warning: notes.join("; ") };
+    return { run, warnings: notes, empty: elements.length === 0 };
   }
 
   // The server's bounds on subdivision: the pieces the text may make in all
@@ -252,9 +270,10 @@ class WasmBackend {
       if (plugin.exports.PiecesAtMost(at, elements.length, length) > this.limits.maxPieces)
         return { refused: refusal(413, `subdividing this text into pieces ${numberText(length)} long makes more than ` +
           `${this.limits.maxPieces} pieces; choose a longer length`) };
-      if (plugin.exports.LongestPiece(at, elements.length, length) > length)
-        return { refused: refusal(413, `subdividing this text into pieces ${numberText(length)} long needs more than ` +
-          `${this.limits.maxPiecesPerSegment} pieces for one segment; choose a longer length`) };
+      // A segment is split into so many pieces at most, as on the server.
+      const longest = plugin.exports.LongestPiece(at, elements.length, length);
+      const warning = longest > length ? `subdividing: a segment needed more than ${this.limits.maxPiecesPerSegment} ` +
+        `pieces, the most one is split into, so some pieces are up to ${messageNumber(longest)} long` : "";
       const count = plugin.exports.malloc(4);
       const out = plugin.exports.Subdivide(at, elements.length, length, count);
       const v = plugin.view();
@@ -265,7 +284,7 @@ class WasmBackend {
           y: v.getFloat64(out + 20 * i + 8, true) };
       plugin.exports.free(out);
       plugin.exports.free(count);
-      return { path };
+      return { path, warning };
     } finally {
       plugin.exports.free(at);
     }

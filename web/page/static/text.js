@@ -72,7 +72,7 @@ export class FontShelf {
     return { face, size: asked.size, notes };
   }
 
-  // { elements, warnings }: the outlines of the text, each line below the
+  // { elements, fontWarnings, glyphWarnings }: the outlines of the text, each line below the
   // last and aligned ("left", "center" or "right") within the widest, as the
   // server's layout aligns them; characters that no shipped face has are
   // drawn as the face's box.
@@ -115,11 +115,11 @@ export class FontShelf {
       const end = i + 1 < spans.length ? spans[i + 1].first : elements.length;
       if (shift) for (let k = span.first; k < end; k += 1) elements[k].x += shift;
     });
-    const warnings = [...notes];
+    const glyphWarnings = [];
     if (missing.size)
-      warnings.push(`no shipped font has a glyph for ${[...missing].map((c) => `'${c}'`).join(", ")}; ` +
+      glyphWarnings.push(`no shipped font has a glyph for ${[...missing].map((c) => `'${c}'`).join(", ")}; ` +
         (missing.size === 1 ? "it is drawn as a box" : "they are drawn as boxes"));
-    return { elements, warnings };
+    return { elements, fontWarnings: notes, glyphWarnings };
   }
 
   async fallback(character, faces) {

@@ -1,0 +1,106 @@
+#!/usr/bin/python3
+"""The same requests given to pathtest-studio and to the static studio, whose
+back end runs in headless Chromium: each answers with the same status and says
+the same things in the same words and order. Fonts are left out of it: the
+server draws the installed ones, the static studio those it ships."""
+
+import argparse
+import json
+import os
+import sys
+import tempfile
+import unittest
+import urllib.error
+import urllib.parse
+import urllib.request
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+from studio_server import OPENER, StaticSite, StudioServer
+
+ARGS = None
+TYPICAL = "300 110;0 0 0;1.5;(0.9 0.25 0.17;0.96 0.77 0;0.18 0.36 0.83;)h;ChevronUp;0.6 0.5"
+
+# A request, and what is compared of both answers.
+CASES = [
+    ("a picture with nothing to say", {"params": TYPICAL}),
+    ("a name that is no effect", {"params": "300 110;;(1 0 0;);Slantup;0.5"}),
+    ("a drawing cut at a page given", {"params": "400 80;;(1 0 0;);SlantUp;.5", "page": [300, 100]}),
+    ("a text of blanks", {"params": TYPICAL, "text": "  "}),
+    ("an outline far wider than the page", {"params": "100 40;0 0 0;1000;(1 0 0;);SlantUp;0.5", "page": [200, 100]}),
+    ("a box past the page limit", {"params": "5000 100;;(0 0 1;);SlantUp;.5"}),
+    ("a box past the page limit at a scale", {"params": "2000 1000;;(1 0 0;);SlantUp;.5", "scale": 2}),
+    ("a page past the limit at a scale", {"params": TYPICAL, "page": [2000, 2000], "scale": 1.5}),
+    ("a string the command rejects", {"params": "100;;();"}),
+    ("a string whose shape overflows", {"params": "100 50;;(1 0 0;);SlantUp;1e308"}),
+]
+
+
+def chromium():
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--no-proxy-server",
+                 f"--user-data-dir={tempfile.mkdtemp(prefix='studio-chromium-')}"):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def server_answer(url, body):
+    request = urllib.request.Request(url + "api/render", json.dumps(body).encode(),
+                                     {"Content-Type": "application/json"})
+    try:
+        with OPENER.open(request, timeout=60) as response:
+            response.read()
+            return {"status": response.status,
+                    "warning": urllib.parse.unquote(response.headers.get("X-Pathtest-Warning", ""))}
+    except urllib.error.HTTPError as error:
+        answer = json.loads(error.read())
+        return {"status": error.code, "error": answer.get("error", answer.get("message"))}
+
+
+class BothStudiosTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = StudioServer(ARGS.studio)
+        cls.site = StaticSite(ARGS.site)
+        cls.browser = chromium()
+        cls.browser.set_script_timeout(60)
+        cls.browser.get(cls.site.url + "index.html")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        cls.site.stop()
+        cls.server.stop()
+
+    def static_answer(self, body):
+        return self.browser.execute_async_script("""
+            const [body, done] = arguments;
+            (async () => {
+              const { openBackend } = await import(new URL("backend.js", location.href));
+              window.backendOfTest ??= await openBackend();
+              // The picture as a download makes it, at the scale asked.
+              const made = await window.backendOfTest.run(body, body.scale ?? 1);
+              if (!made.refused) return { status: 200, warning: made.warning };
+              return { status: made.refused.status, error: made.refused.answer.error ?? made.refused.answer.message };
+            })().then(done, (error) => done({ failed: String(error) }));
+        """, body)
+
+    def test_both_studios_answer_a_request_in_the_same_words(self):
+        for what, body in CASES:
+            with self.subTest(what):
+                server = server_answer(self.server.url, body)
+                static = self.static_answer(body)
+                self.assertEqual(static, server, f"{what}: the static studio answered otherwise than the server")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--studio", required=True)
+    parser.add_argument("--site", required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], *rest])
