@@ -23,7 +23,7 @@ struct CDiagnosis {
 // Empty when the command accepts the string.
 std::optional<CDiagnosis> DiagnoseParameters(const std::string& sParams);
 
-// A warning when the effect name is not one of the thirteen, e.g. "'slantup' is not an effect
+// A warning when the effect name is not one the factory knows, e.g. "'slantup' is not an effect
 // name; did you mean 'SlantUp'? Drawing the plain effect."; empty otherwise.
 std::optional<std::string> EffectNameWarning(const std::string& sParams);
 

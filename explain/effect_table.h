@@ -1,7 +1,7 @@
 #ifndef PATHTEST_EXPLAIN_EFFECT_TABLE_H
 #define PATHTEST_EXPLAIN_EFFECT_TABLE_H
 
-// The thirteen effects and the plain one as a person sees them: what each
+// The named effects and the plain one as a person sees them: what each
 // parameter means, the range a control offers and a value to start from.
 // The command itself reads any number; the ranges are where the shapes make
 // sense.
@@ -23,7 +23,7 @@ struct CEffectInfo {
   std::string sGalleryFill;  // the fill colours and direction of its cell in the gallery
 };
 
-// The plain effect first, then the thirteen in the README's order.
+// The plain effect first, then the named ones in the factory's order.
 const std::vector<CEffectInfo>& EffectTable();
 
 // The effect's parameters at their defaults, as a parameter string writes

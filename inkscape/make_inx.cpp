@@ -1,5 +1,5 @@
 // Writes the Inkscape extension's description, pathtest_envelope.inx, from
-// the effect table: a page for each of the thirteen effects with its
+// the effect table: a page for each named effect with its
 // parameters, their ranges and defaults, so that the dialog offers what the
 // command reads.
 
