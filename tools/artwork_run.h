@@ -6,8 +6,6 @@
 // the box as given, kept to the artwork's proportions or its own bounds,
 // and each shape in its own paint when the string has no fill colours.
 
-#include <atomic>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "tools/artwork.h"
 #include "tools/options.h"
 #include "tools/page.h"
+#include "tools/run_deadline.h"
 
 struct CArtworkSettings {
   std::string parameters;
@@ -29,11 +28,9 @@ struct CArtworkSettings {
   EFormat format = EFormat::png;
   double scale = 1;          // PNG pixels per unit
   bool bTrace = false;
-  // When set, the run paints nothing past the deadline or once *pCancel is
-  // set, and the picture says it was abandoned.
-  bool bDeadline = false;
-  std::chrono::steady_clock::time_point deadline;
-  const std::atomic<bool>* pCancel = nullptr;
+  // When set, the run paints nothing once it has passed, and the picture
+  // says it was abandoned.
+  const CRunDeadline* pDeadline = nullptr;
 };
 
 struct CArtworkPicture {

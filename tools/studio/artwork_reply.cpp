@@ -9,13 +9,15 @@
 #include "tools/messages.h"
 
 CReply ArtworkReply(const CRenderRequest& request, PLUGINENTRY entry, const CRenderBudget& budget) {
+  // The file is read under the render's own deadline, which the bending
+  // then has what is left of.
+  const CRunDeadline deadline{Deadline(budget), budget.pCancel};
   CArtworkSettings settings;
-  settings.bDeadline = true;
-  settings.deadline = Deadline(budget);
-  settings.pCancel = budget.pCancel;
+  settings.pDeadline = &deadline;
   CArtwork artwork;
   std::string error;
-  if (!ReadArtwork(request.sSvg, artwork, error)) {
+  if (!ReadArtwork(request.sSvg, artwork, error, &deadline)) {
+    if (deadline.Passed()) return AbandonedReply(budget);
     CReply reply;
     reply.nStatus = 422;
     reply.sContentType = "application/json";

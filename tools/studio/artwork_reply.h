@@ -13,7 +13,7 @@ const char* ContentType(EFormat format);
 // 200 with the picture (a warning names what the reader skipped); 422 with
 // the reason when the file is refused ({"svg": message}) or with the
 // diagnosis when the command rejects the string; 413 past a limit; 503 when
-// the render runs past its budget.
+// the reading of the file and the render together run past its budget.
 CReply ArtworkReply(const CRenderRequest& request, PLUGINENTRY entry, const CRenderBudget& budget);
 
 #endif
