@@ -128,8 +128,9 @@ public:
     if (m_Notes.insert(warning).second) m_Artwork.warnings.push_back(warning);
   }
 
-  // The look at the document before the traversal (ExpandedSize) bounds
-  // the elements and their nesting, every <use> expanded: the stack holds.
+  // The measure of the document before the traversal (CExpandedSize)
+  // bounds the elements and their nesting, every <use> expanded, so the
+  // stack holds.
   template <class ElementTag>
   void on_enter_element(ElementTag) {
     assert(m_Stack.size() < std::size_t(nMaxArtworkDepth));
@@ -757,7 +758,7 @@ public:
       CNumbered numbered{rule.element.empty() ? nAny : Number(rule.element), rule.id.empty() ? nAny : Number(rule.id),
                          {}};
       for (const std::string& c : rule.classes) numbered.classes.push_back(Number(c));
-      std::sort(numbered.classes.begin(), numbered.classes.end());
+      Sort(numbered.classes);
       m_Rules.push_back(numbered);
     }
   }
@@ -775,7 +776,7 @@ public:
       std::istringstream words(classAttribute->value());
       for (std::string word; words >> word;)
         if (const int number = Found(word); number != nNone) classes.push_back(number);
-      std::sort(classes.begin(), classes.end());
+      Sort(classes);
     }
     std::vector<const CStyleRule*> matches;
     for (std::size_t i = 0; i < m_Rules.size(); ++i) {
@@ -798,9 +799,14 @@ private:
   static constexpr int nAny = -1, nNone = -2;
   struct CNumbered {
     int element, id;
-    std::vector<int> classes;  // in increasing order
+    std::vector<int> classes;  // each once, in increasing order
   };
 
+  // Each number once, in increasing order, as a set of classes is.
+  static void Sort(std::vector<int>& numbers) {
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  }
   int Number(const std::string& name) { return m_Numbers.emplace(name, int(m_Numbers.size())).first->second; }
   int Found(const std::string& name) const {
     const auto found = m_Numbers.find(name);

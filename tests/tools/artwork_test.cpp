@@ -259,6 +259,10 @@ TEST(ArtworkReaderTest, StyleSheetRulesOfSimpleSelectorsApplyInCascadeOrder) {
   const CArtwork listed = Read(Svg("<style>" + Repeated("rect,", 999) + "rect{" + Repeated("fill:#00f;", 1000) +
                                    "}</style><rect width='1' height='1'/>"));
   EXPECT_EQ(Paint(listed.shapes.at(0).style), "fill 0000ff; stroke none");
+  // Classes are a set, in a selector as on an element.
+  const CArtwork twice = Read(Svg("<style>.c.c{fill:#00f}</style><rect class='c c' width='1' height='1'/>"
+                                  "<rect class='c' width='1' height='1'/>"));
+  for (const CArtworkShape& shape : twice.shapes) EXPECT_EQ(Paint(shape.style), "fill 0000ff; stroke none");
 }
 
 // What the reader skips it names, once each; text and images are named so
