@@ -14,16 +14,39 @@
 #include <string>
 #include <vector>
 
+#include "hosts/run_deadline.h"
 #include "pathtest/host.h"
 
+// The fuzz targets build the reader with the limits on work (not those on
+// nesting) divided by 16, so that a document at those limits takes them
+// milliseconds rather than seconds.
+#ifndef PATHTEST_ARTWORK_WORK_DIVISOR
+#define PATHTEST_ARTWORK_WORK_DIVISOR 1
+#endif
+
 // The most the reader takes on: the document's bytes, its elements (those
-// that <use> repeats counted again), how deep elements nest and <use>
-// refers through <use>, and the path elements of all its shapes together.
-constexpr std::size_t nMaxArtworkBytes = 16 * 1024 * 1024;
-constexpr std::size_t nMaxArtworkElements = 100000;
-constexpr int nMaxArtworkDepth = 200;
+// that <use> repeats counted again), how deep elements nest (what a <use>
+// draws nested inside the use), how deep <use> refers through <use>, and
+// the path elements of all its shapes together. SVG++'s traversal recurses
+// once a level, up to 4.5 KB of stack each in the optimised x86-64 build
+// (3 KB with the sanitizers, 0.5 KB unoptimised), so the deepest document
+// takes about 0.5 MB: a quarter of the 2 MB a thread gets when the stack is
+// unlimited, a sixteenth of the usual 8 MB. Installed SVG files nest at
+// most 15 deep.
+constexpr std::size_t nArtworkWorkDivisor = PATHTEST_ARTWORK_WORK_DIVISOR;
+constexpr std::size_t nMaxArtworkBytes = 16 * 1024 * 1024 / nArtworkWorkDivisor;
+constexpr std::size_t nMaxArtworkElements = 100000 / nArtworkWorkDivisor;
+constexpr int nMaxArtworkDepth = 100;
 constexpr int nMaxUseDepth = 16;
-constexpr std::size_t nMaxArtworkPathElements = 1000000;
+constexpr std::size_t nMaxArtworkPathElements = 1000000 / nArtworkWorkDivisor;
+// What style sheets may add to the style of one element, and of all
+// together; and the names and values of all the attributes the reader
+// parses, those of what <use> repeats counted again (the most of any
+// installed SVG file is 6 MB). Parsing 32 MiB of style takes the reader
+// under 2 s.
+constexpr std::size_t nMaxSheetStyleBytes = 64 * 1024 / nArtworkWorkDivisor;
+constexpr std::size_t nMaxSheetStyleTotalBytes = 16 * 1024 * 1024 / nArtworkWorkDivisor;
+constexpr std::size_t nMaxArtworkAttributeBytes = 32 * 1024 * 1024 / nArtworkWorkDivisor;
 
 // The limits in words, for help texts.
 std::string ArtworkLimitText();
@@ -58,7 +81,10 @@ struct CArtwork {
 // Reads the document; false with a one-line reason (the line and column
 // where it applies) when it is not well-formed XML, is refused for safety,
 // passes a limit or is no SVG document. An artwork without shapes is read,
-// and its warnings say why.
-bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error);
+// and its warnings say why. Given a deadline, the read stops as soon as it
+// passes, false with a reason that says so; deadline->Passed() then tells
+// it from a refusal.
+bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error,
+                 const CRunDeadline* deadline = nullptr);
 
 #endif

@@ -11,19 +11,26 @@
 
 #include <boost/math/constants/constants.hpp>
 
+#include <boost/mpl/for_each.hpp>
 #include <boost/mpl/set.hpp>
 
 #include <algorithm>
+#include <bitset>
+#include <cassert>
 #include <cctype>
 #include <functional>
 #include <iterator>
 #include <sstream>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/host_record.h"
@@ -74,10 +81,14 @@ struct CState {
   bool bFillCurrent = false, bStrokeCurrent = false;
 };
 
-// Stops the traversal: a limit was passed or the document refers in a loop.
+// Stops the reading: a limit was passed, or the deadline.
 struct CStop : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+void CheckDeadline(const CRunDeadline* deadline) {
+  if (deadline && deadline->Passed()) throw CStop("the reading was abandoned: it ran past its time or was cancelled");
+}
 
 // Absolute moves, lines, cubics and closes, with quadratics as cubics; arcs
 // come to the context, which turns them into cubics only where their
@@ -95,9 +106,17 @@ constexpr bool IsPaint() {
 class CContext;
 void LoadReferenced(XmlNode node, CContext& context);
 
+// The element that a reference within the document ("#id") names.
+XmlNode ReferencedIn(const std::map<std::string, XmlNode>& ids, const std::string& ref) {
+  if (ref.empty() || ref[0] != '#') return nullptr;
+  const auto found = ids.find(ref.substr(1));
+  return found == ids.end() ? nullptr : found->second;
+}
+
 class CContext {
 public:
-  CContext(const std::map<std::string, XmlNode>& ids, CArtwork& artwork) : m_Ids(ids), m_Artwork(artwork) {
+  CContext(const std::map<std::string, XmlNode>& ids, CArtwork& artwork, const CRunDeadline* deadline)
+      : m_Ids(ids), m_Artwork(artwork), m_pDeadline(deadline) {
     m_Stack.emplace_back();
   }
 
@@ -109,11 +128,13 @@ public:
     if (m_Notes.insert(warning).second) m_Artwork.warnings.push_back(warning);
   }
 
+  // The measure of the document before the traversal (CExpandedSize)
+  // bounds the elements and their nesting, every <use> expanded, so the
+  // stack holds.
   template <class ElementTag>
   void on_enter_element(ElementTag) {
-    if (++m_nElements > nMaxArtworkElements)
-      throw CStop("more than " + std::to_string(nMaxArtworkElements) +
-                  " elements, counting those <use> repeats, the most the reader takes");
+    assert(m_Stack.size() < std::size_t(nMaxArtworkDepth));
+    CheckDeadline(m_pDeadline);
     const CState& parent = m_Stack.back();
     CState child = parent;
     child.bUseRoot = parent.bDrawingUse;
@@ -282,7 +303,12 @@ public:
   void set(svgpp::tag::attribute::color, int rgb) { m_Stack.back().color = std::uint32_t(rgb); }
   template <class Icc>
   void set(svgpp::tag::attribute::color, int rgb, const Icc&) { m_Stack.back().color = std::uint32_t(rgb); }
-  void set(svgpp::tag::attribute::stroke_width, double width) { m_Stack.back().style.strokeWidth = width; }
+  // A negative width is an error, which leaves the property as if it were
+  // not given: the width the element inherits.
+  void set(svgpp::tag::attribute::stroke_width, double width) {
+    if (width >= 0) m_Stack.back().style.strokeWidth = width;
+    else Skipped("a negative 'stroke-width'");
+  }
   // The outermost <svg> is read on the first state, without an enter of
   // its own: nothing around it.
   void set(svgpp::tag::attribute::opacity, double value) {
@@ -387,11 +413,7 @@ private:
     return !value.empty();
   }
 
-  XmlNode Referenced(const std::string& ref) const {
-    if (ref.empty() || ref[0] != '#') return nullptr;
-    const auto found = m_Ids.find(ref.substr(1));
-    return found == m_Ids.end() ? nullptr : found->second;
-  }
+  XmlNode Referenced(const std::string& ref) const { return ReferencedIn(m_Ids, ref); }
 
   // Appends the element in the root's user space; (x, y), in the element's
   // own, becomes the pen.
@@ -404,6 +426,8 @@ private:
     if (m_Path.size() >= nMaxArtworkPathElements || m_nPathElements + m_Path.size() >= nMaxArtworkPathElements)
       throw CStop("the shapes have more than " + std::to_string(nMaxArtworkPathElements) +
                   " path elements, the most the reader takes");
+    // One path may be long enough to take a while by itself.
+    if (m_Path.size() % 65536 == 65535) CheckDeadline(m_pDeadline);
     m_Path.push_back(MakeElement(cmd, m.X(x, y), m.Y(x, y)));
   }
 
@@ -448,30 +472,23 @@ private:
         Note("a <use> of '" + state.href.substr(0, 60) + "', which the document does not hold, was skipped");
       return;
     }
-    for (XmlNode open : m_Using)
-      if (open == target) throw CStop("a <use> of '" + state.href.substr(0, 60) + "' refers to itself through its own content");
-    if (m_Using.size() >= std::size_t(nMaxUseDepth))
-      throw CStop("<use> refers through <use> more than " + std::to_string(nMaxUseDepth) + " deep");
     // The referenced content is drawn as if in a group with the use's own
     // transform followed by a move by (x, y).
     CState& s = m_Stack.back();
     s.ctm = CMatrix{1, 0, 0, 1, state.useX, state.useY}.Then(s.ctm);
     s.bDrawingUse = true;
-    m_Using.push_back(target);
     LoadReferenced(target, *this);
-    m_Using.pop_back();
   }
 
   const std::map<std::string, XmlNode>& m_Ids;
   CArtwork& m_Artwork;
+  const CRunDeadline* m_pDeadline;
   std::vector<CState> m_Stack;
   std::vector<HOSTPATH> m_Path;
   double m_StartX = 0, m_StartY = 0;
   double m_X = 0, m_Y = 0;  // the pen, in the element's own user space
   bool m_bOpen = false;
-  std::size_t m_nElements = 0;
   std::size_t m_nPathElements = 0;
-  std::vector<XmlNode> m_Using;
   std::set<std::string> m_Skipped, m_Notes;
   std::vector<std::string> m_SkippedOrder;
 };
@@ -555,10 +572,27 @@ typedef boost::mpl::fold<
                     boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::y>>::type,
     boost::mpl::insert<boost::mpl::_1, boost::mpl::_2>>::type ProcessedAttributes;
 
+// CSS property names looked up as the library's dictionary holds them, in
+// lower case: the library's own look-up that ignores case folds each
+// character through the C++ locale, which took three quarters of the time
+// of reading style.
+struct CCssNames {
+  template <class Range>
+  static svgpp::detail::attribute_id find(const Range& name) {
+    char lower[64];
+    const std::size_t size = std::size_t(boost::size(name));
+    if (size > sizeof lower) return svgpp::detail::unknown_attribute_id;  // no property's name is that long
+    std::size_t i = 0;
+    for (const char c : name) lower[i++] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    return svgpp::detail::css_property_name_to_id_dictionary::find(boost::iterator_range<const char*>(lower, lower + size));
+  }
+};
+
 typedef svgpp::document_traversal<svgpp::processed_elements<ProcessedElements>,
                                   svgpp::processed_attributes<ProcessedAttributes>,
                                   svgpp::viewport_policy<svgpp::policy::viewport::as_transform>,
                                   svgpp::path_policy<CPathPolicy>,
+                                  svgpp::css_name_to_id_policy<CCssNames>,
                                   svgpp::error_policy<CLenientErrors>>
     Traversal;
 
@@ -580,18 +614,35 @@ void AsciiValues(rapidxml_ns::xml_node<char>* element) {
   }
 }
 
+// Where an element stands in the document, for messages: the parser reads
+// the text in place, in a copy whose bytes lie where the text's do.
+struct CSource {
+  const std::string& text;
+  const char* buffer;
+
+  std::string Place(XmlNode element) const {
+    return TextPosition(text, std::size_t(element->name() - buffer) - 1);
+  }
+};
+
 // The most rules of style sheets applied: each is matched against every
 // element, whose count is bounded too.
 constexpr std::size_t nMaxStyleRules = 1000;
 
 // A rule of a style sheet that the reader applies: one simple selector (an
-// element name, an #id and .classes, any of them) and its declarations.
+// element name, an #id and .classes, any of them) and its declarations,
+// which the selectors of one list ("a, .b { ... }") share.
 struct CStyleRule {
   std::string element, id;
   std::vector<std::string> classes;
   int specificity;    // as CSS counts it: 100 an id, 10 a class, 1 an element
   std::size_t order;  // in the document
-  std::string declarations;
+  std::size_t body;   // its declarations, among the sheets' bodies
+};
+
+struct CStyleSheets {
+  std::vector<CStyleRule> rules;
+  std::vector<std::string> bodies;
 };
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
@@ -623,15 +674,26 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
 }
 
+std::string WithoutComments(const std::string& css) {
+  std::string kept;
+  for (std::size_t i = 0; i < css.size();) {
+    const std::size_t open = css.find("/*", i);
+    kept.append(css, i, open == std::string::npos ? std::string::npos : open - i);
+    if (open == std::string::npos) break;
+    const std::size_t close = css.find("*/", open + 2);
+    i = close == std::string::npos ? css.size() : close + 2;
+  }
+  return kept;
+}
+
 // The rules of one style sheet's text; at-rules (@media, @font-face …) and
 // selectors the reader does not take are skipped and named once.
-void ReadStyleSheet(std::string css, std::vector<CStyleRule>& rules, const std::function<void(const std::string&)>& note) {
-  for (std::size_t open = css.find("/*"); open != std::string::npos; open = css.find("/*", open)) {
-    const std::size_t close = css.find("*/", open + 2);
-    css.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
-  }
+void ReadStyleSheet(const std::string& text, CStyleSheets& sheets, const std::function<void(const std::string&)>& note,
+                    const CRunDeadline* deadline) {
+  const std::string css = WithoutComments(text);
   std::size_t i = 0;
-  while (i < css.size()) {
+  for (std::size_t blocks = 0; i < css.size(); ++blocks) {
+    if (blocks % 1024 == 1023) CheckDeadline(deadline);
     const std::size_t brace = css.find_first_of("{;", i);
     if (brace == std::string::npos) break;
     const std::string head = Trimmed(css.substr(i, brace - i));
@@ -641,24 +703,27 @@ void ReadStyleSheet(std::string css, std::vector<CStyleRule>& rules, const std::
     }
     std::size_t end = brace + 1;
     for (int depth = 1; end < css.size() && depth > 0; ++end) depth += css[end] == '{' ? 1 : css[end] == '}' ? -1 : 0;
-    const std::string body = css.substr(brace + 1, end - brace - 2);
+    const std::size_t bodyAt = brace + 1, bodySize = end - brace - 2;
     i = end;
     if (!head.empty() && head[0] == '@') {
       note("style sheet at-rules (" + head.substr(0, head.find_first_of(" \t")) + ") are not applied");
       continue;
     }
+    bool bBody = false;
     std::size_t start = 0;
     while (start <= head.size()) {
       const std::size_t comma = std::min(head.find(',', start), head.size());
       CStyleRule rule;
-      if (rules.size() >= nMaxStyleRules) {
+      if (sheets.rules.size() >= nMaxStyleRules) {
         note("a style sheet past " + std::to_string(nMaxStyleRules) + " rules: the rest are not applied");
         return;
       }
       if (ReadSelector(Trimmed(head.substr(start, comma - start)), rule)) {
-        rule.order = rules.size();
-        rule.declarations = body;
-        rules.push_back(rule);
+        if (!bBody) sheets.bodies.push_back(css.substr(bodyAt, bodySize));
+        bBody = true;
+        rule.order = sheets.rules.size();
+        rule.body = sheets.bodies.size() - 1;
+        sheets.rules.push_back(rule);
       } else {
         note("style sheet selectors other than element names, #ids and .classes are not applied");
       }
@@ -667,7 +732,8 @@ void ReadStyleSheet(std::string css, std::vector<CStyleRule>& rules, const std::
   }
 }
 
-void CollectStyleSheets(XmlNode node, std::vector<CStyleRule>& rules, const std::function<void(const std::string&)>& note) {
+void CollectStyleSheets(XmlNode node, CStyleSheets& sheets, const std::function<void(const std::string&)>& note,
+                        const CRunDeadline* deadline) {
   for (XmlNode child = node->first_node(); child; child = child->next_sibling()) {
     if (child->type() != rapidxml_ns::node_element) continue;
     if (std::string(child->local_name(), child->local_name_size()) == "style") {
@@ -675,57 +741,136 @@ void CollectStyleSheets(XmlNode node, std::vector<CStyleRule>& rules, const std:
       for (XmlNode text = child->first_node(); text; text = text->next_sibling())
         if (text->type() == rapidxml_ns::node_data || text->type() == rapidxml_ns::node_cdata)
           css.append(text->value(), text->value_size());
-      ReadStyleSheet(css, rules, note);
+      ReadStyleSheet(css, sheets, note, deadline);
     } else {
-      CollectStyleSheets(child, rules, note);
+      CollectStyleSheets(child, sheets, note, deadline);
     }
   }
 }
 
-// An element as selectors see it.
-struct CSelected {
-  std::string element, id;
-  std::set<std::string> classes;
-};
-
-bool Matches(const CStyleRule& rule, const CSelected& element) {
-  if (!rule.element.empty() && rule.element != element.element) return false;
-  if (!rule.id.empty() && rule.id != element.id) return false;
-  for (const std::string& c : rule.classes)
-    if (!element.classes.count(c)) return false;
-  return true;
-}
-
-// The declarations of the rules that match each element go into its style=,
-// before its own, in the order of the cascade: a sheet's rule over a
-// presentation attribute, an element's own style over any rule.
-void ApplyStyleSheets(rapidxml_ns::xml_document<char>& document, rapidxml_ns::xml_node<char>* element,
-                      const std::vector<CStyleRule>& rules) {
-  CSelected selected;
-  selected.element.assign(element->local_name(), element->local_name_size());
-  if (const auto* id = element->first_attribute("id")) selected.id = id->value();
-  if (const auto* classes = element->first_attribute("class")) {
-    std::istringstream words(classes->value());
-    selected.classes = {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+// The rules with every name they use numbered, so that matching them all
+// against every element is a few comparisons of numbers each. A name no
+// rule uses takes no number, and matches nothing.
+class CRuleMatcher {
+public:
+  explicit CRuleMatcher(const std::vector<CStyleRule>& rules) : m_Source(rules) {
+    for (const CStyleRule& rule : rules) {
+      CNumbered numbered{rule.element.empty() ? nAny : Number(rule.element), rule.id.empty() ? nAny : Number(rule.id),
+                         {}};
+      for (const std::string& c : rule.classes) numbered.classes.push_back(Number(c));
+      Sort(numbered.classes);
+      m_Rules.push_back(numbered);
+    }
   }
-  std::vector<const CStyleRule*> matches;
-  for (const CStyleRule& rule : rules)
-    if (Matches(rule, selected)) matches.push_back(&rule);
-  if (!matches.empty()) {
+
+  // The rules that match the element, in the cascade's order: by
+  // specificity, then by their order in the document. A list of selectors
+  // that match it more than once gives its declarations once, where the
+  // last of them stands: the same declarations, repeated, change nothing.
+  std::vector<const CStyleRule*> Matches(XmlNode element) const {
+    const int name = Found(std::string(element->local_name(), element->local_name_size()));
+    const auto* idAttribute = element->first_attribute("id");
+    const int id = idAttribute ? Found(idAttribute->value()) : nNone;
+    std::vector<int> classes;
+    if (const auto* classAttribute = element->first_attribute("class")) {
+      std::istringstream words(classAttribute->value());
+      for (std::string word; words >> word;)
+        if (const int number = Found(word); number != nNone) classes.push_back(number);
+      Sort(classes);
+    }
+    std::vector<const CStyleRule*> matches;
+    for (std::size_t i = 0; i < m_Rules.size(); ++i) {
+      const CNumbered& rule = m_Rules[i];
+      if ((rule.element == nAny || rule.element == name) && (rule.id == nAny || rule.id == id) &&
+          std::includes(classes.begin(), classes.end(), rule.classes.begin(), rule.classes.end()))
+        matches.push_back(&m_Source[i]);
+    }
     std::stable_sort(matches.begin(), matches.end(), [](const CStyleRule* a, const CStyleRule* b) {
       return a->specificity < b->specificity || (a->specificity == b->specificity && a->order < b->order);
     });
-    std::string style;
-    for (const CStyleRule* rule : matches) style += rule->declarations + ";";
-    rapidxml_ns::xml_attribute<char>* own = element->first_attribute("style");
-    if (own) style.append(own->value(), own->value_size());
-    char* text = document.allocate_string(style.c_str(), style.size() + 1);
-    if (own) own->value(text, style.size());
-    else element->append_attribute(document.allocate_attribute("style", text, 5, style.size()));
+    std::vector<const CStyleRule*> once;
+    std::set<std::size_t> bodies;
+    for (auto match = matches.rbegin(); match != matches.rend(); ++match)
+      if (bodies.insert((*match)->body).second) once.push_back(*match);
+    return {once.rbegin(), once.rend()};
   }
-  for (rapidxml_ns::xml_node<char>* child = element->first_node(); child; child = child->next_sibling())
-    if (child->type() == rapidxml_ns::node_element) ApplyStyleSheets(document, child, rules);
-}
+
+private:
+  static constexpr int nAny = -1, nNone = -2;
+  struct CNumbered {
+    int element, id;
+    std::vector<int> classes;  // each once, in increasing order
+  };
+
+  // Each number once, in increasing order, as a set of classes is.
+  static void Sort(std::vector<int>& numbers) {
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  }
+  int Number(const std::string& name) { return m_Numbers.emplace(name, int(m_Numbers.size())).first->second; }
+  int Found(const std::string& name) const {
+    const auto found = m_Numbers.find(name);
+    return found == m_Numbers.end() ? nNone : found->second;
+  }
+
+  const std::vector<CStyleRule>& m_Source;
+  std::unordered_map<std::string, int> m_Numbers;
+  std::vector<CNumbered> m_Rules;
+};
+
+// The declarations of the rules that match each element go into its style=,
+// before its own, in the order of the cascade: a sheet's rule over a
+// presentation attribute, an element's own style over any rule. What they
+// add is bounded, for each element and for all, and measured before any of
+// it is written.
+class CStyleCascade {
+public:
+  CStyleCascade(rapidxml_ns::xml_document<char>& document, const CStyleSheets& sheets, const CSource& source,
+                const CRunDeadline* deadline)
+      : m_Document(document), m_Sheets(sheets), m_Matcher(sheets.rules), m_Source(source), m_pDeadline(deadline) {}
+
+  void Apply(rapidxml_ns::xml_node<char>* root) {
+    std::size_t total = 0;
+    Visit(root, [&](rapidxml_ns::xml_node<char>* element, const std::vector<const CStyleRule*>& matches) {
+      std::size_t added = 0;
+      for (const CStyleRule* rule : matches) added += m_Sheets.bodies[rule->body].size() + 1;
+      if (added > nMaxSheetStyleBytes)
+        throw CStop(m_Source.Place(element) + ": the style sheets give this <" +
+                    std::string(element->local_name(), element->local_name_size()).substr(0, 40) + "> more than " +
+                    std::to_string(nMaxSheetStyleBytes / 1024) + " KiB of declarations, the most the reader takes");
+      if ((total += added) > nMaxSheetStyleTotalBytes)
+        throw CStop("the style sheets give the elements more than " +
+                    std::to_string(nMaxSheetStyleTotalBytes / (1024 * 1024)) +
+                    " MiB of declarations in all, the most the reader takes");
+    });
+    Visit(root, [&](rapidxml_ns::xml_node<char>* element, const std::vector<const CStyleRule*>& matches) {
+      std::string style;
+      for (const CStyleRule* rule : matches) style += m_Sheets.bodies[rule->body] + ";";
+      rapidxml_ns::xml_attribute<char>* own = element->first_attribute("style");
+      if (own) style.append(own->value(), own->value_size());
+      char* text = m_Document.allocate_string(style.c_str(), style.size() + 1);
+      if (own) own->value(text, style.size());
+      else element->append_attribute(m_Document.allocate_attribute("style", text, 5, style.size()));
+    });
+  }
+
+private:
+  // Calls on(element, its matches) for every element that rules match.
+  template <class On>
+  void Visit(rapidxml_ns::xml_node<char>* element, const On& on) const {
+    CheckDeadline(m_pDeadline);
+    const std::vector<const CStyleRule*> matches = m_Matcher.Matches(element);
+    if (!matches.empty()) on(element, matches);
+    for (rapidxml_ns::xml_node<char>* child = element->first_node(); child; child = child->next_sibling())
+      if (child->type() == rapidxml_ns::node_element) Visit(child, on);
+  }
+
+  rapidxml_ns::xml_document<char>& m_Document;
+  const CStyleSheets& m_Sheets;
+  const CRuleMatcher m_Matcher;
+  const CSource& m_Source;
+  const CRunDeadline* m_pDeadline;
+};
 
 // Every id of the document, and the warnings a look over it gives: what it
 // holds that the reader does not draw.
@@ -746,11 +891,12 @@ void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& i
       else if (name == "image") note("<image> is not drawn: images are never read");
       else if (name == "foreignObject" || name == "switch") note("<" + name + "> is not drawn");
     }
+    const auto* style = child->first_attribute("style");
+    const std::string_view styleText(style ? style->value() : "", style ? style->value_size() : 0);
     for (const char* property : {"clip-path", "mask", "filter"}) {
       const auto* attribute = child->first_attribute(property);
-      const auto* style = child->first_attribute("style");
-      if ((attribute && std::string(attribute->value()) != "none") ||
-          (style && std::string(style->value()).find(std::string(property) + ":") != std::string::npos))
+      if ((attribute && std::string_view(attribute->value(), attribute->value_size()) != "none") ||
+          styleText.find(std::string(property) + ":") != std::string_view::npos)
         note(std::string(property) + " is not applied");
     }
     Survey(child, ids, artwork, seen, bInDefs || (bSvg && (name == "defs" || name == "symbol" || name == "text" ||
@@ -759,16 +905,180 @@ void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& i
   }
 }
 
+// The element ids of SVG++ of a list of its element tags.
+using CElementIds = std::bitset<svgpp::detail::element_type_count>;
+
+template <class Elements>
+CElementIds ElementIds() {
+  CElementIds ids;
+  boost::mpl::for_each<Elements>([&](auto tag) { ids.set(decltype(tag)::element_id); });
+  return ids;
+}
+
+bool IsOneOf(const CElementIds& ids, XmlNode element) {
+  const svgpp::detail::element_type_id id = svgpp::detail::element_name_to_id_dictionary::find(
+      boost::iterator_range<const char*>(element->local_name(), element->local_name() + element->local_name_size()));
+  return id != svgpp::detail::unknown_element_type_id && ids.test(id);
+}
+
+std::size_t Saturated(std::size_t a, std::size_t b) { return std::min(a + b, std::numeric_limits<std::size_t>::max() / 2); }
+
+// What the traversal walks from an element: the element and what it holds,
+// with what each <use> draws held inside the use.
+struct CExpanded {
+  int depth = 0;            // levels of nesting, the element's own among them
+  int uses = 0;             // <use> through <use>
+  std::size_t elements = 0;
+  std::size_t bytes = 0;    // the names and values of their attributes
+};
+
+// The traversal's walk measured before it is made, without recursion: the
+// root's, refused past a limit, or where a <use> draws itself. It takes what
+// the traversal takes: the SVG elements it processes under an element, and
+// for a <use> the element that any of its hrefs names, if a use may draw
+// that; what each element holds is measured once, however often it is used.
+class CExpandedSize {
+public:
+  CExpandedSize(const std::map<std::string, XmlNode>& ids, const CSource& source) : m_Ids(ids), m_Source(source) {}
+
+  void Check(XmlNode root) {
+    Enter(root, nullptr);
+    while (!m_Path.empty()) {
+      CFrame& frame = m_Path.back();
+      if (frame.next == frame.steps.size()) {
+        const CExpanded size = frame.size;
+        const XmlNode node = frame.node;
+        m_Path.pop_back();
+        m_Open.erase(node);
+        m_Done.emplace(node, size);
+        if (!m_Path.empty()) Add(m_Path.back(), size, m_Path.back().steps[m_Path.back().next - 1]);
+        continue;
+      }
+      const CStep step = frame.steps[frame.next++];
+      const auto done = m_Done.find(step.node);
+      if (done != m_Done.end()) {
+        if (int(m_Path.size()) + done->second.depth > nMaxArtworkDepth) TooDeep(step.node, int(m_Path.size()) + 1);
+        Add(frame, done->second, step);
+      } else if (m_Open.count(step.node)) {
+        SelfUse(step);
+      } else {
+        Enter(step.node, step.href);
+      }
+    }
+  }
+
+private:
+  // A way down from an element: to an element it holds, or from a <use>
+  // to what it draws (href).
+  struct CStep {
+    XmlNode node;
+    const rapidxml_ns::xml_attribute<char>* href;
+  };
+  struct CFrame {
+    XmlNode node;
+    const rapidxml_ns::xml_attribute<char>* href;  // how it was reached
+    std::vector<CStep> steps;
+    std::size_t next = 0;
+    CExpanded size;
+  };
+
+  static const CElementIds& Processed() {
+    static const CElementIds ids = ElementIds<ProcessedElements>();
+    return ids;
+  }
+  static const CElementIds& Referable() {
+    static const CElementIds ids = ElementIds<ReferableElements>();
+    return ids;
+  }
+
+  std::vector<CStep> Steps(XmlNode node) const {
+    std::vector<CStep> steps;
+    if (std::string(node->local_name(), node->local_name_size()) == "use")
+      for (auto* a = node->first_attribute(); a; a = a->next_attribute()) {
+        if (std::string(a->local_name(), a->local_name_size()) != "href") continue;
+        const XmlNode target = ReferencedIn(m_Ids, std::string(a->value(), a->value_size()));
+        if (target && IsOneOf(Referable(), target)) steps.push_back({target, a});
+      }
+    for (XmlNode child = node->first_node(); child; child = child->next_sibling())
+      if (child->type() == rapidxml_ns::node_element &&
+          std::string(child->namespace_uri(), child->namespace_uri_size()) == "http://www.w3.org/2000/svg" &&
+          IsOneOf(Processed(), child))
+        steps.push_back({child, nullptr});
+    return steps;
+  }
+
+  void Enter(XmlNode node, const rapidxml_ns::xml_attribute<char>* href) {
+    if (int(m_Path.size()) >= nMaxArtworkDepth) TooDeep(node, int(m_Path.size()) + 1);
+    CFrame frame{node, href, Steps(node), 0, {1, 0, 1, 0}};
+    for (auto* a = node->first_attribute(); a; a = a->next_attribute())
+      frame.size.bytes += a->name_size() + a->value_size();
+    m_Open.insert(node);
+    m_Path.push_back(std::move(frame));
+  }
+
+  void Add(CFrame& frame, const CExpanded& inner, const CStep& step) {
+    CExpanded& size = frame.size;
+    size.depth = std::max(size.depth, 1 + inner.depth);
+    size.uses = std::max(size.uses, inner.uses + (step.href ? 1 : 0));
+    size.elements = Saturated(size.elements, inner.elements);
+    size.bytes = Saturated(size.bytes, inner.bytes);
+    if (size.uses > nMaxUseDepth)
+      throw CStop("<use> refers through <use> more than " + std::to_string(nMaxUseDepth) + " deep");
+    if (size.elements > nMaxArtworkElements)
+      throw CStop("more than " + std::to_string(nMaxArtworkElements) +
+                  " elements, counting those <use> repeats, the most the reader takes");
+    if (size.bytes > nMaxArtworkAttributeBytes)
+      throw CStop("the attributes to read come to more than " + std::to_string(nMaxArtworkAttributeBytes / (1024 * 1024)) +
+                  " MiB, counting those of what <use> repeats, the most the reader takes");
+  }
+
+  // Refuses the nesting at the element of the level past the limit, on the
+  // deepest way down from node, which stands at level.
+  [[noreturn]] void TooDeep(XmlNode node, int level) const {
+    for (; level <= nMaxArtworkDepth; ++level) {
+      XmlNode deepest = nullptr;
+      int depth = 0;
+      for (const CStep& step : Steps(node)) {
+        const auto done = m_Done.find(step.node);
+        if (done != m_Done.end() && done->second.depth > depth) deepest = step.node, depth = done->second.depth;
+      }
+      node = deepest;
+    }
+    throw CStop(m_Source.Place(node) + ": elements nest more than " + std::to_string(nMaxArtworkDepth) +
+                " deep, counting what each <use> draws as nested in it, the most the reader takes");
+  }
+
+  // A way down that leads back to an element on the way there: the <use>
+  // that made the loop is the last one taken.
+  [[noreturn]] void SelfUse(const CStep& step) const {
+    XmlNode use = m_Path.back().node;
+    const rapidxml_ns::xml_attribute<char>* href = step.href;
+    for (std::size_t i = m_Path.size() - 1; !href && i > 0; --i)
+      if (m_Path[i].href) use = m_Path[i - 1].node, href = m_Path[i].href;
+    throw CStop(m_Source.Place(use) + ": a <use> of '" + std::string(href->value(), href->value_size()).substr(0, 60) +
+                "' refers to itself through its own content");
+  }
+
+  const std::map<std::string, XmlNode>& m_Ids;
+  const CSource& m_Source;
+  std::vector<CFrame> m_Path;
+  std::unordered_set<XmlNode> m_Open;
+  std::unordered_map<XmlNode, CExpanded> m_Done;
+};
+
 }  // namespace
 
 std::string ArtworkLimitText() {
   return "at most " + std::to_string(nMaxArtworkBytes / (1024 * 1024)) + " MiB, " +
-         std::to_string(nMaxArtworkElements) + " elements (counting those <use> repeats), nesting " +
-         std::to_string(nMaxArtworkDepth) + " deep and " + std::to_string(nMaxArtworkPathElements) +
+         std::to_string(nMaxArtworkElements) + " elements and " +
+         std::to_string(nMaxArtworkAttributeBytes / (1024 * 1024)) +
+         " MiB of attributes (counting those <use> repeats), nesting " + std::to_string(nMaxArtworkDepth) +
+         " deep (counting what <use> draws as nested in it), " + std::to_string(nMaxSheetStyleBytes / 1024) +
+         " KiB of style from style sheets an element and " + std::to_string(nMaxArtworkPathElements) +
          " path elements";
 }
 
-bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error) {
+bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error, const CRunDeadline* deadline) {
   artwork = CArtwork();
   if (text.size() > nMaxArtworkBytes) {
     error = "the document is larger than " + std::to_string(nMaxArtworkBytes / (1024 * 1024)) +
@@ -796,18 +1106,31 @@ bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error)
     return false;
   }
 
-  std::map<std::string, XmlNode> ids;
-  std::set<std::string> seen;
-  std::vector<CStyleRule> rules;
-  CollectStyleSheets(root, rules, [&](const std::string& warning) {
-    if (seen.insert(warning).second) artwork.warnings.push_back(warning);
-  });
-  if (!rules.empty()) ApplyStyleSheets(document, root, rules);
-  AsciiValues(root);
-  Survey(root, ids, artwork, seen, false);
-  CContext context(ids, artwork);
+  const CSource source{text, buffer.data()};
   try {
+    std::set<std::string> seen;
+    CStyleSheets sheets;
+    CollectStyleSheets(
+        root, sheets,
+        [&](const std::string& warning) {
+          if (seen.insert(warning).second) artwork.warnings.push_back(warning);
+        },
+        deadline);
+    if (!sheets.rules.empty()) CStyleCascade(document, sheets, source, deadline).Apply(root);
+    AsciiValues(root);
+    std::map<std::string, XmlNode> ids;
+    Survey(root, ids, artwork, seen, false);
+    CExpandedSize(ids, source).Check(root);
+    CContext context(ids, artwork, deadline);
     Traversal::load_document(root, context);
+    const std::vector<std::string>& skipped = context.SkippedOrder();
+    if (!skipped.empty()) {
+      std::string list;
+      const std::size_t shown = std::min<std::size_t>(skipped.size(), 8);
+      for (std::size_t i = 0; i < shown; ++i) list += (i ? ", " : "") + skipped[i];
+      if (skipped.size() > shown) list += " and " + std::to_string(skipped.size() - shown) + " more";
+      artwork.warnings.push_back("skipped what the reader does not know: " + list);
+    }
   } catch (const CStop& stop) {
     error = stop.what();
     return false;
@@ -815,14 +1138,6 @@ bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error)
     // What the library still throws is a value it could not take.
     error = std::string("the reader stopped: ") + e.what();
     return false;
-  }
-  const std::vector<std::string>& skipped = context.SkippedOrder();
-  if (!skipped.empty()) {
-    std::string list;
-    const std::size_t shown = std::min<std::size_t>(skipped.size(), 8);
-    for (std::size_t i = 0; i < shown; ++i) list += (i ? ", " : "") + skipped[i];
-    if (skipped.size() > shown) list += " and " + std::to_string(skipped.size() - shown) + " more";
-    artwork.warnings.push_back("skipped what the reader does not know: " + list);
   }
   return true;
 }

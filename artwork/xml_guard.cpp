@@ -30,26 +30,57 @@ bool CheckReference(const std::string& text, std::size_t at, std::string& error)
                     ";' is not expanded: entities other than &lt; &gt; &amp; &quot; &apos; are refused");
 }
 
-// The end of markup that runs to '>' with quoted values inside, checking
-// the references in the values; npos when it never ends. A '[' outside the
-// quotes of a declaration opens the document type's own declarations.
-std::size_t MarkupEnd(const std::string& text, std::size_t i, bool bDeclaration, std::string& error, bool& bRefused) {
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The last character of the first close at or after from; npos when there
+// is none.
+std::size_t EndOf(const std::string& text, std::size_t from, const char* close) {
+  const std::size_t at = text.find(close, from);
+  return at == std::string::npos ? at : at + std::strlen(close) - 1;
+}
+
+// The '>' that ends a tag, outside the quotes of its values, checking the
+// references in the values; npos when it never ends.
+std::size_t TagEnd(const std::string& text, std::size_t i, std::string& error, bool& bRefused) {
   char quote = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (quote) {
       if (c == quote) quote = 0;
-      else if (c == '&' && !bDeclaration && !CheckReference(text, i, error)) return bRefused = true, i;
+      else if (c == '&' && !CheckReference(text, i, error)) return bRefused = true, i;
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if (c == '>') {
       return i;
-    } else if (c == '[' && bDeclaration) {
+    }
+  }
+  return std::string::npos;
+}
+
+// The first '>' of a document type, where the parser ends it, from past
+// "<!DOCTYPE "; npos when there is none. A '[' before it opens the document
+// type's own declarations; a quoted literal still open there would make XML
+// read on to a later '>'.
+std::size_t DocumentTypeEnd(const std::string& text, std::size_t i, std::string& error, bool& bRefused) {
+  char quote = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '[') {
       bRefused = true;
       Refuse(error, text, i,
              "the document type declares a DTD of its own ([...]); DTDs and the entities they declare are refused");
       return i;
     }
+    if (c == '>') {
+      if (!quote) return i;
+      bRefused = true;
+      Refuse(error, text, i,
+             "a '>' inside a quoted literal of the document type, which XML reads past and the reader's parser "
+             "takes for its end; such a document type is refused");
+      return i;
+    }
+    if (c == quote) quote = 0;
+    else if (!quote && (c == '"' || c == '\'')) quote = c;
   }
   return std::string::npos;
 }
@@ -81,23 +112,23 @@ bool GuardMarkup(const std::string& text, std::size_t maxElements, int maxDepth,
       ++i;
       continue;
     }
+    // The last character of the markup at i, where the parser ends it.
     std::size_t end;
-    if (At(text, i, "<!--")) {
-      end = text.find("-->", i + 4);
-      if (end != std::string::npos) end += 2;
+    if (At(text, i, "<?")) {
+      end = EndOf(text, i + 2, "?>");
+    } else if (At(text, i, "<!--")) {
+      end = EndOf(text, i + 4, "-->");
     } else if (At(text, i, "<![CDATA[")) {
-      end = text.find("]]>", i + 9);
-      if (end != std::string::npos) end += 2;
-    } else if (At(text, i, "<?")) {
-      end = text.find("?>", i + 2);
-      if (end != std::string::npos) end += 1;
+      end = EndOf(text, i + 9, "]]>");
+    } else if (At(text, i, "<!DOCTYPE") && i + 9 < text.size() && IsBlank(text[i + 9])) {
+      end = DocumentTypeEnd(text, i + 10, error, bRefused);
     } else if (At(text, i, "<!")) {
-      end = MarkupEnd(text, i + 2, true, error, bRefused);
+      end = text.find('>', i + 2);
     } else if (At(text, i, "</")) {
       end = text.find('>', i + 2);
-      --depth;
+      depth = std::max(0, depth - 1);
     } else {
-      end = MarkupEnd(text, i + 1, false, error, bRefused);
+      end = TagEnd(text, i + 1, error, bRefused);
       if (!bRefused && end != std::string::npos) {
         if (++elements > maxElements)
           return Refuse(error, text, i,

@@ -1,60 +1,13 @@
-// Any bytes as an SVG document through the artwork reader: it reads them or
-// refuses them with a reason, and what it reads is a list of whole paths of
-// finite points within its limits, every subpath begun by a move.
+// Any bytes as an SVG document through the artwork reader, with a
+// dictionary of SVG's and CSS's tokens (artwork.dict) to build from.
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "artwork/artwork.h"
-
-namespace {
-
-[[noreturn]] void Broken(const char* what) {
-  std::fprintf(stderr, "artwork reader: %s\n", what);
-  std::abort();
-}
-
-void Check(const CArtwork& artwork) {
-  std::size_t elements = 0;
-  for (const CArtworkShape& shape : artwork.shapes) {
-    if (shape.path.empty() || shape.path.front().cmd != 'm') Broken("a shape's path does not begin with a move");
-    if (!shape.style.fill.bPaint && !shape.style.stroke.bPaint) Broken("a shape with no paint was kept");
-    if (!(shape.style.strokeWidth >= 0) || !std::isfinite(shape.style.strokeWidth)) Broken("a bad stroke width");
-    if (!(shape.style.opacity >= 0 && shape.style.opacity <= 1)) Broken("an opacity outside 0 to 1");
-    bool bClosed = false;
-    for (std::size_t i = 0; i < shape.path.size(); ++i) {
-      const HOSTPATH& e = shape.path[i];
-      if (!std::isfinite(e.x) || !std::isfinite(e.y)) Broken("a point that is not finite");
-      switch (e.cmd) {
-        case 'm': bClosed = false; break;
-        case 'l': case 'h':
-          if (bClosed) Broken("drawing on after a close without a move");
-          bClosed = e.cmd == 'h';
-          break;
-        case '1':
-          if (bClosed || i + 2 >= shape.path.size() || shape.path[i + 1].cmd != '2' || shape.path[i + 2].cmd != 'c')
-            Broken("a curve without both its control points and its end");
-          i += 2;
-          break;
-        default: Broken("an element of a letter the reader does not make");
-      }
-    }
-    elements += shape.path.size();
-  }
-  if (elements > nMaxArtworkPathElements) Broken("more path elements than the limit");
-}
-
-}  // namespace
+#include "fuzz/artwork_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  CArtwork artwork;
-  std::string error;
-  if (ReadArtwork(text, artwork, error)) Check(artwork);
-  else if (error.empty()) Broken("a refusal without a reason");
+  CheckArtworkRead(std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

@@ -99,7 +99,7 @@ CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& set
     if (bOwnPaint) cairo_push_group(page.Context());
     CCairoHost host(page.Context(), height);
     host.SetTracing(settings.bTrace);
-    if (settings.bDeadline) host.SetDeadline(settings.deadline, settings.pCancel);
+    if (settings.pDeadline) host.SetDeadline(settings.pDeadline->at, settings.pDeadline->pCancel);
     picture.nResult = RunOnOutlines(host, entry, whole.path, settings.subdivide, x, y, parameters);
     bent = host.PathAtLastRestore();
     picture.problems = host.Problems();
@@ -145,8 +145,7 @@ CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& set
     }
     // Past the deadline the painting stops between shapes, as the host's does between calls.
     const bool bWhole = PaintShapes(page.Context(), height, artwork.shapes, pieces, [&] {
-      return settings.bDeadline && (std::chrono::steady_clock::now() > settings.deadline ||
-                                    (settings.pCancel && settings.pCancel->load()));
+      return settings.pDeadline && settings.pDeadline->Passed();
     });
     if (!bWhole) {
       cairo_pattern_destroy(commandPaint);

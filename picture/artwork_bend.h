@@ -6,14 +6,13 @@
 // the box as given, kept to the artwork's proportions or its own bounds,
 // and each shape in its own paint when the string has no fill colours.
 
-#include <atomic>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "pathtest/host.h"
 #include "artwork/artwork.h"
 #include "hosts/background.h"
+#include "hosts/run_deadline.h"
 #include "picture/defaults.h"
 #include "picture/page.h"
 #include "picture/refusal.h"
@@ -31,11 +30,9 @@ struct CArtworkSettings {
   EFormat format = EFormat::png;
   double scale = 1;          // PNG pixels per unit
   bool bTrace = false;
-  // When set, the run paints nothing past the deadline or once *pCancel is
-  // set, and the picture says it was abandoned.
-  bool bDeadline = false;
-  std::chrono::steady_clock::time_point deadline;
-  const std::atomic<bool>* pCancel = nullptr;
+  // When set, the run paints nothing once it has passed, and the picture
+  // says it was abandoned.
+  const CRunDeadline* pDeadline = nullptr;
 };
 
 struct CArtworkPicture {

@@ -7,8 +7,6 @@
 // reach past the box (the plain effect keeps the text's own size, an
 // outline's stroke stands out by half its width).
 
-#include <atomic>
-#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +14,7 @@
 
 #include "base/realrect.h"
 #include "plugin/exports.h"
+#include "hosts/run_deadline.h"
 
 // The box the parameter string asks for, hanging from the origin: the width
 // to the right and the height downward (negative ones the other way). Empty
@@ -31,12 +30,6 @@ struct CMeasuredRun {
   CRealRect painted = rcEmpty;
   int nResult = 0;          // the command's result
   bool bAbandoned = false;  // the deadline passed first; painted is a part
-};
-
-// Past a deadline, or once *pCancel is set, a run paints nothing more.
-struct CRunDeadline {
-  std::chrono::steady_clock::time_point at;
-  const std::atomic<bool>* pCancel = nullptr;
 };
 
 CMeasuredRun MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,

@@ -2,8 +2,8 @@
 # Runs the benchmarks of the native tree, each beside its floor, and prints
 # the table of ratios and the goals. Each runs five times; the fastest counts.
 # Then the pictures of the preview and the studio beside their floor, the
-# distortion in the i386 tree timed the same way, and the WebAssembly build
-# beside the native library.
+# hostile SVG files, the distortion in the i386 tree timed the same way, and
+# the WebAssembly build beside the native library.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +22,13 @@ if [ -x "$pictures" ]; then
   "$pictures" "${PICTURES_REPETITIONS:-15}"
 else
   echo "bench: $pictures is missing; build the native tree first" >&2
+fi
+# Hostile SVG files, and the worst the reader's limits let through, in the
+# preview and through the studio: refused or drawn within 5 s and 500 MB.
+if [ -x "$build/pathtest-preview" ] && [ -x "$build/pathtest-studio" ]; then
+  /usr/bin/python3 "$root/bench/hostile_files.py" --preview "$build/pathtest-preview" --studio "$build/pathtest-studio"
+else
+  echo "bench: the preview or the studio is missing; build the native tree for the hostile files" >&2
 fi
 # The same distortion runs in the deliverable's i386 code, where Google
 # Benchmark is not to be had.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fuzzer of the native tree (or those named in FUZZ_TARGETS) in
 # turn for FUZZ_SECONDS (default 300) on FUZZ_JOBS cores (default: all), each
-# over its corpus and regression inputs, and says how many inputs each ran.
+# over its corpus and regression inputs with its own flags (fuzz/<target>.flags,
+# one a line: the longest input, a dictionary; -max_len=4096 without one),
+# and says how many inputs each ran.
 # Inputs that reach new code are merged into fuzz/corpus/<target>; an input
 # that breaks a target is written to fuzz/regressions/<target>/, where make
 # test runs it from then on. Ctrl-C stops the run in hand and skips the rest,
@@ -35,13 +37,15 @@ for t in "${targets[@]}"; do
   fuzzer=$build/fuzz/${t}_fuzzer
   corpus=$root/fuzz/corpus/$t
   mkdir -p "$scratch/$t" "$corpus" "$root/fuzz/regressions/$t"
+  flags=(-max_len=4096)
+  [ -f "$root/fuzz/$t.flags" ] && mapfile -t flags <"$root/fuzz/$t.flags"
   echo "fuzz: $t on $jobs cores for $seconds s"
   # Each of the forked workers fuzzes from the whole corpus; the new inputs
   # they keep gather in the first directory, the scratch one.
   status=0
-  "$fuzzer" -fork="$jobs" -max_total_time="$seconds" -max_len=4096 -timeout=20 \
+  (cd "$root/fuzz" && "$fuzzer" -fork="$jobs" -max_total_time="$seconds" "${flags[@]}" -timeout=20 \
     -artifact_prefix="$root/fuzz/regressions/$t/" \
-    "$scratch/$t" "$corpus" "$root/fuzz/regressions/$t" >"$scratch/$t.log" 2>&1 || status=$?
+    "$scratch/$t" "$corpus" "$root/fuzz/regressions/$t") >"$scratch/$t.log" 2>&1 || status=$?
   # The parent's status lines begin with the inputs run so far by all workers.
   runs=$(grep -o '^#[0-9]*' "$scratch/$t.log" | tail -1 | tr -d '#')
   if [ $interrupted -eq 1 ] || grep -q 'libFuzzer: run interrupted' "$scratch/$t.log"; then
@@ -52,7 +56,7 @@ for t in "${targets[@]}"; do
     before=$(ls "$corpus" | wc -l)
     # Only inputs that reach code the corpus does not, not every new count of
     # a branch taken, so that the corpus stays small.
-    "$fuzzer" -merge=1 -use_counters=0 -max_len=4096 "$corpus" "$scratch/$t" >/dev/null 2>&1
+    (cd "$root/fuzz" && "$fuzzer" -merge=1 -use_counters=0 "${flags[@]}" "$corpus" "$scratch/$t") >/dev/null 2>&1
     added=$(($(ls "$corpus" | wc -l) - before))
     summary+=("$t: ${runs:-?} inputs in $seconds s on $jobs cores, nothing found; $added new corpus inputs")
   else

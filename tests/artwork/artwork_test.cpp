@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -250,6 +253,16 @@ TEST(ArtworkReaderTest, StyleSheetRulesOfSimpleSelectorsApplyInCascadeOrder) {
                                  "<rect id='b' class='a' width='1' height='1'/>"));
   EXPECT_EQ(many.warnings, std::vector<std::string>{"a style sheet past 1000 rules: the rest are not applied"});
   EXPECT_EQ(Paint(many.shapes.at(0).style), "fill ff0000; stroke none");
+  // A list of selectors gives an element its declarations once, however
+  // many of them match it: 1,000 copies of these would pass the 64 KiB an
+  // element may be given.
+  const CArtwork listed = Read(Svg("<style>" + Repeated("rect,", 999) + "rect{" + Repeated("fill:#00f;", 1000) +
+                                   "}</style><rect width='1' height='1'/>"));
+  EXPECT_EQ(Paint(listed.shapes.at(0).style), "fill 0000ff; stroke none");
+  // Classes are a set, in a selector as on an element.
+  const CArtwork twice = Read(Svg("<style>.c.c{fill:#00f}</style><rect class='c c' width='1' height='1'/>"
+                                  "<rect class='c' width='1' height='1'/>"));
+  for (const CArtworkShape& shape : twice.shapes) EXPECT_EQ(Paint(shape.style), "fill 0000ff; stroke none");
 }
 
 // What the reader skips it names, once each; text and images are named so
@@ -302,11 +315,11 @@ TEST(ArtworkReaderTest, BrokenAndHostileDocumentsAreRefusedWithTheReason) {
       {"a NUL byte", std::string("<svg>\0</svg>", 12), "line 1, column 6: a NUL byte"},
       {"no SVG at all", "<html/>", "no SVG document"},
       {"elements nested too deep", Svg(Repeated("<g>", 300) + Repeated("</g>", 300)),
-       "line 1, column 681: elements nest more than 200 deep"},
+       "line 1, column 381: elements nest more than 100 deep"},
       {"too many elements", Svg(Repeated("<g/>", nMaxArtworkElements + 1)), "line 1, column "},
       {"uses that multiply past the element limit", Svg(uses), "more than 100000 elements, counting those <use>"},
       {"a use inside what it uses", Svg("<g id='a'><use href='#a'/></g>"),
-       "a <use> of '#a' refers to itself through its own content"},
+       "line 1, column 94: a <use> of '#a' refers to itself through its own content"},
       {"a path too long", Svg("<path d='M0 0" + Repeated(" L1 1", nMaxArtworkPathElements) + "'/>"),
        "the shapes have more than 1000000 path elements"},
       {"a document past the size limit", Svg(std::string(nMaxArtworkBytes, ' ')), "the document is larger than 16 MiB"},
@@ -318,6 +331,193 @@ TEST(ArtworkReaderTest, BrokenAndHostileDocumentsAreRefusedWithTheReason) {
     EXPECT_FALSE(ReadArtwork(c.text, artwork, error));
     EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << error;
   }
+}
+
+std::string Nested(size_t depth, const std::string& inner) {
+  return Repeated("<g>", depth) + inner + Repeated("</g>", depth);
+}
+
+// <use> through <use> hops times, each through groups depth deep, down to
+// a rectangle: nesting of about hops x depth once each use holds what it
+// draws.
+std::string UseHops(int hops, size_t depth) {
+  std::string defs = "<rect id='l0' width='1' height='1'/>";
+  for (int k = 1; k <= hops; ++k)
+    defs += "<g id='l" + std::to_string(k) + "'>" + Nested(depth - 1, "<use href='#l" + std::to_string(k - 1) + "'/>") +
+            "</g>";
+  return Svg("<defs>" + defs + "</defs><use href='#l" + std::to_string(hops) + "'/>");
+}
+
+// Files made to crash, stall or swell the reader, each refused at once with
+// the limit it passes: nesting counts what each <use> draws as nested in
+// it; no declaration hides nesting from the look before the parser, which
+// ends each one where the parser does; what style sheets add to one element
+// and to all is bounded, and so is all the text the reader parses, that of
+// what <use> repeats counted again.
+TEST(ArtworkReaderTest, HostileFilesAreRefusedWithTheLimitTheyPass) {
+  const std::string rect = "<rect width='1' height='1'/>";
+  const std::string blanks = "<defs><path id='l0' d='M0 0" + std::string(250 * 1024, ' ') + " L1 1'/>" +
+                             [] {
+                               std::string groups;
+                               for (int i = 1; i <= 5; ++i)
+                                 groups += "<g id='l" + std::to_string(i) + "'>" +
+                                           Repeated("<use href='#l" + std::to_string(i - 1) + "'/>", 10) + "</g>";
+                               return groups;
+                             }() +
+                             "</defs><use href='#l5'/>";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* error;  // what the reason holds
+  } cases[] = {
+      {"15 <use> hops through groups 190 deep", UseHops(15, 190), "elements nest more than 100 deep, the most"},
+      {"15 <use> hops through groups 90 deep", UseHops(15, 90),
+       "elements nest more than 100 deep, counting what each <use> draws as nested in it"},
+      {"a quoted '>' in the document type before 2,000 groups", "<!DOCTYPE svg \">\n" + Svg(Nested(2000, rect)),
+       "line 1, column 16: a '>' inside a quoted literal of the document type"},
+      {"a quoted '>' in a declaration of no kind XML has", "<!doctype svg \">" + Svg(Nested(2000, rect)),
+       "elements nest more than 100 deep, the most"},
+      {"a quoted '>' in a processing instruction", "<?pi \">?>" + Svg(Nested(2000, rect)),
+       "elements nest more than 100 deep, the most"},
+      {"a quote in a comment", "<!-- \" -->" + Svg(Nested(2000, rect)), "elements nest more than 100 deep, the most"},
+      {"a quote in a CDATA section", Svg("<![CDATA[ \" ]]>" + Nested(2000, rect)),
+       "elements nest more than 100 deep, the most"},
+      {"a document type of its own in quotes", "<!DOCTYPE svg \"[\">" + Svg(rect), "declares a DTD of its own"},
+      {"1,000 selectors x a 10 KB body x 2,000 rects",
+       Svg("<style>" + Repeated("rect.a,", 999) + "rect{" + Repeated("fill:red;", 1138) + "}</style>" +
+           Repeated(rect, 2000)),
+       "the style sheets give the elements more than 16 MiB of declarations in all, the most the reader takes"},
+      {"one 400 KB rule x 3,000 <g/>", Svg("<style>g{" + Repeated("fill:red;", 45512) + "}</style>" +
+                                           Repeated("<g/>", 3000)),
+       ": the style sheets give this <g> more than 64 KiB of declarations, the most the reader takes"},
+      {"a <use> re-parsing 250 KB of blanks 100,000 times", Svg(blanks),
+       "the attributes to read come to more than 32 MiB, counting those of what <use> repeats"},
+      {"<use> through <use> 17 deep", UseHops(17, 2), "<use> refers through <use> more than 16 deep"},
+      {"a <use> loop that a group closes",
+       Svg("<defs><g id='p'><g id='s'><use href='#p'/></g></g></defs><use href='#s'/>"),
+       "line 1, column 110: a <use> of '#p' refers to itself through its own content"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CArtwork artwork;
+    std::string error;
+    EXPECT_FALSE(ReadArtwork(c.text, artwork, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+// The converse: what comments, processing instructions, CDATA sections and
+// quoted values hold is no markup, however many tags it spells.
+TEST(ArtworkReaderTest, TagsInsideDeclarationsAndValuesAreNotCounted) {
+  const std::string tags = Repeated("<g>", 300);
+  const std::string rect = "<rect width='1' height='1'/>";
+  const std::string cases[] = {
+      "<!-- " + tags + " -->" + Svg(rect),
+      "<?pi " + tags + " ?>" + Svg(rect),
+      "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" 'x'>" + Svg("<![CDATA[" + tags + "]]>" + rect),
+      Svg("<rect width='1' height='1' data-x='" + tags + "' data-y=\"'>" + tags + "\"/>"),
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 60));
+    EXPECT_EQ(Read(text).shapes.size(), 1u);
+  }
+}
+
+// The deepest nesting the limits allow, <use> on the way down, takes about
+// half a megabyte of stack in the optimised build: it reads on a thread of
+// 1 MB, an eighth of the usual stack, and one level more is refused.
+TEST(ArtworkReaderTest, TheDeepestNestingAllowedReadsOnAnEighthOfTheUsualStack) {
+  // The root, ten chains of groups each ending in a <use> of the next, the
+  // use that starts them, and the path at the bottom.
+  auto deepest = [](int depth) {
+    const int chains = depth - 3;
+    std::string defs = "<path id='l0' style='fill:#123456;stroke:red' d='M0 0 A5 5 0 0 1 10 0 Z'/>";
+    for (int k = 1; k <= 10; ++k) {
+      const int levels = chains / 10 + (k == 10 ? chains % 10 : 0);
+      defs += "<g id='l" + std::to_string(k) + "'>" +
+              Nested(levels - 2, "<use href='#l" + std::to_string(k - 1) + "'/>") + "</g>";
+    }
+    return Svg("<defs>" + defs + "</defs><use href='#l10'/>");
+  };
+  struct CRead {
+    std::string text;
+    bool bRead = false;
+    std::string error;
+    std::size_t shapes = 0;
+  } reads[] = {{deepest(nMaxArtworkDepth), false, "", 0}, {deepest(nMaxArtworkDepth + 1), false, "", 0}};
+  for (CRead& read : reads) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 1024 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* argument) -> void* {
+                    CRead& r = *static_cast<CRead*>(argument);
+                    CArtwork artwork;
+                    r.bRead = ReadArtwork(r.text, artwork, r.error);
+                    r.shapes = artwork.shapes.size();
+                    return nullptr;
+                  },
+                  &read),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+  }
+  EXPECT_TRUE(reads[0].bRead) << reads[0].error;
+  EXPECT_EQ(reads[0].shapes, 1u);
+  EXPECT_FALSE(reads[1].bRead);
+  EXPECT_EQ(reads[1].error, "line 1, column 90: elements nest more than " + std::to_string(nMaxArtworkDepth) +
+                                " deep, counting what each <use> draws as nested in it, the most the reader takes");
+}
+
+// The reading keeps to the deadline of the render it is for: a read whose
+// deadline has passed, or that another thread has cancelled, stops where
+// it stands (here in the traversal, the document having no style sheet),
+// and says so.
+TEST(ArtworkReaderTest, AReadStopsOnceItsDeadlinePassesOrItIsCancelled) {
+  const std::string text = Svg("<rect width='1' height='1'/>");
+  const std::atomic<bool> cancel{true};
+  const CRunDeadline passed{std::chrono::steady_clock::now()};
+  const CRunDeadline cancelled{std::chrono::steady_clock::now() + std::chrono::hours(1), &cancel};
+  for (const CRunDeadline* deadline : {&passed, &cancelled}) {
+    CArtwork artwork;
+    std::string error;
+    EXPECT_FALSE(ReadArtwork(text, artwork, error, deadline));
+    EXPECT_EQ(error, "the reading was abandoned: it ran past its time or was cancelled");
+    EXPECT_TRUE(deadline->Passed());
+  }
+  const CRunDeadline later{std::chrono::steady_clock::now() + std::chrono::hours(1)};
+  CArtwork artwork;
+  std::string error;
+  EXPECT_TRUE(ReadArtwork(text, artwork, error, &later)) << error;
+}
+
+// A negative stroke width is an error, which leaves the width as if none
+// were given: the one inherited, or 1 where there is none to inherit.
+TEST(ArtworkReaderTest, ANegativeStrokeWidthLeavesTheWidthInherited) {
+  const struct {
+    std::string width;  // attributes of the rectangle
+    double inGroup;     // the width inside a group of width 10
+    double alone;
+  } cases[] = {
+      {"stroke-width='-2'", 10, 1},
+      {"style='stroke-width:-2'", 10, 1},
+      {"stroke-width='-2%'", 10, 1},
+      {"stroke-width='-2' style='stroke-width:6'", 6, 6},
+      {"stroke-width='-0'", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const CArtwork artwork =
+        Read(Svg("<g stroke='red' stroke-width='10'><rect width='1' height='1' " + c.width +
+                 "/></g><rect stroke='red' width='1' height='1' " + c.width + "/>"));
+    ASSERT_EQ(artwork.shapes.size(), 2u);
+    EXPECT_EQ(artwork.shapes[0].style.strokeWidth, c.inGroup);
+    EXPECT_EQ(artwork.shapes[1].style.strokeWidth, c.alone);
+  }
+  EXPECT_EQ(Read(Svg("<rect stroke='red' stroke-width='-1' width='1' height='1'/>")).warnings,
+            std::vector<std::string>{"skipped what the reader does not know: a negative 'stroke-width'"});
 }
 
 // The preview cuts the bent path back by subpath counts: each shape gets its

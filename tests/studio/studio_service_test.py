@@ -245,6 +245,16 @@ class StudioServiceTest(unittest.TestCase):
             self.assertEqual(ask(server.port, "GET", "/api/effects")[0], 200)
             self.assertIsNone(server.process.poll())
 
+    def test_an_svg_file_read_past_the_render_time_is_abandoned_with_503_not_read_to_its_end(self):
+        # A path of 20,000 segments drawn 60 times: read to its end, some 40 ms
+        # on the development machine, it is refused for its million path elements.
+        svg = ("<svg xmlns='http://www.w3.org/2000/svg'><defs><path id='p' d='M0 0" + " L1 1" * 20000 +
+               "'/></defs>" + "<use href='#p'/>" * 60 + "</svg>")
+        with StudioServer(ARGS.studio, "--render-seconds", "0.005") as server:
+            status, _, body = ask(server.port, "POST", "/api/render", {"params": TYPICAL, "svg": svg})
+            self.assertEqual(status, 503, body[:200])
+            self.assertIn("abandoned", json.loads(body)["error"])
+
     def test_sigterm_stops_it_within_a_second_with_renders_in_flight(self):
         for stop in [signal.SIGTERM, signal.SIGINT]:
             with StudioServer(ARGS.studio) as server:
