@@ -235,6 +235,23 @@ class StudioServerTest(unittest.TestCase):
             self.assertEqual(response.status, 200, body)
             self.assertIn(words, urllib.parse.unquote(response.getheader("X-Pathtest-Warning", "")), body)
 
+    def test_warnings_past_their_bound_are_counted_and_no_header_passes_8_kb(self):
+        # As many references outside the file as an upload holds, each its own warning.
+        svg = ("<svg xmlns='http://www.w3.org/2000/svg' xmlns:x='http://www.w3.org/1999/xlink'>"
+               "<rect width='9' height='9'/>" + "".join(f"<use x:href='{i}'/>" for i in range(25000)) + "</svg>")
+        body = {"params": "300 110;;(1 0 0;);SlantUp;0.5", "svg": svg}
+        self.client.connection.request("POST", "/api/render", json.dumps(body), {"Content-Type": "application/json"})
+        response = self.client.connection.getresponse()
+        response.read()
+        self.assertEqual(response.status, 200)
+        self.assertLessEqual(max(len(f"{k}: {v}") for k, v in response.getheaders()), 8192)
+        warning = urllib.parse.unquote(response.getheader("X-Pathtest-Warning"))
+        more = re.search(r"; \u2026 and ([\d,]+) more$", warning)
+        self.assertTrue(more, warning[-200:])
+        shown = re.findall(r"references outside the document \(files and URLs, the first '(\d+)'\)", warning)
+        self.assertEqual(shown, [str(i) for i in range(len(shown))], "the first warnings, in their order")
+        self.assertEqual(len(shown) + int(more.group(1).replace(",", "")), 25000, warning[-200:])
+
     def test_rejected_strings_get_the_diagnosis(self):
         for params, item in [("100;;();", 1), ("100 50;(1 0 0;);Stop;0.5", None), ("100 50;;(1 0 0;0 0 1;)", None),
 ("1e309 50;;();", 1), ("100 50;;()H;", 7),

@@ -46,6 +46,6 @@ CReply ArtworkReply(const CRenderRequest& request, PLUGINENTRY entry, const CRen
   std::vector<std::string> notes = artwork.warnings;
   if (artwork.shapes.empty()) notes.push_back("the artwork has no shapes to bend");
   notes.insert(notes.end(), picture.warnings.begin(), picture.warnings.end());
-  for (const std::string& note : notes) reply.sWarning += (reply.sWarning.empty() ? "" : "; ") + note;
+  reply.sWarning = WarningText(notes);
   return reply;
 }
