@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -26,6 +27,15 @@ thread_local bool bCloseAfterAnswer = false;
 // The longest the connections' thread sleeps: it looks at the deadlines
 // this often at least.
 constexpr std::chrono::milliseconds LongestWait{250};
+
+// How long a client may take nothing of its answer before the answer is
+// taken for one that waits on it.
+constexpr std::chrono::milliseconds StalledAfter{500};
+
+// How long the studio is idle before it hands the memory its renders freed
+// back to the system: glibc keeps what each thread freed for that thread's
+// next use, and gives back only what lies at the top of its heaps.
+constexpr std::chrono::seconds TrimAfter{1};
 
 void AddressOf(const sockaddr_storage& address, std::string& ip, int& port) {
   char text[INET6_ADDRSTRLEN] = "";
@@ -123,6 +133,9 @@ struct CStudioServer::CConnection {
       const ssize_t n = send(m_Socket, answer.data() + nSent, answer.size() - nSent, MSG_NOSIGNAL);
       if (n > 0) {
         nSent += size_t(n);
+        // A client that takes its answer keeps the server waiting only
+        // from the last it took.
+        waitingSince = Clock::now();
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -213,11 +226,12 @@ void Answer(CStudioServer::CConnection& c, std::string answer) {
 }
 
 // Of the connections in one of the states, the one that has kept the
-// server waiting on its client longest.
-std::vector<CConnectionPtr>::iterator Slowest(std::vector<CConnectionPtr>& open, std::initializer_list<EState> states) {
+// server waiting on its client longest, if since before a time.
+std::vector<CConnectionPtr>::iterator Slowest(std::vector<CConnectionPtr>& open, std::initializer_list<EState> states,
+                                               Clock::time_point before = Clock::time_point::max()) {
   auto slowest = open.end();
   for (auto it = open.begin(); it != open.end(); ++it)
-    if (std::find(states.begin(), states.end(), (*it)->state) != states.end() &&
+    if (std::find(states.begin(), states.end(), (*it)->state) != states.end() && (*it)->waitingSince < before &&
         (slowest == open.end() || (*it)->waitingSince < (*slowest)->waitingSince))
       slowest = it;
   return slowest;
@@ -324,6 +338,8 @@ void CStudioServer::Serve(CConnection& c) {
 void CStudioServer::RunConnections() {
   std::vector<CConnectionPtr> open;
   std::vector<pollfd> fds;
+  Clock::time_point lastBusy = Clock::now();
+  bool bTrimmed = false;
   const size_t maxBody = std::min<size_t>(payload_max_length_, SIZE_MAX - nMaxHeadBytes);
 
   // Hands a whole request at the start of the input to the workers, refuses
@@ -418,16 +434,26 @@ void CStudioServer::RunConnections() {
       c->Await(EState::writing, std::chrono::seconds(nAnswerSeconds));
       if (c->answer.empty() || !Write(c)) Forget(c);
     }
-    // Answers not taken are held only up to their bound.
+    // Answers that wait on a client which takes nothing are held only up
+    // to their bound; one that is being taken is sent whatever its size.
     size_t unsent = 0;
     for (const CConnectionPtr& c : open) unsent += c->Unsent();
     while (unsent > nMaxAnswerBytes) {
-      const auto slowest = Slowest(open, {EState::writing});
-      unsent -= (*slowest)->Unsent();
-      open.erase(slowest);
+      const auto stalled = Slowest(open, {EState::writing}, Clock::now() - StalledAfter);
+      if (stalled == open.end()) break;
+      unsent -= (*stalled)->Unsent();
+      open.erase(stalled);
     }
 
     const Clock::time_point now = Clock::now();
+    if (std::any_of(open.begin(), open.end(),
+                    [](const CConnectionPtr& c) { return c->state == EState::serving || c->state == EState::writing; })) {
+      lastBusy = now;
+      bTrimmed = false;
+    } else if (!bTrimmed && now - lastBusy >= TrimAfter) {
+      malloc_trim(0);
+      bTrimmed = true;
+    }
     Clock::time_point wake = now + LongestWait;
     fds.assign(1, pollfd{m_nWake, POLLIN, 0});
     for (const CConnectionPtr& c : open) {

@@ -13,17 +13,19 @@
 //   read costs the server no worker: a request that arrives promptly is
 //   taken up by the next free one, in the order the requests came.
 // - nWorkers requests are served at once, which bounds the memory that
-//   renders take.
+//   renders take; once the studio has been idle for a second, what they
+//   freed is handed back to the system.
 // - A request must arrive whole within nRequestSeconds of its first byte
 //   (else 408), its head within nMaxHeadBytes (else 431); an answer must be
 //   taken within nAnswerSeconds; an idle connection closes after
 //   nIdleSeconds. A connection that closes after its answer is read from,
 //   and what comes discarded, for nLingerSeconds, so that the answer is not
 //   lost to a reset when the client is still sending.
-// - At most nMaxConnections are open, and at most nMaxAnswerBytes of
-//   answers wait to be taken. Past either, the connections that have kept
-//   the server waiting on their client longest are closed to make room: a
-//   slow client loses its place before a prompt one, whatever its address.
+// - At most nMaxConnections are open, and answers that their clients have
+//   stopped taking hold at most nMaxAnswerBytes. Past either, the
+//   connections that have kept the server waiting on their client longest
+//   are closed to make room: a slow client loses its place before a prompt
+//   one, whatever its address.
 // - Once Stop is called, every connection ends within a fraction of a
 //   second, and no further request is taken up.
 
