@@ -3,13 +3,15 @@
 // colours and outline) drawn with cairo directly, without the plug-in and
 // without the host's holding back, on the same page and written by the
 // same PNG encoder. Three pictures (a word, a three-line headline, 1,000
-// characters) in PNG, SVG and PDF, then the studio over loopback HTTP.
+// characters) in PNG, SVG and PDF, then the studio, run as a program, over
+// loopback HTTP.
 //
 // Every measurement is the fastest of its repetitions, and the repetitions
 // of all of them take turns, so that a slow spell on a shared machine falls
 // on a stage and its floor alike.
 
 #include <httplib.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -38,9 +40,6 @@
 #include "picture/page_fit.h"
 #include "picture/run.h"
 #include "studio/render_reply.h"
-#include "studio/routes.h"
-#include "studio/http/studio_server.h"
-#include "studio/http/web_folder.h"
 
 extern char** environ;
 
@@ -257,19 +256,33 @@ double Time(const std::function<void()>& f) {
   return Milliseconds(CClock::now() - start);
 }
 
-// The studio on loopback: its own server and routes in this process, a
-// client on one kept-alive connection.
+// The studio on loopback: the program as a person starts it, with the
+// memory settings of its own start, and a client on one kept-alive
+// connection.
 class CStudio {
 public:
   CStudio() {
-    char dir[] = "/tmp/pathtest-pictures-web.XXXXXX";
-    m_Web.Open(mkdtemp(dir));
-    // In the order the studio's own start makes them.
-    m_nPort = m_Server.Bind("127.0.0.1", 0);
-    MountRoutes(m_Server, Entry(), m_Web, CRenderBudget());
-    m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
-    while (!m_Server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    m_pClient.reset(new httplib::Client("127.0.0.1", m_nPort));
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> args = {STUDIO, "--listen", "127.0.0.1:0", "--plugin", PLUGIN};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    if (posix_spawn(&m_nPid, STUDIO, &actions, nullptr, argv.data(), environ) != 0) m_nPid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    // It says where it listens once it does: "... open http://127.0.0.1:PORT/ ...".
+    std::string line;
+    char c = 0;
+    while (m_nPid && line.find('\n') == std::string::npos && ::read(out[0], &c, 1) == 1) line += c;
+    close(out[0]);
+    const size_t at = line.find("127.0.0.1:");
+    if (at == std::string::npos) return;
+    m_pClient.reset(new httplib::Client("127.0.0.1", std::atoi(line.c_str() + at + 10)));
     m_pClient->set_keep_alive(true);
     // As a browser sends a request: headers and body at once, not the body
     // held back until the headers are acknowledged.
@@ -277,12 +290,14 @@ public:
   }
   ~CStudio() {
     m_pClient.reset();
-    m_Server.Stop();
-    m_Thread.join();
-    rmdir(m_Web.Dir().c_str());
+    if (m_nPid) {
+      kill(m_nPid, SIGTERM);
+      waitpid(m_nPid, nullptr, 0);
+    }
   }
   // Milliseconds from the request to the answer's last byte; NaN unless 200.
   double Render(const std::string& body) {
+    if (!m_pClient) return NAN;
     const CClock::time_point start = CClock::now();
     const httplib::Result result = m_pClient->Post("/api/render", body, "application/json");
     const double ms = Milliseconds(CClock::now() - start);
@@ -290,10 +305,7 @@ public:
   }
 
 private:
-  CWebFolder m_Web;
-  CStudioServer m_Server;
-  int m_nPort = 0;
-  std::thread m_Thread;
+  pid_t m_nPid = 0;
   std::unique_ptr<httplib::Client> m_pClient;
 };
 

@@ -13,7 +13,17 @@ std::mutex& TextLayoutMutex() {
 
 }  // namespace
 
-CTextLayoutLock::CTextLayoutLock() : m_Guard(TextLayoutMutex()) {}
+CTextLayoutLock::CTextLayoutLock() : m_Guard(TextLayoutMutex()) {
+  // Pango gives each thread a font map of its own, which loads again every
+  // font the thread meets, its fallbacks too, and keeps them for the
+  // thread's life: a server's workers each held a copy of every font.
+  static PangoFontMap* const pShared = pango_cairo_font_map_new();
+  thread_local bool bShared = false;
+  if (!bShared) {
+    pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(pShared));
+    bShared = true;
+  }
+}
 
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y,
                                ETextAlign align, int* unknownGlyphs) {

@@ -14,7 +14,8 @@
 // use from several threads at once: two threads laying out text together
 // deadlock inside cairo's font lock or crash in the font rasteriser. So
 // every use of them in the process, laying out, measuring and listing
-// fonts, holds this one lock; TextPath takes it itself.
+// fonts, holds this one lock; TextPath takes it itself. Under it every
+// thread has the same default font map, so that each font is loaded once.
 class CTextLayoutLock {
 public:
   CTextLayoutLock();

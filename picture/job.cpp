@@ -44,10 +44,7 @@ CPicture Abandoned() {
   return picture;
 }
 
-bool PastDeadline(const CPictureJob& job) {
-  return job.deadline && (std::chrono::steady_clock::now() > job.deadline->at ||
-                          (job.deadline->pCancel && job.deadline->pCancel->load()));
-}
+bool PastDeadline(const CPictureJob& job) { return job.deadline && job.deadline->Passed(); }
 
 // Why the page cannot be drawn, said of what was asked: the page and the
 // scale, or else the box, to which alone a page is fitted before it is
@@ -169,9 +166,13 @@ CPicture TextPicture(const CPictureJob& job, PLUGINENTRY entry) {
 }
 
 CPicture ArtworkPicture(const CPictureJob& job, PLUGINENTRY entry) {
+  // The file is read under the job's deadline, which the bending then has
+  // what is left of.
+  const CRunDeadline* deadline = job.deadline ? &*job.deadline : nullptr;
   CArtwork artwork;
   std::string error;
-  if (!ReadArtwork(job.sSvg, artwork, error)) return Refused(ERefusal::input, error);
+  if (!ReadArtwork(job.sSvg, artwork, error, deadline))
+    return PastDeadline(job) ? Abandoned() : Refused(ERefusal::input, error);
   if (PastDeadline(job)) return Abandoned();
   const std::string prefix = job.sSvgName.empty() ? "" : job.sSvgName + ": ";
   std::vector<std::string> warnings;
@@ -193,11 +194,7 @@ CPicture ArtworkPicture(const CPictureJob& job, PLUGINENTRY entry) {
   settings.format = job.format;
   settings.scale = job.dScale;
   settings.bTrace = job.bTrace;
-  if (job.deadline) {
-    settings.bDeadline = true;
-    settings.deadline = job.deadline->at;
-    settings.pCancel = job.deadline->pCancel;
-  }
+  settings.pDeadline = deadline;
   const CArtworkPicture bent = BendArtwork(artwork, settings, entry);
   CPicture picture;
   picture.refusal = bent.refusal;

@@ -2,8 +2,9 @@
 # Runs the benchmarks of the native tree, each beside its floor, and prints
 # the table of ratios and the goals. Each runs five times; the fastest counts.
 # Then the pictures of the preview and the studio beside their floor, the
-# hostile SVG files, the distortion in the i386 tree timed the same way, and
-# the WebAssembly build beside the native library.
+# hostile SVG files, the studio's memory under ten minutes of random clients
+# (SOAK_SECONDS), the distortion in the i386 tree timed the same way, and the
+# WebAssembly build beside the native library.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,6 +31,12 @@ if [ -x "$build/pathtest-preview" ] && [ -x "$build/pathtest-studio" ]; then
 else
   echo "bench: the preview or the studio is missing; build the native tree for the hostile files" >&2
 fi
+# The studio's resident memory under 32 random clients and once they stop;
+# a request unanswered or a studio that died fails the bench, after the rest.
+echo
+soak=0
+/usr/bin/python3 "$root/bench/studio_soak.py" --studio "$build/pathtest-studio" --seconds "${SOAK_SECONDS:-600}" ||
+  soak=$?
 # The same distortion runs in the deliverable's i386 code, where Google
 # Benchmark is not to be had.
 timing=${PATHTEST_BUILD_I386:-$root/build/i386}/bench/pathtest_timing
@@ -47,3 +54,4 @@ if [ -f "$root/out/web/pathtest.wasm" ]; then
 else
   echo "bench: $root/out/web is missing; make web builds it for the WebAssembly figures" >&2
 fi
+exit $soak

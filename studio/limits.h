@@ -25,6 +25,11 @@ constexpr double dMaxPieces = 200000;
 // requests and pictures in all.
 constexpr std::size_t nCachedPictures = 256;
 constexpr std::size_t nCachedBytes = 32 * 1024 * 1024;
+// The warnings an answer names, the most and the bytes of them in all
+// (studio/render_reply.h): its header, encoded at most three bytes a
+// byte, stays under 8 KB, and the rest are counted.
+constexpr std::size_t nMaxWarnings = 10;
+constexpr std::size_t nMaxWarningBytes = 2000;
 // Requests one connection may carry before the server closes it.
 constexpr std::size_t nKeepAliveRequests = 1000;
 constexpr double dRenderSeconds = 5;

@@ -41,6 +41,38 @@ CReply Rejection(const std::string& params) {
 }
 
 
+namespace {
+
+// 24990 as "24,990".
+std::string Grouped(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+}  // namespace
+
+std::string WarningText(const std::vector<std::string>& warnings) {
+  static const std::string sSeparator = "; ";
+  std::string text;
+  std::size_t shown = 0;
+  for (; shown < warnings.size() && shown < nMaxWarnings; ++shown) {
+    const std::string& warning = warnings[shown];
+    if (shown == 0 && warning.size() > nMaxWarningBytes) {
+      // Cut before a byte that continues a UTF-8 character.
+      std::size_t cut = nMaxWarningBytes;
+      while (cut > 0 && (static_cast<unsigned char>(warning[cut]) & 0xC0) == 0x80) --cut;
+      text = warning.substr(0, cut) + "…";
+      ++shown;
+      break;
+    }
+    if (shown > 0 && text.size() + sSeparator.size() + warning.size() > nMaxWarningBytes) break;
+    text += (shown ? sSeparator : "") + warning;
+  }
+  if (shown < warnings.size()) text += sSeparator + "… and " + Grouped(warnings.size() - shown) + " more";
+  return text;
+}
+
 std::string JsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 CReply ErrorReply(int status, const std::string& message) { return JsonReply(status, {{"error", message}}); }
@@ -82,7 +114,6 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
   CReply reply;
   reply.sContentType = FormatInfo(job.format).szMimeType;
   reply.sBody = picture.sBytes;
-  for (const std::string& warning : picture.warnings)
-    reply.sWarning += (reply.sWarning.empty() ? "" : "; ") + warning;
+  reply.sWarning = WarningText(picture.warnings);
   return reply;
 }

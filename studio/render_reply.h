@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "plugin/exports.h"
 #include "studio/limits.h"
@@ -17,7 +18,7 @@ struct CReply {
   int nStatus = 200;
   std::string sContentType;
   std::string sBody;
-  std::string sWarning;  // empty, or a note on a picture that was drawn
+  std::string sWarning;  // empty, or the notes on a picture that was drawn, as WarningText makes them
   std::string sCache;    // "hit" when the picture came from the cache, "miss" when it was drawn
 };
 
@@ -26,6 +27,12 @@ struct CRenderBudget {
   double dSeconds = dRenderSeconds;
   const std::atomic<bool>* pCancel = nullptr;
 };
+
+// The notes on a picture as one line, "first; second", in their order: at
+// most nMaxWarnings of them and nMaxWarningBytes in all, each whole but a
+// first longer than that, which is cut at a character and ends in "…";
+// the rest are counted, "…; and 24,990 more".
+std::string WarningText(const std::vector<std::string>& warnings);
 
 // {"error": message} with the status.
 CReply ErrorReply(int status, const std::string& message);

@@ -97,9 +97,8 @@ std::optional<CGuardRefusal> CRequestGuard::Check(const httplib::Request& req) c
   return std::nullopt;
 }
 
-void CRequestGuard::Guard(httplib::Server& server) const {
-  server.set_default_headers({{"X-Content-Type-Options", "nosniff"},
-                              {"Content-Security-Policy", "frame-ancestors 'none'"}});
+void CRequestGuard::Guard(CStudioServer& server) const {
+  server.SetAnswerHeaders({{"X-Content-Type-Options", "nosniff"}, {"Content-Security-Policy", "frame-ancestors 'none'"}});
   const CRequestGuard guard = *this;
   server.set_pre_routing_handler([guard](const httplib::Request& req, httplib::Response& res) {
     if (const std::optional<CGuardRefusal> refusal = guard.Check(req)) {

@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 
+class CStudioServer;
+
 struct CGuardRefusal {
   int nStatus;
   std::string sReason;
@@ -36,8 +38,9 @@ public:
   // Why the request is refused; empty when it may go on.
   std::optional<CGuardRefusal> Check(const httplib::Request& req) const;
 
-  // Installs the check before every route, and the headers on every answer.
-  void Guard(httplib::Server& server) const;
+  // Installs the check before every route, and the headers on every answer,
+  // the server's own answers too.
+  void Guard(CStudioServer& server) const;
 
   // Whether a Host header names this studio.
   bool IsOwnHost(const std::string& host) const;

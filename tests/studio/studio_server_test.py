@@ -74,6 +74,20 @@ def raw_get(port, target):
     return int(head.split()[1]), body
 
 
+def exchange(port, raw, seconds=4):
+    """Everything the server sends for raw bytes sent as they stand, and
+    whether it closed the connection within the seconds given."""
+    with socket.create_connection(("127.0.0.1", port), timeout=seconds) as s:
+        s.sendall(raw)
+        answer = b""
+        try:
+            while chunk := s.recv(65536):
+                answer += chunk
+        except socket.timeout:
+            return answer, False
+    return answer, True
+
+
 class StudioServerTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -224,6 +238,23 @@ class StudioServerTest(unittest.TestCase):
             self.assertEqual(response.status, 200, body)
             self.assertIn(words, urllib.parse.unquote(response.getheader("X-Pathtest-Warning", "")), body)
 
+    def test_warnings_past_their_bound_are_counted_and_no_header_passes_8_kb(self):
+        # As many references outside the file as an upload holds, each its own warning.
+        svg = ("<svg xmlns='http://www.w3.org/2000/svg' xmlns:x='http://www.w3.org/1999/xlink'>"
+               "<rect width='9' height='9'/>" + "".join(f"<use x:href='{i}'/>" for i in range(25000)) + "</svg>")
+        body = {"params": "300 110;;(1 0 0;);SlantUp;0.5", "svg": svg}
+        self.client.connection.request("POST", "/api/render", json.dumps(body), {"Content-Type": "application/json"})
+        response = self.client.connection.getresponse()
+        response.read()
+        self.assertEqual(response.status, 200)
+        self.assertLessEqual(max(len(f"{k}: {v}") for k, v in response.getheaders()), 8192)
+        warning = urllib.parse.unquote(response.getheader("X-Pathtest-Warning"))
+        more = re.search(r"; \u2026 and ([\d,]+) more$", warning)
+        self.assertTrue(more, warning[-200:])
+        shown = re.findall(r"references outside the document \(files and URLs, the first '(\d+)'\)", warning)
+        self.assertEqual(shown, [str(i) for i in range(len(shown))], "the first warnings, in their order")
+        self.assertEqual(len(shown) + int(more.group(1).replace(",", "")), 25000, warning[-200:])
+
     def test_rejected_strings_get_the_diagnosis(self):
         for params, item in [("100;;();", 1), ("100 50;(1 0 0;);Stop;0.5", None), ("100 50;;(1 0 0;0 0 1;)", None),
 ("1e309 50;;();", 1), ("100 50;;()H;", 7),
@@ -343,6 +374,47 @@ class StudioServerTest(unittest.TestCase):
             run = subprocess.run([ARGS.studio, *args], capture_output=True, text=True, timeout=TIMEOUT)
             self.assertEqual(run.returncode, status, f"{args}: {run.stderr}")
             self.assertIn(message, run.stderr, args)
+
+    def test_a_request_framed_two_ways_is_refused_and_its_connection_closed(self):
+        port = self.server.port
+        host = f"Host: 127.0.0.1:{port}\r\n"
+        render = json.dumps({"params": TYPICAL, "page": [40, 20]}).encode()
+        post = f"POST /api/render HTTP/1.1\r\n{host}Content-Type: application/json\r\n"
+        # Sent behind each request: were it taken for a request of its own, it would be answered.
+        smuggled = f"GET /api/effects HTTP/1.1\r\n{host}\r\n".encode()
+        cases = [
+            ("a length and chunks", f"{post}Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400),
+            ("chunks and a length", f"{post}Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n", 400),
+            ("two different lengths", f"{post}Content-Length: {len(render)}\r\nContent-Length: 3\r\n\r\n", 400),
+            ("two lengths in one field", f"{post}Content-Length: {len(render)}, {len(render)}\r\n\r\n", 400),
+            ("a length with a sign", f"{post}Content-Length: +{len(render)}\r\n\r\n", 400),
+            ("a negative length", f"{post}Content-Length: -1\r\n\r\n", 400),
+            ("two Hosts", f"GET /api/effects HTTP/1.1\r\n{host}Host: attacker.example\r\n\r\n", 400),
+            ("two Hosts, the first another's", f"GET /api/effects HTTP/1.1\r\nHost: attacker.example\r\n{host}\r\n", 400),
+            ("no Host", "GET /api/effects HTTP/1.1\r\n\r\n", 400),
+            ("an unknown coding", f"{post}Transfer-Encoding: gzip\r\n\r\n", 400),
+            ("an unknown coding before chunks", f"{post}Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", 400),
+            ("chunks twice", f"{post}Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400),
+            ("chunks in HTTP/1.0", f"POST /api/render HTTP/1.0\r\n{host}Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400),
+            ("a blank before the colon", f"{post}Content-Length : 5\r\n\r\n", 400),
+            ("a folded line", f"{post}X-Note: a\r\n Content-Length: 5\r\n\r\n", 400),
+            ("a bare line feed", f"{post}X-Note: a\nContent-Length: 5\r\n\r\n", 400),
+            ("a body to a GET", f"GET /api/effects HTTP/1.1\r\n{host}Content-Length: {len(smuggled)}\r\n\r\n", 400),
+            ("chunks alone", f"{post}Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 411),
+            ("a POST with no length", f"{post}\r\n", 411),
+        ]
+        for what, head, status in cases:
+            answer, closed = exchange(port, head.encode() + (render if status == 400 else b"") + smuggled)
+            self.assertEqual(answer.count(b"HTTP/1.1 "), 1, f"{what}: {answer[:400]!r}")
+            self.assertTrue(answer.startswith(f"HTTP/1.1 {status} ".encode()), f"{what}: {answer[:200]!r}")
+            headers, _, body = answer.partition(b"\r\n\r\n")
+            self.assertIn(b"Connection: close", headers, what)
+            self.assertTrue(json.loads(body)["error"], what)
+            self.assertTrue(closed, f"{what}: the connection was left open")
+        # The same length twice is one length, and the connection goes on.
+        twice = f"{post}Content-Length: {len(render)}\r\nContent-Length: {len(render)}\r\n\r\n".encode() + render
+        answer, _ = exchange(port, twice + smuggled.replace(b"\r\n\r\n", b"\r\nConnection: close\r\n\r\n"))
+        self.assertEqual(re.findall(rb"HTTP/1.1 (\d+)", answer), [b"200", b"200"], answer[:300])
 
     def test_malformed_requests_are_refused_with_a_message(self):
         for body, what in [("{", "broken JSON"), ("[1, 2]", "an array"), ("{}", "no params"),

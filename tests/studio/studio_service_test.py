@@ -60,13 +60,18 @@ def random_text(rng):
 
 
 class TricklingClient(threading.Thread):
-    """Sends a request one byte every half second until the server closes."""
+    """Sends a request one byte every half second until the server closes:
+    its head, or with body, its head at once and then its body."""
 
-    def __init__(self, port):
+    def __init__(self, port, body=False):
         super().__init__(daemon=True)
         self.socket = socket.create_connection(("127.0.0.1", port), timeout=TIMEOUT)
-        self.request = (f"POST /api/render HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n"
-                        "Content-Type: application/json\r\n" + "X-Slow: 1\r\n" * 200).encode()
+        head = f"POST /api/render HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nContent-Type: application/json\r\n"
+        if body:
+            self.socket.sendall(f"{head}Content-Length: 400\r\n\r\n".encode())
+            self.request = b"{" + b" " * 398 + b"}"
+        else:
+            self.request = (head + "X-Slow: 1\r\n" * 200).encode()
         self.closed_after = None
         self.stopping = threading.Event()
 
@@ -90,6 +95,20 @@ class TricklingClient(threading.Thread):
                 self.closed_after = time.monotonic() - start
                 break
         self.socket.close()
+
+
+def is_closed(s):
+    """Whether the server has closed the socket (or answered on it)."""
+    s.setblocking(False)
+    try:
+        s.recv(1)
+        return True
+    except BlockingIOError:
+        return False
+    except OSError:
+        return True
+    finally:
+        s.setblocking(True)
 
 
 class StudioServiceTest(unittest.TestCase):
@@ -219,23 +238,56 @@ class StudioServiceTest(unittest.TestCase):
             self.assertTrue(all(c is not None and c < 15 for c in cut),
                             f"seconds until each trickling client was cut off: {cut}")
 
-    def test_connections_past_the_cap_of_one_client_are_refused_at_once(self):
+    def test_a_browser_is_served_at_once_beside_fifty_slow_sockets(self):
+        """Slow sockets from the browser's own address: heads and bodies sent a
+        byte at a time, and connections that send nothing."""
         with StudioServer(ARGS.studio) as server:
-            hoard = [socket.create_connection(("127.0.0.1", server.port), timeout=TIMEOUT) for _ in range(24)]
+            slow = [TricklingClient(server.port, body=k % 2 == 1) for k in range(34)]
+            silent = [socket.create_connection(("127.0.0.1", server.port), timeout=TIMEOUT) for _ in range(16)]
+            try:
+                for t in slow:
+                    t.start()
+                time.sleep(1)
+                browser = http.client.HTTPConnection("127.0.0.1", server.port, timeout=TIMEOUT)
+                asked = [("GET", "/", None), ("GET", "/main.js", None), ("GET", "/api/effects", None),
+                         ("GET", "/api/fonts", None)]
+                asked += [("POST", "/api/render", json.dumps({"params": TYPICAL, "text": f"frame {i}"}))
+                          for i in range(10)]
+                waits = []
+                for method, path, body in asked:
+                    started = time.monotonic()
+                    browser.request(method, path, body, JSON if body else {})
+                    response = browser.getresponse()
+                    response.read()
+                    waits.append(round(time.monotonic() - started, 3))
+                    self.assertEqual(response.status, 200, f"{method} {path}")
+                browser.close()
+                self.assertLess(max(waits), PROMPTLY / 2, f"seconds each request of the browser waited: {waits}")
+                self.assertEqual([t.closed_after for t in slow], [None] * len(slow),
+                                 "the slow sockets were cut off before the browser was served")
+                self.assertFalse(any(is_closed(s) for s in silent), "the silent sockets were closed")
+            finally:
+                for t in slow:
+                    t.stopping.set()
+                for s in silent:
+                    s.close()
+
+    def test_connections_past_the_cap_close_the_longest_waiting_to_make_room(self):
+        with StudioServer(ARGS.studio) as server:
+            hoard = [socket.create_connection(("127.0.0.1", server.port), timeout=TIMEOUT) for _ in range(300)]
             try:
                 time.sleep(0.5)
                 started = time.monotonic()
-                status, _, body = ask(server.port, "GET", "/api/effects")
-                self.assertEqual(status, 503, body[:200])
-                self.assertIn(b"too many connections", body)
+                status, _, body = ask(server.port, "POST", "/api/render", {"params": TYPICAL})
+                self.assertEqual(status, 200, body[:200])
                 self.assertLess(time.monotonic() - started, PROMPTLY)
+                closed = [is_closed(s) for s in hoard]
+                first_open = closed.index(False)
+                self.assertGreaterEqual(first_open, 300 - 256, "fewer were closed than the cap makes room for")
+                self.assertNotIn(True, closed[first_open:], "a connection was closed before one that waited longer")
             finally:
                 for s in hoard:
                     s.close()
-            deadline = time.monotonic() + 5
-            while ask(server.port, "GET", "/api/effects")[0] != 200:
-                self.assertLess(time.monotonic(), deadline, "the closed connections were never given back")
-                time.sleep(0.1)
 
     def test_a_render_past_its_time_is_abandoned_with_503_and_the_server_goes_on(self):
         with StudioServer(ARGS.studio, "--render-seconds", "0.05") as server:
