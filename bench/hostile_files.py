@@ -7,9 +7,11 @@ and 500 MB, in the preview and through the studio."""
 
 import argparse
 import http.client
+import itertools
 import json
 import os
 import re
+import string
 import subprocess
 import sys
 import tempfile
@@ -61,6 +63,9 @@ def files():
         ("a million path elements less a little, through <use>",
          used("<path id='l0' d='M0 0" + " L1 1" * 19999 + "'/>", 7, 7)),
         ("100,000 elements less a little, through <use>", used("<rect id='l0' width='1' height='1'/>", 150, 330)),
+        ("16 MiB of attributes, each of a name of its own", svg("<rect width='1' height='1' " + "".join(
+            "".join(name) + "='' " for name in itertools.islice(
+                itertools.product(string.ascii_lowercase, repeat=5), 1864000)) + "/>")),
     ]
 
 
