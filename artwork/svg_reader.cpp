@@ -120,10 +120,28 @@ public:
     m_Stack.emplace_back();
   }
 
+  // What was skipped, each kind named once: the first few by name, the rest
+  // counted. Past a thousand kinds (a file may hold millions of attributes
+  // of names of its own) the rest are not told apart.
   void Skipped(const std::string& what) {
-    if (m_Skipped.insert(what).second) m_SkippedOrder.push_back(what);
+    if (m_Skipped.count(what)) return;
+    if (m_Skipped.size() >= nMaxSkippedKinds) {
+      m_bSkippedPast = true;
+      return;
+    }
+    m_Skipped.insert(what);
+    if (m_SkippedShown.size() < nSkippedShown) m_SkippedShown.push_back(what);
   }
-  const std::vector<std::string>& SkippedOrder() const { return m_SkippedOrder; }
+  // The warning that names what was skipped, empty when nothing was.
+  std::string SkippedWarning() const {
+    if (m_Skipped.empty()) return "";
+    std::string list;
+    for (const std::string& what : m_SkippedShown) list += (list.empty() ? "" : ", ") + what;
+    const std::size_t more = m_Skipped.size() - m_SkippedShown.size();
+    if (m_bSkippedPast) list += " and more than " + std::to_string(more) + " more";
+    else if (more > 0) list += " and " + std::to_string(more) + " more";
+    return "skipped what the reader does not know: " + list;
+  }
   void Note(const std::string& warning) {
     if (m_Notes.insert(warning).second) m_Artwork.warnings.push_back(warning);
   }
@@ -489,8 +507,10 @@ private:
   double m_X = 0, m_Y = 0;  // the pen, in the element's own user space
   bool m_bOpen = false;
   std::size_t m_nPathElements = 0;
+  static constexpr std::size_t nMaxSkippedKinds = 1000, nSkippedShown = 8;
   std::set<std::string> m_Skipped, m_Notes;
-  std::vector<std::string> m_SkippedOrder;
+  std::vector<std::string> m_SkippedShown;
+  bool m_bSkippedPast = false;
 };
 
 // Skips what the reader does not know and names it, instead of throwing.
@@ -1123,14 +1143,8 @@ bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error,
     CExpandedSize(ids, source).Check(root);
     CContext context(ids, artwork, deadline);
     Traversal::load_document(root, context);
-    const std::vector<std::string>& skipped = context.SkippedOrder();
-    if (!skipped.empty()) {
-      std::string list;
-      const std::size_t shown = std::min<std::size_t>(skipped.size(), 8);
-      for (std::size_t i = 0; i < shown; ++i) list += (i ? ", " : "") + skipped[i];
-      if (skipped.size() > shown) list += " and " + std::to_string(skipped.size() - shown) + " more";
-      artwork.warnings.push_back("skipped what the reader does not know: " + list);
-    }
+    const std::string skipped = context.SkippedWarning();
+    if (!skipped.empty()) artwork.warnings.push_back(skipped);
   } catch (const CStop& stop) {
     error = stop.what();
     return false;

@@ -7,9 +7,11 @@ and 500 MB, in the preview and through the studio."""
 
 import argparse
 import http.client
+import itertools
 import json
 import os
 import re
+import string
 import subprocess
 import sys
 import tempfile
@@ -42,6 +44,7 @@ def used(leaf, per_group, groups):
 
 
 def files():
+    """(name, text) of each file."""
     rect = "<rect width='1' height='1'/>"
     blanks = ("<defs><path id='l0' d='M0 0" + " " * (250 * 1024) + " L1 1'/>" +
               "".join(f"<g id='l{i}'>" + f"<use xlink:href='#l{i - 1}'/>" * 10 + "</g>" for i in range(1, 6)) +
@@ -61,23 +64,27 @@ def files():
         ("a million path elements less a little, through <use>",
          used("<path id='l0' d='M0 0" + " L1 1" * 19999 + "'/>", 7, 7)),
         ("100,000 elements less a little, through <use>", used("<rect id='l0' width='1' height='1'/>", 150, 330)),
+        ("16 MiB of attributes, each of a name of its own", svg("<rect width='1' height='1' " + "".join(
+            "".join(name) + "='' " for name in itertools.islice(
+                itertools.product(string.ascii_lowercase, repeat=5), 1864000)) + "/>")),
     ]
 
 
 def preview(program, text, workdir):
     """The exit status, seconds, peak resident MB and last line of standard
-    error of one preview on the text."""
-    path = os.path.join(workdir, "in.svg")
+    error of one preview on the text, as /usr/bin/time measures them (a
+    measure of this script's own child would count the pages of this script
+    it was forked from)."""
+    path, measure = os.path.join(workdir, "in.svg"), os.path.join(workdir, "time")
     with open(path, "w") as f:
         f.write(text)
-    started = time.monotonic()
-    process = subprocess.Popen([program, "--svg-in", path, "-o", os.path.join(workdir, "out.png"), PARAMS],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    errors = process.stderr.read().strip().splitlines()
-    process.stderr.close()
-    _, status, usage = os.wait4(process.pid, 0)
-    process.returncode = os.waitstatus_to_exitcode(status)
-    return process.returncode, time.monotonic() - started, usage.ru_maxrss / 1024, (errors or [""])[-1]
+    process = subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", measure, program, "--svg-in", path,
+                              "-o", os.path.join(workdir, "out.png"), PARAMS],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    with open(measure) as f:
+        seconds, kb = f.read().split()[-2:]
+    errors = process.stderr.strip().splitlines()
+    return process.returncode, float(seconds), int(kb) / 1024, (errors or [""])[-1]
 
 
 class Studio:

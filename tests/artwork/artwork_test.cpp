@@ -288,6 +288,13 @@ TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
   EXPECT_EQ(artwork.shapes[0].style.fill.rgb, 0xff0000u);
   EXPECT_EQ(artwork.shapes[1].style.fill.rgb, 0x336699u);
   EXPECT_EQ(artwork.shapes[2].style.fill.rgb, 0x00ff00u) << "the fallback of a paint server";
+  // Eight are named, the rest counted; past a thousand kinds, not told apart.
+  for (const auto& [kinds, end] : {std::pair<int, std::string>{10, " and 2 more"}, {1010, " and more than 992 more"}}) {
+    std::string attributes;
+    for (int i = 0; i < kinds; ++i) attributes += " a" + std::to_string(i) + "='1'";
+    const std::string warning = Read(Svg("<rect width='1' height='1'" + attributes + "/>")).warnings.at(0);
+    EXPECT_EQ(warning.substr(warning.rfind(" and ")), end) << warning;
+  }
 }
 
 // Hostile and broken documents are refused with the reason and, where it
