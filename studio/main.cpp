@@ -151,8 +151,10 @@ int main(int argc, char** argv) {
   // A picture's buffers go back to the system when they are freed. By
   // itself glibc raises its threshold for that after the first large block
   // is freed, and then keeps the pages of every thread's pictures in its
-  // arenas: eight clients of random requests for 40 s left the studio at
-  // 1.6 GB instead of 0.45 GB.
+  // arenas, where what stays alive among them holds them: 32 clients of
+  // random requests for ten minutes left the studio at 771 MB, and 537 MB
+  // idle, instead of 449 and 292 MB. It costs a 1200 x 500 picture about
+  // 0.7 ms.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
 
   CStudioServer server;

@@ -93,7 +93,7 @@ std::string EffectsJson() {
   return JsonText(effects);
 }
 
-void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& web, const CRenderBudget& budget) {
+void MountRoutes(CStudioServer& server, PLUGINENTRY entry, const CWebFolder& web, const CRenderBudget& budget) {
   // Both lists are fixed for the server's life.
   const std::string effects = EffectsJson();
   const std::string fonts = JsonText(json(FontFamilies()));
@@ -114,6 +114,7 @@ void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& w
     res.set_content(fonts, "application/json");
   });
   const auto cache = std::make_shared<CReplyCache>(nCachedPictures, nCachedBytes);
+  server.SetIdleAction([cache] { cache->Clear(); });
   server.Post("/api/render", [entry, budget, cache](const httplib::Request& req, httplib::Response& res) {
     Send(res, CachedRenderReply(req.body, entry, budget, *cache));
   });

@@ -8,6 +8,7 @@
 
 #include "plugin/exports.h"
 #include "studio/render_reply.h"
+#include "studio/http/studio_server.h"
 #include "studio/http/web_folder.h"
 
 // GET /api/effects: the effects, their parameters' meanings, ranges and
@@ -16,7 +17,8 @@
 std::string EffectsJson();
 
 // The folder and the budget's flag must outlive the server. An exception
-// in any route is answered 500 with a JSON message.
-void MountRoutes(httplib::Server& server, PLUGINENTRY entry, const CWebFolder& web, const CRenderBudget& budget);
+// in any route is answered 500 with a JSON message. The pictures kept to
+// answer a request asked again are let go once the server is idle.
+void MountRoutes(CStudioServer& server, PLUGINENTRY entry, const CWebFolder& web, const CRenderBudget& budget);
 
 #endif

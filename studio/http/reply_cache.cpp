@@ -31,8 +31,15 @@ void CReplyCache::Keep(const std::string& request, const CReply& reply) {
     m_Entries.pop_back();
   }
   m_Entries.push_front(std::move(entry));
-  m_ByRequest.emplace(request, m_Entries.begin());
+  m_ByRequest.emplace(m_Entries.front().request, m_Entries.begin());
   m_nBytes += size;
+}
+
+void CReplyCache::Clear() {
+  const std::lock_guard<std::mutex> lock(m_Mutex);
+  m_ByRequest.clear();
+  m_Entries.clear();
+  m_nBytes = 0;
 }
 
 std::size_t CReplyCache::Pictures() const {

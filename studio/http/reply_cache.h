@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "studio/render_reply.h"
@@ -29,6 +30,9 @@ public:
   // Keeps a picture (a reply with status 200) drawn for this request.
   void Keep(const std::string& request, const CReply& reply);
 
+  // Lets every picture go.
+  void Clear();
+
   std::size_t Pictures() const;
   std::size_t Bytes() const;
 
@@ -42,7 +46,9 @@ private:
   const std::size_t m_nMaxPictures, m_nMaxBytes;
   mutable std::mutex m_Mutex;
   std::list<CEntry> m_Entries;  // the latest used first
-  std::unordered_map<std::string, std::list<CEntry>::iterator> m_ByRequest;
+  // Keyed by the entry's own request, which a list's node keeps in place:
+  // a request is held once, however large.
+  std::unordered_map<std::string_view, std::list<CEntry>::iterator> m_ByRequest;
   std::size_t m_nBytes = 0;
 };
 

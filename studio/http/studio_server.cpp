@@ -246,8 +246,6 @@ CStudioServer::CStudioServer() : m_nWake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
   // connection, and every answer's body would wait for the client's delayed
   // acknowledgement of its headers, some 40 ms.
   set_tcp_nodelay(true);
-  m_Connections = std::thread([this] { RunConnections(); });
-  for (int i = 0; i < nWorkers; ++i) m_Workers.emplace_back([this] { RunWorker(); });
 }
 
 CStudioServer::~CStudioServer() {
@@ -269,19 +267,23 @@ void CStudioServer::SetAnswerHeaders(const httplib::Headers& headers) {
   set_default_headers(headers);
 }
 
+void CStudioServer::SetIdleAction(std::function<void()> action) { m_IdleAction = std::move(action); }
+
 void CStudioServer::CloseAfterAnswer() { bCloseAfterAnswer = true; }
 
 void CStudioServer::Stop() {
+  // Threads that are being started are waited for; none start after this.
+  std::call_once(m_Started, [] {});
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_bStopping = true;
   }
-  m_RequestsWaiting.notify_all();
+  for (CWorker& worker : m_Workers) worker.wake.notify_one();
   Wake();
   stop();
   if (m_Connections.joinable()) m_Connections.join();
-  for (std::thread& worker : m_Workers)
-    if (worker.joinable()) worker.join();
+  for (CWorker& worker : m_Workers)
+    if (worker.thread.joinable()) worker.thread.join();
 }
 
 void CStudioServer::Wake() {
@@ -290,6 +292,14 @@ void CStudioServer::Wake() {
 }
 
 bool CStudioServer::process_and_close_socket(socket_t sock) {
+  // The threads start with the first connection, once the server is set up.
+  std::call_once(m_Started, [this] {
+    m_Connections = std::thread([this] { RunConnections(); });
+    for (int i = 0; i < nWorkers; ++i) {
+      CWorker& worker = m_Workers.emplace_back();
+      worker.thread = std::thread([this, &worker] { RunWorker(worker); });
+    }
+  });
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (!m_bStopping) {
@@ -302,21 +312,38 @@ bool CStudioServer::process_and_close_socket(socket_t sock) {
   return true;
 }
 
-void CStudioServer::RunWorker() {
-  for (;;) {
-    CConnectionPtr connection;
-    {
-      std::unique_lock<std::mutex> lock(m_Mutex);
-      m_RequestsWaiting.wait(lock, [this] { return m_bStopping || !m_Requests.empty(); });
-      if (m_bStopping) return;
+// A request goes to the worker that became idle last, whose caches are
+// the warmest: a client's requests one after another are all served by
+// the same thread while the others are idle.
+void CStudioServer::Hand(std::shared_ptr<CConnection> connection) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  if (m_Idle.empty()) {
+    m_Requests.push_back(std::move(connection));
+    return;
+  }
+  CWorker* worker = m_Idle.back();
+  m_Idle.pop_back();
+  worker->request = std::move(connection);
+  worker->wake.notify_one();
+}
+
+void CStudioServer::RunWorker(CWorker& worker) {
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  while (!m_bStopping) {
+    std::shared_ptr<CConnection> connection = std::move(worker.request);
+    if (!connection && !m_Requests.empty()) {
       connection = std::move(m_Requests.front());
       m_Requests.pop_front();
     }
-    Serve(*connection);
-    {
-      std::lock_guard<std::mutex> lock(m_Mutex);
-      m_Answered.push_back(std::move(connection));
+    if (!connection) {
+      m_Idle.push_back(&worker);
+      worker.wake.wait(lock, [&] { return m_bStopping || worker.request; });
+      continue;
     }
+    lock.unlock();
+    Serve(*connection);
+    lock.lock();
+    m_Answered.push_back(std::move(connection));
     Wake();
   }
 }
@@ -339,7 +366,7 @@ void CStudioServer::RunConnections() {
   std::vector<CConnectionPtr> open;
   std::vector<pollfd> fds;
   Clock::time_point lastBusy = Clock::now();
-  bool bTrimmed = false;
+  bool bTrimmed = false, bForgotten = false;
   const size_t maxBody = std::min<size_t>(payload_max_length_, SIZE_MAX - nMaxHeadBytes);
 
   // Hands a whole request at the start of the input to the workers, refuses
@@ -373,11 +400,7 @@ void CStudioServer::RunConnections() {
     c->bContinued = false;
     c->bClose = !bWhole || c->bClientDone;
     c->state = EState::serving;
-    {
-      std::lock_guard<std::mutex> lock(m_Mutex);
-      m_Requests.push_back(c);
-    }
-    m_RequestsWaiting.notify_one();
+    Hand(c);
   };
   const auto AwaitRequest = [&](const CConnectionPtr& c) {
     c->Await(EState::reading, std::chrono::seconds(nIdleSeconds));
@@ -449,7 +472,11 @@ void CStudioServer::RunConnections() {
     if (std::any_of(open.begin(), open.end(),
                     [](const CConnectionPtr& c) { return c->state == EState::serving || c->state == EState::writing; })) {
       lastBusy = now;
-      bTrimmed = false;
+      bTrimmed = bForgotten = false;
+    } else if (!bForgotten && now - lastBusy >= std::chrono::seconds(nForgetSeconds)) {
+      if (m_IdleAction) m_IdleAction();
+      malloc_trim(0);
+      bForgotten = true;
     } else if (!bTrimmed && now - lastBusy >= TrimAfter) {
       malloc_trim(0);
       bTrimmed = true;

@@ -14,7 +14,8 @@
 //   taken up by the next free one, in the order the requests came.
 // - nWorkers requests are served at once, which bounds the memory that
 //   renders take; once the studio has been idle for a second, what they
-//   freed is handed back to the system.
+//   freed is handed back to the system, and once idle for nForgetSeconds,
+//   what it keeps only to be quicker (SetIdleAction) too.
 // - A request must arrive whole within nRequestSeconds of its first byte
 //   (else 408), its head within nMaxHeadBytes (else 431); an answer must be
 //   taken within nAnswerSeconds; an idle connection closes after
@@ -35,6 +36,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +47,7 @@ constexpr int nRequestSeconds = 5;
 constexpr int nAnswerSeconds = 10;
 constexpr int nIdleSeconds = 5;
 constexpr int nLingerSeconds = 1;
+constexpr int nForgetSeconds = 10;
 constexpr std::size_t nMaxHeadBytes = 64 * 1024;
 constexpr std::size_t nMaxConnections = 256;
 constexpr std::size_t nMaxAnswerBytes = 128 * 1024 * 1024;
@@ -62,8 +65,14 @@ public:
   // Binds host:port (port 0: any free port) and returns the port, or -1.
   int Bind(const std::string& host, int port);
 
-  // The headers of every answer, those the server makes itself too.
+  // The headers of every answer, those the server makes itself too. Like
+  // the routes and httplib's settings, set before the server listens.
   void SetAnswerHeaders(const httplib::Headers& headers);
+
+  // What lets go of what the server keeps only to be quicker; run on the
+  // connections' thread after nForgetSeconds without a request. Set before
+  // the server listens.
+  void SetIdleAction(std::function<void()> action);
 
   // Called while a request is handled: its connection closes once the
   // answer is sent, for what is left of the request was never read.
@@ -80,21 +89,30 @@ public:
 
 private:
   bool process_and_close_socket(socket_t sock) override;
+  struct CWorker {
+    std::condition_variable wake;
+    std::shared_ptr<CConnection> request;  // handed to it while it waited
+    std::thread thread;
+  };
+
   void Wake();
   void RunConnections();
-  void RunWorker();
+  void Hand(std::shared_ptr<CConnection> connection);
+  void RunWorker(CWorker& worker);
   void Serve(CConnection& connection);
 
   std::atomic<bool> m_bStopping{false};
   httplib::Headers m_AnswerHeaders;
+  std::function<void()> m_IdleAction;
   int m_nWake = -1;  // an eventfd that wakes the connections' thread
   std::mutex m_Mutex;
-  std::condition_variable m_RequestsWaiting;
-  std::vector<socket_t> m_Accepted;                         // for the connections' thread
-  std::deque<std::shared_ptr<CConnection>> m_Requests;      // whole requests, for the workers
-  std::vector<std::shared_ptr<CConnection>> m_Answered;     // back from the workers
+  std::vector<socket_t> m_Accepted;                      // for the connections' thread
+  std::deque<std::shared_ptr<CConnection>> m_Requests;   // whole requests that wait for a worker
+  std::vector<CWorker*> m_Idle;                          // the one idle last, last
+  std::vector<std::shared_ptr<CConnection>> m_Answered;  // back from the workers
+  std::once_flag m_Started;
   std::thread m_Connections;
-  std::vector<std::thread> m_Workers;
+  std::deque<CWorker> m_Workers;
 };
 
 #endif
