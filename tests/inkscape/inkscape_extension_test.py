@@ -248,12 +248,12 @@ class ExtensionTest(unittest.TestCase):
         env = dict(self.env, INKSCAPE_PROFILE_DIR=profile)
         env.pop("PYTHONPATH")
         try:
-            subprocess.run(["timeout", "120", "xvfb-run", "-a", "inkscape", "-g", "--batch-process",
-                            "--actions=" + actions, self.source],
-                           env=env, capture_output=True, text=True, timeout=150)
+            run = subprocess.run(["timeout", "120", "xvfb-run", "-a", "inkscape", "-g", "--batch-process",
+                                  "--actions=" + actions, self.source],
+                                 env=env, capture_output=True, text=True, timeout=150)
         except subprocess.TimeoutExpired:
             self.fail("Inkscape did not finish")
-        self.assertTrue(os.path.exists(output), "Inkscape wrote nothing")
+        self.assertTrue(os.path.exists(output), "Inkscape wrote nothing (status %d):\n%s" % (run.returncode, run.stderr[-2000:]))
         with open(output) as f:
             self.check_bent(f.read())
 
