@@ -400,6 +400,7 @@ class StudioServerTest(unittest.TestCase):
             ("a folded line", f"{post}X-Note: a\r\n Content-Length: 5\r\n\r\n", 400),
             ("a bare line feed", f"{post}X-Note: a\nContent-Length: 5\r\n\r\n", 400),
             ("a body to a GET", f"GET /api/effects HTTP/1.1\r\n{host}Content-Length: {len(smuggled)}\r\n\r\n", 400),
+            ("a length past the limit", f"{post}Content-Length: 1000000000000\r\n\r\n", 413),
             ("chunks alone", f"{post}Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 411),
             ("a POST with no length", f"{post}\r\n", 411),
         ]
