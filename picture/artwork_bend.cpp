@@ -8,12 +8,13 @@
 #include "hosts/subdivide.h"
 #include "artwork/paint.h"
 #include "explain/diagnosis.h"
+#include "picture/page.h"
 #include "picture/page_limits.h"
 #include "picture/run.h"
 
 namespace {
 
-CArtworkPicture& Refused(CArtworkPicture& picture, ERefusal why, const std::string& reason) {
+CPicture& Refused(CPicture& picture, ERefusal why, const std::string& reason) {
   picture.refusal = why;
   picture.sReason = reason;
   return picture;
@@ -27,27 +28,28 @@ std::string Number(double value) {
 
 }  // namespace
 
-CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& settings, PLUGINENTRY entry) {
-  CArtworkPicture picture;
-  if (settings.bInPlace && settings.format != EFormat::svg)
+CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTRY entry) {
+  const CRunDeadline* deadline = job.deadline ? &*job.deadline : nullptr;
+  CPicture picture;
+  if (job.bInPlace && job.format != EFormat::svg)
     return Refused(picture, ERefusal::request, "bending in place writes SVG only");
   const CArtworkPath whole = ArtworkPath(artwork);
-  if (settings.subdivide > 0) {
-    if (SubdividedPiecesAtMost(whole.path, settings.subdivide) > double(nMaxArtworkPathElements))
-      return Refused(picture, ERefusal::request, "subdividing the artwork into pieces " + Number(settings.subdivide) +
+  if (job.dSubdivide > 0) {
+    if (SubdividedPiecesAtMost(whole.path, job.dSubdivide) > double(nMaxArtworkPathElements))
+      return Refused(picture, ERefusal::request, "subdividing the artwork into pieces " + Number(job.dSubdivide) +
                                               " long makes more than " + std::to_string(nMaxArtworkPathElements) +
                                               " pieces, the most the reader takes; choose a longer length");
-    const double longest = LongestSubdividedPiece(whole.path, settings.subdivide);
-    if (longest > settings.subdivide) picture.warnings.push_back(SubdivisionWarning(longest));
+    const double longest = LongestSubdividedPiece(whole.path, job.dSubdivide);
+    if (longest > job.dSubdivide) picture.warnings.push_back(SubdivisionWarning(longest));
   }
 
   // The string as given, with the height the artwork's proportions ask, or
   // in place with the artwork's own bounds.
-  std::string parameters = settings.parameters;
+  std::string parameters = job.sParameters;
   std::optional<CParameterSummary> summary = SummarizeParameters(parameters);
   const CRealRect bounds = PathBounds(whole.path);
   const bool bBounded = bounds.right > bounds.left && bounds.top > bounds.bottom;
-  if (settings.bInPlace) {
+  if (job.bInPlace) {
     if (summary && summary->nColors > 0)
       return Refused(picture, ERefusal::request, "bending in place keeps each shape's own paint: give the string no fill colours");
     if (!bBounded) return Refused(picture, ERefusal::input, "the artwork has no width or height to bend in place");
@@ -55,7 +57,7 @@ CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& set
       parameters = WithSize(parameters, summary->nSizeAt, bounds.Width(), bounds.Height());
       summary = SummarizeParameters(parameters);
     }
-  } else if (settings.bKeepAspect && summary) {
+  } else if (job.bKeepAspect && summary) {
     if (bBounded) {
       parameters = WithSize(parameters, summary->nSizeAt, summary->dWidth,
                             summary->dWidth * bounds.Height() / bounds.Width());
@@ -66,16 +68,16 @@ CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& set
   }
   if (const std::optional<std::string> warning = EffectNameWarning(parameters)) picture.warnings.push_back(*warning);
 
-  const double scale = ScaleFor(settings.format, settings.scale);
+  const double scale = ScaleFor(job.format, job.dScale);
   // The page: as given, or the box with the margin around it; in place the
   // artwork's own user space, where y is the host's turned over.
-  double width = settings.pageWidth, height = settings.pageHeight;
-  if (settings.bPage && !PageWithinLimits(width * scale, height * scale))
+  double width = job.dPageWidth, height = job.dPageHeight;
+  if (job.bPage && !PageWithinLimits(width * scale, height * scale))
     return Refused(picture, ERefusal::request, "the page " + Number(width) + " by " + Number(height) + " at a scale of " +
                                             Number(scale) + " is past the page limit (" + PageLimitText() + ")");
-  if (settings.bInPlace) {
+  if (job.bInPlace) {
     width = height = 1;
-  } else if (!settings.bPage && summary && summary->dWidth > 0 && summary->dHeight > 0) {
+  } else if (!job.bPage && summary && summary->dWidth > 0 && summary->dHeight > 0) {
     width = std::ceil(summary->dWidth + 2 * dPageMargin);
     height = std::ceil(summary->dHeight + 2 * dPageMargin);
     if (!PageWithinLimits(width * scale, height * scale))
@@ -83,24 +85,26 @@ CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& set
                                               Number(height) + ", past the page limit (" + PageLimitText() +
                                               "); give the page's size, or a smaller box");
   }
-  const double x = settings.bInPlace ? bounds.left : settings.bAt ? settings.atX : dPageMargin;
-  const double y = settings.bInPlace ? bounds.top : settings.bAt ? settings.atY : height - dPageMargin;
+  const double x = job.bInPlace ? bounds.left : job.bAt ? job.dAtX : dPageMargin;
+  const double y = job.bInPlace ? bounds.top : job.bAt ? job.dAtY : height - dPageMargin;
 
   // With fill colours the command paints the artwork as it paints text;
   // without, each shape keeps its own paint and the command's outline, if
   // any, goes over them.
   const bool bOwnPaint = summary && summary->nColors == 0;
-  CPage page(settings.format, width, height, settings.background, scale);
+  CPage page(job.format, width, height, job.background, scale);
   picture.sParameters = parameters;
+  picture.dWidth = width;
+  picture.dHeight = height;
   std::vector<HOSTPATH> bent;
   bool bNonFinite = false;
   cairo_pattern_t* commandPaint = nullptr;
   {
     if (bOwnPaint) cairo_push_group(page.Context());
     CCairoHost host(page.Context(), height);
-    host.SetTracing(settings.bTrace);
-    if (settings.pDeadline) host.SetDeadline(settings.pDeadline->at, settings.pDeadline->pCancel);
-    picture.nResult = RunOnOutlines(host, entry, whole.path, settings.subdivide, x, y, parameters);
+    host.SetTracing(job.bTrace);
+    if (deadline) host.SetDeadline(deadline->at, deadline->pCancel);
+    picture.nResult = RunOnOutlines(host, entry, whole.path, job.dSubdivide, x, y, parameters);
     bent = host.PathAtLastRestore();
     picture.problems = host.Problems();
     bNonFinite = host.SawNonFinite();
@@ -121,7 +125,7 @@ CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& set
     if (kept < pieces.size())
       picture.warnings.push_back("the bent path came back with " + std::to_string(pieces.size() - kept) + " of " +
                   std::to_string(pieces.size()) + " shapes missing (a bent point overflowed)");
-    if (settings.format == EFormat::svg) {
+    if (job.format == EFormat::svg) {
       cairo_pattern_destroy(commandPaint);
       COutline outline;
       outline.bStroke = summary->bOutline;
@@ -133,19 +137,19 @@ CArtworkPicture BendArtwork(const CArtwork& artwork, const CArtworkSettings& set
       // to the current point at its end taking no part.
       outline.path = bent;
       CSvgFrame frame{width, height, 0, 0, height};
-      if (settings.bInPlace) {
+      if (job.bInPlace) {
         // The document spans what was bent, in the artwork's user space.
         std::vector<HOSTPATH> all;
         for (const std::vector<HOSTPATH>& piece : pieces) all.insert(all.end(), piece.begin(), piece.end());
         const CRealRect span = PathBounds(all);
         if (span.right >= span.left) frame = {span.Width(), span.Height(), span.left, -span.top, 0};
       }
-      picture.sBytes = ShapesSvg(frame, settings.background, artwork.shapes, pieces, outline);
+      picture.sBytes = ShapesSvg(frame, job.background, artwork.shapes, pieces, outline);
       return picture;
     }
     // Past the deadline the painting stops between shapes, as the host's does between calls.
     const bool bWhole = PaintShapes(page.Context(), height, artwork.shapes, pieces, [&] {
-      return settings.pDeadline && settings.pDeadline->Passed();
+      return deadline && deadline->Passed();
     });
     if (!bWhole) {
       cairo_pattern_destroy(commandPaint);

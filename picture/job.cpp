@@ -15,6 +15,7 @@
 #include "picture/font_warning.h"
 #include "picture/merge_outlines.h"
 #include "picture/page.h"
+#include "picture/page_fit.h"
 #include "picture/page_limits.h"
 #include "picture/run.h"
 
@@ -179,34 +180,9 @@ CPicture ArtworkPicture(const CPictureJob& job, PLUGINENTRY entry) {
   for (const std::string& warning : artwork.warnings) warnings.push_back(prefix + warning);
   if (artwork.shapes.empty()) warnings.push_back(prefix + "the artwork has no shapes to bend");
 
-  CArtworkSettings settings;
-  settings.parameters = job.sParameters;
-  settings.subdivide = job.dSubdivide;
-  settings.bKeepAspect = job.bKeepAspect;
-  settings.bInPlace = job.bInPlace;
-  settings.bPage = job.bPage;
-  settings.pageWidth = job.dPageWidth;
-  settings.pageHeight = job.dPageHeight;
-  settings.bAt = job.bAt;
-  settings.atX = job.dAtX;
-  settings.atY = job.dAtY;
-  settings.background = job.background;
-  settings.format = job.format;
-  settings.scale = job.dScale;
-  settings.bTrace = job.bTrace;
-  settings.pDeadline = deadline;
-  const CArtworkPicture bent = BendArtwork(artwork, settings, entry);
-  CPicture picture;
-  picture.refusal = bent.refusal;
-  picture.sReason = bent.sReason;
-  picture.sParameters = bent.sParameters;
-  picture.nResult = bent.nResult;
-  picture.bAbandoned = bent.bAbandoned;
-  picture.sBytes = bent.sBytes;
-  picture.problems = bent.problems;
-  picture.trace = bent.trace;
+  CPicture picture = BendArtwork(artwork, job, entry);
+  warnings.insert(warnings.end(), picture.warnings.begin(), picture.warnings.end());
   picture.warnings = std::move(warnings);
-  picture.warnings.insert(picture.warnings.end(), bent.warnings.begin(), bent.warnings.end());
   return picture;
 }
 
