@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,20 +48,85 @@ constexpr std::size_t nMaxArtworkPathElements = 1000000 / nArtworkWorkDivisor;
 constexpr std::size_t nMaxSheetStyleBytes = 64 * 1024 / nArtworkWorkDivisor;
 constexpr std::size_t nMaxSheetStyleTotalBytes = 16 * 1024 * 1024 / nArtworkWorkDivisor;
 constexpr std::size_t nMaxArtworkAttributeBytes = 32 * 1024 * 1024 / nArtworkWorkDivisor;
+// The most stops a gradient takes (those past it are left out, and named),
+// how many gradients a gradient's href may lead through, and the most
+// numbers of a dash array (a longer one draws the stroke solid, named).
+constexpr std::size_t nMaxGradientStops = 1024;
+constexpr int nMaxGradientHops = 16;
+constexpr std::size_t nMaxDashes = 256;
 
 // The limits in words, for help texts.
 std::string ArtworkLimitText();
+
+// The affine map x' = a x + c y + e, y' = b x + d y + f.
+struct CArtworkMatrix {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+  // This map after the other: points go through other first.
+  CArtworkMatrix Then(const CArtworkMatrix& m) const {
+    return {m.a * a + m.c * b, m.b * a + m.d * b, m.a * c + m.c * d,
+            m.b * c + m.d * d, m.a * e + m.c * f + m.e, m.b * e + m.d * f + m.f};
+  }
+  double X(double x, double y) const { return a * x + c * y + e; }
+  double Y(double x, double y) const { return b * x + d * y + f; }
+  double Determinant() const { return a * d - b * c; }
+  // How a length grows on average.
+  double Scale() const;
+  // The inverse; false (and this map left) when it has none.
+  bool Inverted(CArtworkMatrix& inverse) const;
+};
+
+struct CArtworkStop {
+  double offset;           // 0 to 1, never less than the stop's before it
+  std::uint32_t rgb;
+  double opacity;          // stop-opacity with the colour's alpha
+};
+
+enum class ESpread { pad, reflect, repeat };
+
+// A linear or radial gradient, in coordinates of its own that the matrix
+// takes to the artwork's user space (the bounding box of the shape it
+// paints, its gradientTransform and the shape's transform folded in). At
+// least two stops: a gradient of none paints nothing and one of one stop
+// paints that stop's colour, and neither becomes a gradient.
+struct CArtworkGradient {
+  bool bRadial = false;
+  double x1 = 0, y1 = 0, x2 = 1, y2 = 0;             // linear: the axis
+  double cx = .5, cy = .5, r = .5, fx = .5, fy = .5, fr = 0;  // radial: end circle, focal circle
+  ESpread spread = ESpread::pad;
+  CArtworkMatrix matrix;
+  // Shared by every shape the same gradient element paints.
+  std::shared_ptr<const std::vector<CArtworkStop>> stops;
+};
 
 struct CArtworkPaint {
   bool bPaint = false;     // false: none
   std::uint32_t rgb = 0;   // 0xRRGGBB
   double opacity = 1;      // fill-opacity or stroke-opacity
+  double alpha = 1;        // the colour's own
+  // Set: the paint is this gradient, not the colour.
+  std::shared_ptr<const CArtworkGradient> gradient;
 };
 
+enum class ELineCap { butt, round, square };
+enum class ELineJoin { miter, round, bevel };
+
 struct CArtworkStyle {
-  CArtworkPaint fill{true, 0, 1};
+  CArtworkPaint fill{true, 0, 1, 1, nullptr};
   CArtworkPaint stroke;
-  double strokeWidth = 1;  // in the document's user space
+  // In the artwork's user space: the width, dash lengths and offset with the
+  // shape's transform's average scale in them; the pen is what the
+  // transform does beyond that (a map of determinant 1 or -1, the identity
+  // for a transform without skew or unequal scales). A stroke is drawn with
+  // a circular pen of strokeWidth taken through the pen's map.
+  double strokeWidth = 1;
+  std::vector<double> dashes;  // empty: solid
+  double dashOffset = 0;
+  ELineCap cap = ELineCap::butt;
+  ELineJoin join = ELineJoin::miter;
+  double miterLimit = 4;
+  CArtworkMatrix pen;           // its e and f are 0
+  bool bNonScalingStroke = false;  // the width is the page's, whatever the transforms and the bend
   bool bEvenOdd = false;   // fill-rule
   double opacity = 1;      // the element's and its groups' opacity multiplied
 };

@@ -18,6 +18,8 @@
 #include <bitset>
 #include <cassert>
 #include <cctype>
+#include <charconv>
+#include <locale>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -34,33 +36,27 @@
 #include <vector>
 
 #include "hosts/host_record.h"
+#include "artwork/css_color.h"
+#include "artwork/gradient.h"
 #include "artwork/xml_guard.h"
 
 namespace {
 
 using XmlNode = rapidxml_ns::xml_node<char> const*;
 
-// The affine map x' = a x + c y + e, y' = b x + d y + f.
-struct CMatrix {
-  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-
-  // This map after the other: points go through other first.
-  CMatrix Then(const CMatrix& m) const {
-    return {m.a * a + m.c * b, m.b * a + m.d * b, m.a * c + m.c * d,
-            m.b * c + m.d * d, m.a * e + m.c * f + m.e, m.b * e + m.d * f + m.f};
-  }
-  double X(double x, double y) const { return a * x + c * y + e; }
-  double Y(double x, double y) const { return b * x + d * y + f; }
-  // How a length grows on average.
-  double Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
-};
+using CMatrix = CArtworkMatrix;
 
 // What an element inherits and what it sets of its own, and its place in
 // user space.
 struct CState {
   CMatrix ctm;
   CArtworkStyle style;
-  std::uint32_t color = 0;   // the 'color' property, for currentColor
+  // Paint as given, resolved for each shape once its path is known: a
+  // gradient takes the shape's box, currentColor the shape's 'color', and
+  // context-fill and context-stroke the paint of the <use> it is drawn for.
+  CCssPaint fill{CCssPaint::eColor}, stroke;
+  CCssPaint contextFill, contextStroke;
+  CCssColor color;           // the 'color' property, for currentColor
   bool bHidden = false;      // visibility
   bool bNoDisplay = false;   // display: none on this element or a group around it
   std::string id;
@@ -77,8 +73,6 @@ struct CState {
   // The element's path, made once its attributes are all read, kept until
   // its end, when its style is known too.
   std::vector<HOSTPATH> path;
-  // Paint given as currentColor, resolved once the element's 'color' is known.
-  bool bFillCurrent = false, bStrokeCurrent = false;
 };
 
 // Stops the reading: a limit was passed, or the deadline.
@@ -97,10 +91,28 @@ struct CPathPolicy : svgpp::policy::path::minimal {
   static const bool arc_as_cubic_bezier = false;
 };
 
-template <class Paint>
-constexpr bool IsPaint() {
-  return std::is_same<Paint, svgpp::tag::attribute::fill>::value ||
-         std::is_same<Paint, svgpp::tag::attribute::stroke>::value;
+// A transform list as SVG writes it, as one map; false when it cannot be read.
+struct CTransformList {
+  CMatrix matrix;
+  void transform_matrix(const boost::array<double, 6>& m) {
+    matrix = CMatrix{m[0], m[1], m[2], m[3], m[4], m[5]}.Then(matrix);
+  }
+};
+struct CTransformErrors {
+  typedef CTransformList context_type;
+  template <class AttributeTag, class Value>
+  static bool parse_failed(CTransformList&, AttributeTag, const Value&) {
+    return false;
+  }
+};
+bool ReadTransformList(const std::string& text, CMatrix& matrix) {
+  CTransformList list;
+  if (!svgpp::value_parser<svgpp::tag::type::transform_list, svgpp::transform_policy<svgpp::policy::transform::matrix>,
+                           svgpp::error_policy<CTransformErrors>>::parse(svgpp::tag::attribute::transform(), list,
+                                                                          text, svgpp::tag::source::attribute()))
+    return false;
+  matrix = list.matrix;
+  return true;
 }
 
 class CContext;
@@ -116,7 +128,9 @@ XmlNode ReferencedIn(const std::map<std::string, XmlNode>& ids, const std::strin
 class CContext {
 public:
   CContext(const std::map<std::string, XmlNode>& ids, CArtwork& artwork, const CRunDeadline* deadline)
-      : m_Ids(ids), m_Artwork(artwork), m_pDeadline(deadline) {
+      : m_Ids(ids), m_Artwork(artwork), m_pDeadline(deadline),
+        m_Gradients(
+            ids, [this](const std::string& warning) { Note(warning); }, &ReadTransformList) {
     m_Stack.emplace_back();
   }
 
@@ -164,8 +178,6 @@ public:
     child.href.clear();
     child.useX = child.useY = 0;
     child.path.clear();
-    child.bFillCurrent = m_Stack.back().bFillCurrent;
-    child.bStrokeCurrent = m_Stack.back().bStrokeCurrent;
     // Opacity is the element's own; the group's multiplies in.
     child.style.opacity = m_Stack.back().style.opacity;
     m_Stack.push_back(child);
@@ -187,7 +199,13 @@ public:
   void transform_translate(double tx, double ty) { transform_matrix({{1, 0, 0, 1, tx, ty}}); }
   void transform_scale(double sx, double sy) { transform_matrix({{sx, 0, 0, sy, 0, 0}}); }
 
-  void set_viewport(double, double, double, double) {}
+  // The outermost viewport's size, which percentages in user space are of.
+  void set_viewport(double, double, double width, double height) {
+    if (m_bViewport) return;
+    m_bViewport = true;
+    m_ViewportWidth = width;
+    m_ViewportHeight = height;
+  }
   void set_viewbox_size(double, double) {}
   void get_reference_viewport_size(double&, double&) {}
   void disable_rendering() { m_Stack.back().bNoDisplay = true; }
@@ -277,50 +295,63 @@ public:
   void set(svgpp::tag::attribute::width, double) {}
   void set(svgpp::tag::attribute::height, double) {}
 
-  void set(svgpp::tag::attribute::fill, svgpp::tag::value::none) { SetPaint(true, false, 0, false); }
-  void set(svgpp::tag::attribute::fill, svgpp::tag::value::currentColor) { SetPaint(true, true, 0, true); }
-  void set(svgpp::tag::attribute::fill, int rgb) { SetPaint(true, true, std::uint32_t(rgb), false); }
-  void set(svgpp::tag::attribute::stroke, svgpp::tag::value::none) { SetPaint(false, false, 0, false); }
-  void set(svgpp::tag::attribute::stroke, svgpp::tag::value::currentColor) { SetPaint(false, true, 0, true); }
-  void set(svgpp::tag::attribute::stroke, int rgb) { SetPaint(false, true, std::uint32_t(rgb), false); }
-  template <class Icc>
-  void set(svgpp::tag::attribute::fill, int rgb, const Icc&) { set(svgpp::tag::attribute::fill(), rgb); }
-  template <class Icc>
-  void set(svgpp::tag::attribute::stroke, int rgb, const Icc&) { set(svgpp::tag::attribute::stroke(), rgb); }
-  // A paint server in the document: its fallback when there is one, else
-  // the first stop of the gradient it names; one outside it is never read.
-  template <class Paint, class Iri>
-  typename std::enable_if<IsPaint<Paint>()>::type set(Paint, svgpp::tag::iri_fragment, const Iri& iri) {
-    PaintServer(Paint(), "#" + std::string(boost::begin(iri), boost::end(iri)));
+  // Paint and colour are read here, in every form CSS has.
+  template <class Range>
+  void set(svgpp::tag::attribute::fill, const Range& value) { SetPaint(true, Text(value)); }
+  template <class Range>
+  void set(svgpp::tag::attribute::stroke, const Range& value) { SetPaint(false, Text(value)); }
+  template <class Range>
+  void set(svgpp::tag::attribute::color, const Range& value) {
+    CState& s = m_Stack.back();
+    const std::string text = Text(value);
+    CCssColor color;
+    if (text == "inherit") return;
+    if (!ReadCssColor(text, color)) {
+      Skipped("a value of 'color' it cannot read");
+    } else if (!color.bCurrent) {  // currentColor in 'color' is the inherited colour
+      s.color = color;
+    }
   }
-  template <class Paint, class Iri, class Fallback>
-  typename std::enable_if<IsPaint<Paint>()>::type set(Paint, svgpp::tag::iri_fragment, const Iri&,
-                                                      Fallback fallback) {
-    set(Paint(), fallback);
+  template <class Range>
+  void set(svgpp::tag::attribute::stroke_dasharray, const Range& value) { SetDashes(Text(value)); }
+  void set(svgpp::tag::attribute::stroke_dashoffset, double value) {
+    if (std::isfinite(value)) m_Stack.back().style.dashOffset = value;
   }
-  template <class Paint, class Iri, class Icc>
-  typename std::enable_if<IsPaint<Paint>()>::type set(Paint, svgpp::tag::iri_fragment, const Iri&, int rgb,
-                                                      const Icc&) {
-    set(Paint(), rgb);
+  void set(svgpp::tag::attribute::stroke_linecap, svgpp::tag::value::butt) { m_Stack.back().style.cap = ELineCap::butt; }
+  void set(svgpp::tag::attribute::stroke_linecap, svgpp::tag::value::round) { m_Stack.back().style.cap = ELineCap::round; }
+  void set(svgpp::tag::attribute::stroke_linecap, svgpp::tag::value::square) {
+    m_Stack.back().style.cap = ELineCap::square;
   }
-  template <class Paint, class Iri>
-  typename std::enable_if<IsPaint<Paint>() && !std::is_same<Iri, int>::value>::type set(Paint, const Iri& iri) {
-    External(std::string(boost::begin(iri), boost::end(iri)));
-    SetPaint(std::is_same<Paint, svgpp::tag::attribute::fill>::value, true, 0, false);
+  void set(svgpp::tag::attribute::stroke_linejoin, svgpp::tag::value::miter) {
+    m_Stack.back().style.join = ELineJoin::miter;
   }
-  template <class Paint, class Iri, class Fallback>
-  typename std::enable_if<IsPaint<Paint>() && !std::is_same<Iri, int>::value>::type set(Paint, const Iri&,
-                                                                                          Fallback fallback) {
-    set(Paint(), fallback);
+  void set(svgpp::tag::attribute::stroke_linejoin, svgpp::tag::value::round) {
+    m_Stack.back().style.join = ELineJoin::round;
   }
-  template <class Paint, class Iri, class Icc>
-  typename std::enable_if<IsPaint<Paint>()>::type set(Paint, const Iri&, int rgb, const Icc&) {
-    set(Paint(), rgb);
+  void set(svgpp::tag::attribute::stroke_linejoin, svgpp::tag::value::bevel) {
+    m_Stack.back().style.join = ELineJoin::bevel;
+  }
+  // A limit below 1 is an error, which leaves the inherited one.
+  void set(svgpp::tag::attribute::stroke_miterlimit, double value) {
+    if (value >= 1 && std::isfinite(value)) m_Stack.back().style.miterLimit = value;
+    else Skipped("a 'stroke-miterlimit' below 1");
+  }
+  // Properties SVG++ does not know, as the error policy hands them over:
+  // true when the reader takes the property.
+  bool Property(const std::string& name, const std::string& value) {
+    CState& s = m_Stack.back();
+    if (name == "vector-effect") {
+      s.style.bNonScalingStroke = Lowered(value) == "non-scaling-stroke";
+      return true;
+    }
+    if (name == "mix-blend-mode" || name == "isolation") {
+      const std::string v = Lowered(value);
+      if (v != "normal" && v != "auto") Note("'" + name + "' is not applied: what it sets is drawn as if it were normal");
+      return true;
+    }
+    return false;
   }
 
-  void set(svgpp::tag::attribute::color, int rgb) { m_Stack.back().color = std::uint32_t(rgb); }
-  template <class Icc>
-  void set(svgpp::tag::attribute::color, int rgb, const Icc&) { m_Stack.back().color = std::uint32_t(rgb); }
   // A negative width is an error, which leaves the property as if it were
   // not given: the width the element inherits.
   void set(svgpp::tag::attribute::stroke_width, double width) {
@@ -366,12 +397,69 @@ private:
 
   static double Clamped(double value) { return std::isfinite(value) ? std::min(1.0, std::max(0.0, value)) : 1; }
 
-  void SetPaint(bool bFill, bool bPaint, std::uint32_t rgb, bool bCurrent) {
+  template <class Range>
+  static std::string Text(const Range& value) {
+    return std::string(boost::begin(value), boost::end(value));
+  }
+  static std::string Lowered(std::string text) {
+    for (char& c : text)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    text.erase(0, text.find_first_not_of(" \t\r\n"));
+    text.erase(text.find_last_not_of(" \t\r\n") + 1);
+    return text;
+  }
+
+  void SetPaint(bool bFill, const std::string& text) {
     CState& s = m_Stack.back();
-    CArtworkPaint& paint = bFill ? s.style.fill : s.style.stroke;
-    paint.bPaint = bPaint;
-    paint.rgb = rgb;
-    (bFill ? s.bFillCurrent : s.bStrokeCurrent) = bCurrent;
+    CCssPaint paint;
+    if (!ReadCssPaint(text, paint)) {
+      Skipped(std::string("a value of '") + (bFill ? "fill" : "stroke") + "' it cannot read");
+      return;
+    }
+    if (paint.kind == CCssPaint::eInherit) {
+      if (m_Stack.size() < 2) return;
+      const CState& parent = *(m_Stack.end() - 2);
+      paint = bFill ? parent.fill : parent.stroke;
+    }
+    (bFill ? s.fill : s.stroke) = paint;
+  }
+
+  // Dash lengths separated by commas or blanks; a negative one or an
+  // unreadable list is an error, which leaves the inherited dashes, and
+  // lengths that are all zero draw the stroke solid.
+  void SetDashes(const std::string& text) {
+    CState& s = m_Stack.back();
+    if (Lowered(text) == "none") {
+      s.style.dashes.clear();
+      return;
+    }
+    if (Lowered(text) == "inherit") return;
+    std::vector<double> dashes;
+    std::string list = text;
+    std::replace(list.begin(), list.end(), ',', ' ');
+    std::istringstream words(list);
+    words.imbue(std::locale::classic());
+    double sum = 0;
+    for (std::string word; words >> word;) {
+      double value;
+      const std::from_chars_result end = std::from_chars(word.data(), word.data() + word.size(), value);
+      const std::string unit(end.ptr, std::size_t(word.data() + word.size() - end.ptr));
+      if (end.ec != std::errc() || !std::isfinite(value) || value < 0 || (!unit.empty() && unit != "px")) {
+        Skipped("a value of 'stroke-dasharray' it cannot read");
+        return;
+      }
+      if (dashes.size() == nMaxDashes) {
+        Note("a 'stroke-dasharray' of more than " + std::to_string(nMaxDashes) +
+             " lengths, the most the reader takes, is drawn solid");
+        s.style.dashes.clear();
+        return;
+      }
+      dashes.push_back(value);
+      sum += value;
+    }
+    if (dashes.size() % 2 == 1) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
+    if (!(sum > 0)) dashes.clear();
+    s.style.dashes = dashes;
   }
 
   void External(const std::string& ref) {
@@ -379,59 +467,96 @@ private:
          "') are never read; what uses them was skipped");
   }
 
-  template <class Paint>
-  void PaintServer(Paint, const std::string& ref) {
-    const bool bFill = std::is_same<Paint, svgpp::tag::attribute::fill>::value;
-    std::uint32_t rgb = 0;
-    if (FirstStop(ref, rgb)) {
-      Note("gradients and patterns are painted in the colour of their first stop");
-      SetPaint(bFill, true, rgb, false);
-    } else {
-      Note("a paint that refers to '" + ref.substr(0, 60) + "', which the reader does not know, is painted black");
-      SetPaint(bFill, true, 0, false);
-    }
-  }
-
-  // The stop-color of a gradient's first stop, given as an attribute or in
-  // its style; a gradient may take its stops from another by href.
-  bool FirstStop(const std::string& ref, std::uint32_t& rgb) const {
-    XmlNode node = Referenced(ref);
-    for (int hops = 0; node && hops < nMaxUseDepth; ++hops) {
-      if (XmlNode stop = node->first_node("stop")) return StopColor(stop, rgb);
-      const rapidxml_ns::xml_attribute<char>* href = node->first_attribute("xlink:href");
-      if (!href) href = node->first_attribute("href");
-      node = href ? Referenced(href->value()) : nullptr;
-    }
-    return false;
-  }
-
-  static bool StopColor(XmlNode stop, std::uint32_t& rgb) {
-    std::string value;
-    if (const auto* a = stop->first_attribute("stop-color")) value = a->value();
-    if (const auto* style = stop->first_attribute("style")) {
-      const std::string css = style->value();
-      const std::size_t at = css.find("stop-color:");
-      if (at != std::string::npos) {
-        const std::size_t end = css.find(';', at);
-        value = css.substr(at + 11, end == std::string::npos ? std::string::npos : end - at - 11);
-      }
-    }
-    value.erase(0, value.find_first_not_of(" \t"));
-    value.erase(value.find_last_not_of(" \t") + 1);
-    if (value.size() == 7 && value[0] == '#') {
-      rgb = std::uint32_t(std::strtoul(value.c_str() + 1, nullptr, 16));
-      return true;
-    }
-    if (value.size() == 4 && value[0] == '#') {
-      const std::uint32_t short_ = std::uint32_t(std::strtoul(value.c_str() + 1, nullptr, 16));
-      rgb = ((short_ >> 8 & 15) * 0x110000) | ((short_ >> 4 & 15) * 0x1100) | ((short_ & 15) * 0x11);
-      return true;
-    }
-    rgb = 0;
-    return !value.empty();
-  }
-
   XmlNode Referenced(const std::string& ref) const { return ReferencedIn(m_Ids, ref); }
+
+  static CCssPaint Contextual(const CState& s, const CCssPaint& paint) {
+    if (paint.kind == CCssPaint::eContextFill) return s.contextFill;
+    if (paint.kind == CCssPaint::eContextStroke) return s.contextStroke;
+    return paint;
+  }
+
+  // The paint of a shape of the box (in its own user space) as the state
+  // gives it.
+  void ResolvePaint(const CState& s, const CCssPaint& given, const CBox& box, CArtworkPaint& paint) {
+    paint.gradient.reset();
+    paint.alpha = 1;
+    CCssPaint spec = given;
+    if (spec.kind == CCssPaint::eContextFill || spec.kind == CCssPaint::eContextStroke) {
+      if (!s.bUseRoot && s.useId.empty())
+        Note("context-fill and context-stroke outside what a <use> draws paint nothing");
+      spec = Contextual(s, spec);
+    }
+    if (spec.kind == CCssPaint::eUrl) {
+      const XmlNode server = spec.url.empty() || spec.url[0] != '#' ? nullptr : Referenced(spec.url);
+      if (spec.url.empty() || spec.url[0] != '#') {
+        External(spec.url);
+      } else if (server && CGradientReader::IsGradient(server)) {
+        m_Gradients.Paint(server, box, s.ctm, m_ViewportWidth, m_ViewportHeight, paint);
+        return;
+      } else if (server && std::string(server->local_name(), server->local_name_size()) == "pattern") {
+        Note("patterns are not drawn: what they paint is painted in the fallback colour given with them, or not "
+             "at all");
+      } else {
+        Note("a paint that refers to '" + spec.url.substr(0, 60) +
+             "', which is no gradient or pattern of the document, is painted in the fallback colour given with it, "
+             "or not at all");
+      }
+      spec.kind = spec.bFallback && spec.fallback == CCssPaint::eColor ? CCssPaint::eColor : CCssPaint::eNone;
+    }
+    paint.bPaint = spec.kind == CCssPaint::eColor;
+    if (!paint.bPaint) return;
+    const CCssColor& color = spec.color.bCurrent ? s.color : spec.color;
+    paint.rgb = color.rgb;
+    paint.alpha = spec.color.bCurrent ? s.color.alpha : color.alpha;
+  }
+
+  // The box of a path in the root's user space, in the user space of the
+  // element the map takes to the root's: curves by their extremes, not by
+  // their control points.
+  static CBox LocalBox(const std::vector<HOSTPATH>& path, const CMatrix& ctm) {
+    CMatrix inverse;
+    if (!ctm.Inverted(inverse)) return {0, 0, 0, 0};
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    auto add = [&](double x, double y) {
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    };
+    auto local = [&](CPathPoint p) { return CPathPoint{inverse.X(p.x, p.y), inverse.Y(p.x, p.y)}; };
+    ReadPath(path.data(), int(path.size()), [&](const CPathSegment& segment) {
+      const CPathPoint to = local(segment.to);
+      if (segment.kind == EPathSegment::Unknown) return true;
+      add(to.x, to.y);
+      if (segment.kind != EPathSegment::Curve) return true;
+      const CPathPoint p0 = local(segment.from), p1 = local(segment.c1), p2 = local(segment.c2);
+      // Where the curve's derivative is zero in x, then in y.
+      for (int axis = 0; axis < 2; ++axis) {
+        auto v = [&](const CPathPoint& p) { return axis == 0 ? p.x : p.y; };
+        const double a = -v(p0) + 3 * v(p1) - 3 * v(p2) + v(to), b = 2 * (v(p0) - 2 * v(p1) + v(p2)),
+                     c = v(p1) - v(p0);
+        double roots[2];
+        int n = 0;
+        if (std::fabs(a) < 1e-12) {
+          if (b != 0) roots[n++] = -c / b;
+        } else {
+          const double discriminant = b * b - 4 * a * c;
+          if (discriminant >= 0) {
+            roots[n++] = (-b + std::sqrt(discriminant)) / (2 * a);
+            roots[n++] = (-b - std::sqrt(discriminant)) / (2 * a);
+          }
+        }
+        for (int i = 0; i < n; ++i) {
+          const double t = roots[i], u = 1 - t;
+          if (!(t > 0 && t < 1)) continue;
+          auto at = [&](double q0, double q1, double q2, double q3) {
+            return u * u * u * q0 + 3 * u * u * t * q1 + 3 * u * t * t * q2 + t * t * t * q3;
+          };
+          add(at(p0.x, p1.x, p2.x, to.x), at(p0.y, p1.y, p2.y, to.y));
+        }
+      }
+      return true;
+    });
+    if (!(right >= left)) return {0, 0, 0, 0};
+    return {left, top, right - left, bottom - top};
+  }
 
   // Appends the element in the root's user space; (x, y), in the element's
   // own, becomes the pen.
@@ -471,11 +596,22 @@ private:
     shape.id = s.id;
     shape.element = s.element;
     shape.style = s.style;
-    if (s.bFillCurrent) shape.style.fill.rgb = s.color;
-    if (s.bStrokeCurrent) shape.style.stroke.rgb = s.color;
-    shape.style.strokeWidth *= s.ctm.Scale();
-    if (!std::isfinite(shape.style.strokeWidth)) shape.style.strokeWidth = 0;
-    if (!shape.style.fill.bPaint && !shape.style.stroke.bPaint) return;
+    const CBox box = LocalBox(path, s.ctm);
+    ResolvePaint(s, s.fill, box, shape.style.fill);
+    ResolvePaint(s, s.stroke, box, shape.style.stroke);
+    CArtworkStyle& style = shape.style;
+    const double scale = s.ctm.Scale();
+    if (!style.bNonScalingStroke && scale > 0 && std::isfinite(scale)) {
+      style.strokeWidth *= scale;
+      style.dashOffset *= scale;
+      for (double& dash : style.dashes) dash *= scale;
+      style.pen = {s.ctm.a / scale, s.ctm.b / scale, s.ctm.c / scale, s.ctm.d / scale, 0, 0};
+    } else if (!style.bNonScalingStroke) {
+      style.strokeWidth = 0;
+    }
+    if (!std::isfinite(style.strokeWidth)) style.strokeWidth = 0;
+    if (!std::isfinite(style.dashOffset)) style.dashOffset = 0;
+    if (!style.fill.bPaint && !style.stroke.bPaint) return;
     shape.path = std::move(path);
     m_nPathElements += shape.path.size();
     m_Artwork.shapes.push_back(std::move(shape));
@@ -491,8 +627,11 @@ private:
       return;
     }
     // The referenced content is drawn as if in a group with the use's own
-    // transform followed by a move by (x, y).
+    // transform followed by a move by (x, y); the use is the element its
+    // context paint is taken from.
     CState& s = m_Stack.back();
+    s.contextFill = Contextual(s, s.fill);
+    s.contextStroke = Contextual(s, s.stroke);
     s.ctm = CMatrix{1, 0, 0, 1, state.useX, state.useY}.Then(s.ctm);
     s.bDrawingUse = true;
     LoadReferenced(target, *this);
@@ -501,6 +640,9 @@ private:
   const std::map<std::string, XmlNode>& m_Ids;
   CArtwork& m_Artwork;
   const CRunDeadline* m_pDeadline;
+  CGradientReader m_Gradients;
+  bool m_bViewport = false;
+  double m_ViewportWidth = 100, m_ViewportHeight = 100;
   std::vector<CState> m_Stack;
   std::vector<HOSTPATH> m_Path;
   double m_StartX = 0, m_StartY = 0;
@@ -528,12 +670,20 @@ struct CLenientErrors {
     const std::string text(boost::begin(name), boost::end(name));
     if (ns != svgpp::detail::namespace_id::svg) return true;
     if (text == "href") context.SetHref(std::string(attribute->value(), attribute->value_size()));
-    else context.Skipped("attribute '" + text + "'");
+    else if (!context.Property(text, std::string(attribute->value(), attribute->value_size())))
+      context.Skipped("attribute '" + text + "'");
     return true;
   }
+  // The style attribute the declaration stands in, and its name: its value
+  // runs from the colon after the name to the next semicolon.
   template <class XMLAttribute, class Name>
-  static bool unknown_attribute(CContext& context, const XMLAttribute&, const Name& name, svgpp::tag::source::css) {
-    context.Skipped("property '" + std::string(boost::begin(name), boost::end(name)) + "'");
+  static bool unknown_attribute(CContext& context, const XMLAttribute& style, const Name& name,
+                                svgpp::tag::source::css) {
+    const std::string text(boost::begin(name), boost::end(name));
+    const char* end = style->value() + style->value_size();
+    const char* colon = std::find(&*boost::end(name), end, ':');
+    const std::string value(colon == end ? end : colon + 1, std::find(colon, end, ';'));
+    if (!context.Property(text, value)) context.Skipped("property '" + text + "'");
     return true;
   }
   static bool unexpected_attribute(CContext&, svgpp::detail::attribute_id, svgpp::tag::source::attribute) {
@@ -579,9 +729,14 @@ typedef boost::mpl::set<svgpp::tag::element::g, svgpp::tag::element::path, svgpp
                         svgpp::tag::element::polyline, svgpp::tag::element::polygon,
                         svgpp::tag::element::use_>::type ReferableElements;
 
+typedef boost::mpl::set<svgpp::tag::attribute::stroke_dasharray, svgpp::tag::attribute::stroke_dashoffset,
+                        svgpp::tag::attribute::stroke_linecap, svgpp::tag::attribute::stroke_linejoin,
+                        svgpp::tag::attribute::stroke_miterlimit>::type StrokeAttributes;
+
 typedef boost::mpl::fold<
-    boost::mpl::protect<boost::mpl::joint_view<svgpp::traits::shapes_attributes_by_element,
-                                               svgpp::traits::viewport_attributes>>,
+    boost::mpl::protect<boost::mpl::joint_view<
+        boost::mpl::joint_view<svgpp::traits::shapes_attributes_by_element, svgpp::traits::viewport_attributes>,
+        StrokeAttributes>>,
     boost::mpl::set<svgpp::tag::attribute::transform, svgpp::tag::attribute::id, svgpp::tag::attribute::style,
                     svgpp::tag::attribute::fill, svgpp::tag::attribute::stroke, svgpp::tag::attribute::stroke_width,
                     svgpp::tag::attribute::opacity, svgpp::tag::attribute::fill_opacity,
@@ -591,6 +746,11 @@ typedef boost::mpl::fold<
                     boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::x>,
                     boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::y>>::type,
     boost::mpl::insert<boost::mpl::_1, boost::mpl::_2>>::type ProcessedAttributes;
+
+// What the reader parses itself: paint and colour in every form of CSS,
+// and dash lists.
+typedef boost::mpl::set<svgpp::tag::attribute::fill, svgpp::tag::attribute::stroke, svgpp::tag::attribute::color,
+                        svgpp::tag::attribute::stroke_dasharray>::type PassedAttributes;
 
 // CSS property names looked up as the library's dictionary holds them, in
 // lower case: the library's own look-up that ignores case folds each
@@ -610,6 +770,7 @@ struct CCssNames {
 
 typedef svgpp::document_traversal<svgpp::processed_elements<ProcessedElements>,
                                   svgpp::processed_attributes<ProcessedAttributes>,
+                                  svgpp::passthrough_attributes<PassedAttributes>,
                                   svgpp::viewport_policy<svgpp::policy::viewport::as_transform>,
                                   svgpp::path_policy<CPathPolicy>,
                                   svgpp::css_name_to_id_policy<CCssNames>,

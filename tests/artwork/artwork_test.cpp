@@ -278,7 +278,8 @@ TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
   const std::vector<std::string> expected = {
       "<text> is not drawn: convert text to paths first",
       "<image> is not drawn: images are never read",
-      "gradients and patterns are painted in the colour of their first stop",
+      "a paint that refers to '#nothing', which is no gradient or pattern of the document, is painted in the "
+      "fallback colour given with it, or not at all",
       "references outside the document (files and URLs, the first 'other.svg#x') are never read; what uses them "
       "was skipped",
       "skipped what the reader does not know: property 'paint-order', attribute 'aria-label'",
