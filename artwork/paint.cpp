@@ -5,6 +5,9 @@
 #include <cstring>
 #include <set>
 
+#include "artwork/gradient.h"
+#include "hosts/host_record.h"
+#include "hosts/subdivide.h"
 #include "render/pathreader.h"
 #include "render/twist.h"
 #include "explain/utf8_text.h"
@@ -69,6 +72,58 @@ void SetSource(cairo_t* cr, std::uint32_t rgb, double alpha) {
   cairo_set_source_rgba(cr, (rgb >> 16 & 255) / 255.0, (rgb >> 8 & 255) / 255.0, (rgb & 255) / 255.0, alpha);
 }
 
+// The host's y turned over at flip: the page's user space.
+CArtworkMatrix Flip(double flip) { return {1, 0, 0, -1, 0, flip}; }
+
+// The matrix of a gradient in the host's space taken to the page's, turned
+// over at flip; then into the user space of a path drawn through the pen.
+CArtworkMatrix PageMatrix(const CArtworkMatrix& host, double flip, const CArtworkMatrix* penInverse) {
+  CArtworkMatrix m = host.Then(Flip(flip));
+  return penInverse ? m.Then(*penInverse) : m;
+}
+
+// The pen in the page's space: the host's turned over on both sides.
+CArtworkMatrix PagePen(const CArtworkMatrix& pen) { return Flip(0).Then(pen).Then(Flip(0)); }
+
+// Whether a pen draws as a circle does: a turn, perhaps mirrored.
+bool Round(const CArtworkMatrix& p) {
+  return std::fabs(p.a * p.a + p.b * p.b - 1) < 1e-9 && std::fabs(p.c * p.c + p.d * p.d - 1) < 1e-9 &&
+         std::fabs(p.a * p.c + p.b * p.d) < 1e-9;
+}
+
+bool Stroked(const CArtworkStyle& style) { return style.stroke.bPaint && style.strokeWidth > 0; }
+
+cairo_pattern_t* GradientPattern(const CArtworkGradient& g, const CArtworkMatrix& toPage, double opacity) {
+  CArtworkMatrix inverse;
+  if (!toPage.Inverted(inverse)) return nullptr;
+  cairo_pattern_t* pattern = g.bRadial ? cairo_pattern_create_radial(g.fx, g.fy, g.fr, g.cx, g.cy, g.r)
+                                       : cairo_pattern_create_linear(g.x1, g.y1, g.x2, g.y2);
+  for (const CArtworkStop& stop : *g.stops)
+    cairo_pattern_add_color_stop_rgba(pattern, stop.offset, (stop.rgb >> 16 & 255) / 255.0,
+                                      (stop.rgb >> 8 & 255) / 255.0, (stop.rgb & 255) / 255.0, stop.opacity * opacity);
+  cairo_pattern_set_extend(pattern, g.spread == ESpread::reflect  ? CAIRO_EXTEND_REFLECT
+                                    : g.spread == ESpread::repeat ? CAIRO_EXTEND_REPEAT
+                                                                  : CAIRO_EXTEND_PAD);
+  cairo_matrix_t matrix;
+  cairo_matrix_init(&matrix, inverse.a, inverse.b, inverse.c, inverse.d, inverse.e, inverse.f);
+  cairo_pattern_set_matrix(pattern, &matrix);
+  return pattern;
+}
+
+// The paint as the context's source; false when it paints nothing.
+bool SetPaint(cairo_t* cr, const CArtworkPaint& paint, double opacity, double pageHeight) {
+  if (paint.gradient) {
+    cairo_pattern_t* pattern =
+        GradientPattern(*paint.gradient, PageMatrix(paint.gradient->matrix, pageHeight, nullptr), opacity);
+    if (!pattern) return false;
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+    return true;
+  }
+  SetSource(cr, paint.rgb, paint.alpha * opacity);
+  return true;
+}
+
 bool Finite(const std::vector<HOSTPATH>& path) {
   for (const HOSTPATH& e : path)
     if (!std::isfinite(e.x) || !std::isfinite(e.y)) return false;
@@ -91,23 +146,6 @@ CArtworkPath ArtworkPath(const CArtwork& artwork) {
   return out;
 }
 
-std::vector<std::vector<HOSTPATH>> SplitBySubpaths(const std::vector<HOSTPATH>& bent,
-                                                   const std::vector<std::size_t>& subpaths) {
-  std::vector<std::size_t> owner;  // the shape of each subpath in turn
-  for (std::size_t shape = 0; shape < subpaths.size(); ++shape) owner.insert(owner.end(), subpaths[shape], shape);
-  std::vector<std::vector<HOSTPATH>> paths(subpaths.size());
-  std::size_t next = 0;  // the subpath the next move begins
-  std::vector<HOSTPATH>* pInto = nullptr;
-  for (const HOSTPATH& e : bent) {
-    if (e.cmd == 'm') {
-      if (next == owner.size()) break;
-      pInto = &paths[owner[next++]];
-    }
-    if (pInto) pInto->push_back(e);
-  }
-  return paths;
-}
-
 CRealRect PathBounds(const std::vector<HOSTPATH>& path) {
   CRealRect bounds = rcEmpty;
   for (const HOSTPATH& e : path)
@@ -126,37 +164,203 @@ std::string WithSize(const std::string& parameters, std::size_t sizeAt, double w
          (end == std::string::npos ? std::string() : parameters.substr(end));
 }
 
-bool PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape>& shapes,
-                 const std::vector<std::vector<HOSTPATH>>& paths, const std::function<bool()>& Stop) {
+std::vector<CArtworkShape> HostShapes(const CArtwork& artwork, double subdivide) {
+  const CArtworkMatrix turn = Flip(0);
+  std::vector<CArtworkShape> shapes = artwork.shapes;
+  for (CArtworkShape& shape : shapes) {
+    for (HOSTPATH& e : shape.path) e.y = -e.y;
+    if (subdivide > 0) shape.path = SubdividePath(shape.path, subdivide);
+    for (CArtworkPaint* paint : {&shape.style.fill, &shape.style.stroke})
+      if (paint->gradient) {
+        auto gradient = std::make_shared<CArtworkGradient>(*paint->gradient);
+        gradient->matrix = gradient->matrix.Then(turn);
+        paint->gradient = gradient;
+      }
+    shape.style.pen = turn.Then(shape.style.pen).Then(turn);
+  }
+  return shapes;
+}
+
+std::array<CPathPoint, 3> PenFrame(const std::vector<HOSTPATH>& path, double& step) {
+  const CRealRect bounds = PathBounds(path);
+  step = std::fmax(bounds.Width(), bounds.Height()) / 2;
+  if (!(step > 0) || !std::isfinite(step)) step = 1;
+  const double x = bounds.left + bounds.Width() / 2, y = bounds.bottom + bounds.Height() / 2;
+  const double cx = std::isfinite(x) ? x : 0, cy = std::isfinite(y) ? y : 0;
+  return {{{cx, cy}, {cx + step, cy}, {cx, cy + step}}};
+}
+
+namespace {
+
+// What rides for a shape, beyond its path's points, in order.
+template <class On>
+void ShapeFrames(const CArtworkShape& shape, const On& on) {
+  for (const CArtworkPaint* paint : {&shape.style.fill, &shape.style.stroke})
+    if (paint->bPaint && paint->gradient) on(GradientFrame(*paint->gradient));
+  if (Stroked(shape.style) && !shape.style.bNonScalingStroke) {
+    double step;
+    on(PenFrame(shape.path, step));
+  }
+}
+
+}  // namespace
+
+std::vector<HOSTPATH> RidingPath(const std::vector<CArtworkShape>& shapes, const CRealRect& box, double x, double y) {
+  std::vector<HOSTPATH> path = {MakeElement('m', box.left, box.top), MakeElement('l', box.right, box.bottom),
+                                MakeElement('l', box.left, box.top), MakeElement('m', x, y)};
+  auto ride = [&](double px, double py) { path.push_back(MakeElement('c', px, py)); };
+  for (const CArtworkShape& shape : shapes) {
+    for (const HOSTPATH& e : shape.path) ride(e.x, e.y);
+    ShapeFrames(shape, [&](const std::array<CPathPoint, 3>& frame) {
+      for (const CPathPoint& p : frame) ride(p.x, p.y);
+    });
+  }
+  return path;
+}
+
+std::vector<CArtworkShape> BentShapes(const std::vector<CArtworkShape>& shapes, const std::vector<HOSTPATH>& bent) {
+  // The riding points are the curve ends after the box's subpath.
+  std::vector<CPathPoint> points;
+  int moves = 0;
+  for (const HOSTPATH& e : bent) {
+    if (e.cmd == 'm' && ++moves > 2) break;
+    if (moves == 2 && e.cmd == 'c') points.push_back({e.x, e.y});
+  }
+  std::vector<CArtworkShape> out = shapes;
+  std::size_t next = 0;
+  auto take = [&](std::size_t n) {
+    const bool bThere = next + n <= points.size();
+    next += n;
+    return bThere;
+  };
+  for (CArtworkShape& shape : out) {
+    const std::size_t first = next;
+    std::size_t frames = 0;
+    ShapeFrames(shape, [&](const std::array<CPathPoint, 3>&) { ++frames; });
+    if (!take(shape.path.size() + 3 * frames)) {
+      shape.path.clear();
+      continue;
+    }
+    const std::vector<HOSTPATH> before = shape.path;
+    for (std::size_t i = 0; i < shape.path.size(); ++i) {
+      shape.path[i].x = points[first + i].x;
+      shape.path[i].y = points[first + i].y;
+    }
+    std::size_t at = first + shape.path.size();
+    auto frame = [&] {
+      const std::array<CPathPoint, 3> moved = {points[at], points[at + 1], points[at + 2]};
+      at += 3;
+      return moved;
+    };
+    for (CArtworkPaint* paint : {&shape.style.fill, &shape.style.stroke})
+      if (paint->bPaint && paint->gradient)
+        paint->gradient = std::make_shared<const CArtworkGradient>(MovedGradient(*paint->gradient, frame()));
+    CArtworkStyle& style = shape.style;
+    if (Stroked(style) && !style.bNonScalingStroke) {
+      double step;
+      PenFrame(before, step);
+      CArtworkMatrix around;
+      if (FrameMap(frame(), step, around)) {
+        const CArtworkMatrix pen = style.pen.Then(around);
+        const double scale = pen.Scale();
+        if (scale > 0 && std::isfinite(scale)) {
+          style.strokeWidth *= scale;
+          style.dashOffset *= scale;
+          for (double& dash : style.dashes) dash *= scale;
+          style.pen = {pen.a / scale, pen.b / scale, pen.c / scale, pen.d / scale, 0, 0};
+        }
+      }
+    }
+  }
+  return out;
+}
+
+namespace {
+
+void SetStroke(cairo_t* cr, const CArtworkStyle& style) {
+  cairo_set_line_width(cr, style.strokeWidth);
+  cairo_set_line_cap(cr, style.cap == ELineCap::round    ? CAIRO_LINE_CAP_ROUND
+                         : style.cap == ELineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                         : CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, style.join == ELineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                          : style.join == ELineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                           : CAIRO_LINE_JOIN_MITER);
+  cairo_set_miter_limit(cr, style.miterLimit);
+  cairo_set_dash(cr, style.dashes.data(), int(style.dashes.size()), style.dashOffset);
+}
+
+}  // namespace
+
+bool PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape>& shapes, const COutline& outline,
+                 const std::function<bool()>& Stop) {
   cairo_save(cr);
   bool bWhole = true;
-  for (std::size_t i = 0; i < shapes.size() && i < paths.size(); ++i) {
+  for (const CArtworkShape& shape : shapes) {
     if (Stop()) {
       bWhole = false;
       break;
     }
-    if (!Finite(paths[i])) continue;
-    const CArtworkStyle& style = shapes[i].style;
-    Trace(cr, paths[i], pageHeight);
-    if (style.fill.bPaint) {
-      SetSource(cr, style.fill.rgb, style.fill.opacity * style.opacity);
+    if (!Finite(shape.path)) continue;
+    const CArtworkStyle& style = shape.style;
+    Trace(cr, shape.path, pageHeight);
+    if (style.fill.bPaint && SetPaint(cr, style.fill, style.fill.opacity * style.opacity, pageHeight)) {
       cairo_set_fill_rule(cr, style.bEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
       cairo_fill_preserve(cr);
     }
-    if (style.stroke.bPaint && style.strokeWidth > 0) {
-      SetSource(cr, style.stroke.rgb, style.stroke.opacity * style.opacity);
-      cairo_set_line_width(cr, style.strokeWidth);
+    if (Stroked(style) && SetPaint(cr, style.stroke, style.stroke.opacity * style.opacity, pageHeight)) {
+      // The path is held in device space: the pen's map set now shapes the
+      // stroke alone.
+      cairo_save(cr);
+      const CArtworkMatrix pen = PagePen(style.pen);
+      cairo_matrix_t matrix;
+      cairo_matrix_init(&matrix, pen.a, pen.b, pen.c, pen.d, 0, 0);
+      if (!Round(pen)) cairo_transform(cr, &matrix);
+      SetStroke(cr, style);
       cairo_stroke_preserve(cr);
+      cairo_restore(cr);
     }
     cairo_new_path(cr);
+  }
+  if (bWhole && outline.bStroke && Finite(outline.path)) {
+    Trace(cr, outline.path, pageHeight);
+    cairo_set_source_rgb(cr, outline.red, outline.green, outline.blue);
+    cairo_set_line_width(cr, outline.width);
+    cairo_stroke(cr);
   }
   cairo_restore(cr);
   return bWhole;
 }
 
+namespace {
+
+std::string MatrixText(const CArtworkMatrix& m) {
+  return "matrix(" + Number(m.a) + " " + Number(m.b) + " " + Number(m.c) + " " + Number(m.d) + " " + Number(m.e) +
+         " " + Number(m.f) + ")";
+}
+
+std::string GradientSvg(const std::string& id, const CArtworkGradient& g, const CArtworkMatrix& toPage) {
+  std::string svg = g.bRadial ? "<radialGradient" : "<linearGradient";
+  svg += " id=\"" + XmlEscaped(id) + "\" gradientUnits=\"userSpaceOnUse\"";
+  if (g.bRadial)
+    svg += " cx=\"" + Number(g.cx) + "\" cy=\"" + Number(g.cy) + "\" r=\"" + Number(g.r) + "\" fx=\"" + Number(g.fx) +
+           "\" fy=\"" + Number(g.fy) + "\" fr=\"" + Number(g.fr) + "\"";
+  else
+    svg += " x1=\"" + Number(g.x1) + "\" y1=\"" + Number(g.y1) + "\" x2=\"" + Number(g.x2) + "\" y2=\"" + Number(g.y2) +
+           "\"";
+  if (g.spread != ESpread::pad) svg += g.spread == ESpread::reflect ? " spreadMethod=\"reflect\"" : " spreadMethod=\"repeat\"";
+  svg += " gradientTransform=\"" + MatrixText(toPage) + "\">";
+  for (const CArtworkStop& stop : *g.stops) {
+    svg += "<stop offset=\"" + Number(stop.offset) + "\" stop-color=\"" + Hex(stop.rgb) + "\"";
+    if (stop.opacity != 1) svg += " stop-opacity=\"" + Number(stop.opacity) + "\"";
+    svg += "/>";
+  }
+  return svg + (g.bRadial ? "</radialGradient>\n" : "</linearGradient>\n");
+}
+
+}  // namespace
+
 std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,
-                      const std::vector<CArtworkShape>& shapes, const std::vector<std::vector<HOSTPATH>>& paths,
-                      const COutline& outline) {
+                      const std::vector<CArtworkShape>& shapes, const COutline& outline) {
   const std::string size = Number(frame.width) + " " + Number(frame.height);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(frame.width) + "\" height=\"" +
@@ -170,25 +374,68 @@ std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,
   for (const CArtworkShape& shape : shapes)
     if (!shape.id.empty()) ids.insert(shape.id);
   std::set<std::string> used;
-  for (std::size_t i = 0; i < shapes.size() && i < paths.size(); ++i) {
-    if (paths[i].empty() || !Finite(paths[i])) continue;
-    const CArtworkStyle& style = shapes[i].style;
-    std::string id = shapes[i].id;
-    if (!id.empty() && !used.insert(id).second) {
+  // An id no shape has and none given before.
+  auto unique = [&](std::string id) {
+    if (!used.insert(id).second) {
       int n = 2;
       while (ids.count(id + "-" + std::to_string(n)) || used.count(id + "-" + std::to_string(n))) ++n;
       id += "-" + std::to_string(n);
       used.insert(id);
     }
+    return id;
+  };
+  for (const CArtworkShape& shape : shapes) {
+    if (shape.path.empty() || !Finite(shape.path)) continue;
+    const CArtworkStyle& style = shape.style;
+    const std::string id = shape.id.empty() ? std::string() : unique(shape.id);
+    // A pen that is no circle draws through a transform: the path's points
+    // are written in the pen's space.
+    const CArtworkMatrix pen = PagePen(style.pen);
+    CArtworkMatrix penInverse;
+    const bool bPen = Stroked(style) && !Round(pen) && pen.Inverted(penInverse);
+    double flip = frame.flip;
+    std::vector<HOSTPATH> path = shape.path;
+    if (bPen) {
+      for (HOSTPATH& e : path) {
+        const double x = e.x, y = frame.flip - e.y;
+        e.x = penInverse.X(x, y);
+        e.y = -penInverse.Y(x, y);
+      }
+      flip = 0;
+    }
+    auto paint = [&](const CArtworkPaint& p, const char* name) {
+      if (!p.bPaint) return std::string(" ") + name + "=\"none\"";
+      if (!p.gradient) return std::string(" ") + name + "=\"" + Hex(p.rgb) + "\"";
+      const std::string gradientId = unique((shape.id.empty() ? std::string("paint") : shape.id) + "-" + name);
+      svg += GradientSvg(gradientId, *p.gradient, PageMatrix(p.gradient->matrix, frame.flip, bPen ? &penInverse : nullptr));
+      return std::string(" ") + name + "=\"url(#" + XmlEscaped(gradientId) + ")\"";
+    };
+    const std::string fill = paint(style.fill, "fill");
+    const std::string stroke = Stroked(style) ? paint(style.stroke, "stroke") : "";
     svg += "<path";
     if (!id.empty()) svg += " id=\"" + XmlEscaped(id) + "\"";
-    svg += " d=\"" + PathData(paths[i], frame.flip) + "\"";
-    svg += " fill=\"" + (style.fill.bPaint ? Hex(style.fill.rgb) : std::string("none")) + "\"";
-    if (style.fill.bPaint && style.fill.opacity != 1) svg += " fill-opacity=\"" + Number(style.fill.opacity) + "\"";
+    svg += " d=\"" + PathData(path, flip) + "\"";
+    if (bPen) svg += " transform=\"" + MatrixText(pen) + "\"";
+    svg += fill;
+    const double fillOpacity = style.fill.opacity * (style.fill.gradient ? 1 : style.fill.alpha);
+    if (style.fill.bPaint && fillOpacity != 1) svg += " fill-opacity=\"" + Number(fillOpacity) + "\"";
     if (style.fill.bPaint && style.bEvenOdd) svg += " fill-rule=\"evenodd\"";
-    if (style.stroke.bPaint) {
-      svg += " stroke=\"" + Hex(style.stroke.rgb) + "\" stroke-width=\"" + Number(style.strokeWidth) + "\"";
-      if (style.stroke.opacity != 1) svg += " stroke-opacity=\"" + Number(style.stroke.opacity) + "\"";
+    if (Stroked(style)) {
+      svg += stroke + " stroke-width=\"" + Number(style.strokeWidth) + "\"";
+      const double strokeOpacity = style.stroke.opacity * (style.stroke.gradient ? 1 : style.stroke.alpha);
+      if (strokeOpacity != 1) svg += " stroke-opacity=\"" + Number(strokeOpacity) + "\"";
+      if (!style.dashes.empty()) {
+        std::string dashes;
+        for (double dash : style.dashes) dashes += (dashes.empty() ? "" : " ") + Number(dash);
+        svg += " stroke-dasharray=\"" + dashes + "\"";
+        if (style.dashOffset != 0) svg += " stroke-dashoffset=\"" + Number(style.dashOffset) + "\"";
+      }
+      if (style.cap != ELineCap::butt)
+        svg += style.cap == ELineCap::round ? " stroke-linecap=\"round\"" : " stroke-linecap=\"square\"";
+      if (style.join != ELineJoin::miter)
+        svg += style.join == ELineJoin::round ? " stroke-linejoin=\"round\"" : " stroke-linejoin=\"bevel\"";
+      if (style.miterLimit != 4) svg += " stroke-miterlimit=\"" + Number(style.miterLimit) + "\"";
+      if (style.bNonScalingStroke) svg += " vector-effect=\"non-scaling-stroke\"";
     }
     if (style.opacity != 1) svg += " opacity=\"" + Number(style.opacity) + "\"";
     svg += "/>\n";

@@ -3,10 +3,11 @@
 
 // Artwork through the command as a host program hands it over: all of its
 // shapes as one path, bent in one run, and split back into its shapes by
-// their count of subpaths, each then painted in its own style.
+// their points, each then painted in its own style.
 
 #include <cairo.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,22 +16,43 @@
 #include "pathtest/host.h"
 #include "artwork/artwork.h"
 #include "hosts/background.h"
+#include "render/pathreader.h"
 
 // The artwork's shapes one after the other as one path in a user space where
 // y grows upward (the document's y turned over), and how many subpaths each
-// shape has in it.
+// shape has in it: what the command paints when the string's colours paint
+// the artwork whole.
 struct CArtworkPath {
   std::vector<HOSTPATH> path;
   std::vector<std::size_t> subpaths;
 };
 CArtworkPath ArtworkPath(const CArtwork& artwork);
 
-// The bent path cut back into one path per shape: the first shape gets the
-// first subpaths[0] subpaths, and so on. What follows the last shape's (the
-// move to the current point that ends a run) is left out; a shape whose
-// subpaths the path does not reach gets fewer, or none.
-std::vector<std::vector<HOSTPATH>> SplitBySubpaths(const std::vector<HOSTPATH>& bent,
-                                                   const std::vector<std::size_t>& subpaths);
+// The shapes in the host's user space, where y grows upward (the document's
+// y turned over, their gradients' and pens' with it), with their paths split
+// into pieces at most subdivide long when subdivide is above 0.
+std::vector<CArtworkShape> HostShapes(const CArtwork& artwork, double subdivide);
+
+// Everything of the shapes that a bend moves, as one path for one run of the
+// command, when each shape keeps its own paint. The command fits a path by
+// its moves, line ends and control points, all but a move to the current
+// point, and maps every point alike: so the path is a first subpath whose
+// two line ends are the corners of the box, the one thing it measures, and
+// then a subpath from the current point (x, y) whose curve ends are, in
+// turn, every point of every shape, then of each gradient its frame
+// (GradientFrame) and of each stroke its pen's frame (PenFrame).
+std::vector<HOSTPATH> RidingPath(const std::vector<CArtworkShape>& shapes, const CRealRect& box, double x, double y);
+
+// The shapes as the bent riding path gives them back: each path's points
+// moved, each gradient moved by its frame, each stroke's width, dashes and
+// pen by what the bend does around the shape (a non-scaling stroke keeps
+// them). A shape whose points the path does not reach all of (a point
+// overflowed) comes back without a path.
+std::vector<CArtworkShape> BentShapes(const std::vector<CArtworkShape>& shapes, const std::vector<HOSTPATH>& bent);
+
+// Three points about the shape that show what a bend does around it: its
+// centre and a step along x and along y, half the shape's size.
+std::array<CPathPoint, 3> PenFrame(const std::vector<HOSTPATH>& path, double& step);
 
 // The path's bounds as the command measures them (moves, line ends and
 // control points; curve ends do not count); rcEmpty without such points.
@@ -40,18 +62,19 @@ CRealRect PathBounds(const std::vector<HOSTPATH>& path);
 // the width and height.
 std::string WithSize(const std::string& parameters, std::size_t sizeAt, double width, double height);
 
-// The shapes, each on its own bent path, painted on a context whose user
-// space is the page's (y down), over a page pageHeight high; before each
-// shape, Stop may end the painting (false when it did).
-bool PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape>& shapes,
-                 const std::vector<std::vector<HOSTPATH>>& paths, const std::function<bool()>& Stop);
-
 // An outline the command strokes over the whole bent path.
 struct COutline {
   bool bStroke = false;
   double red = 0, green = 0, blue = 0, width = 0;
   std::vector<HOSTPATH> path;
 };
+
+// The shapes, each on its own path in the host's user space, painted on a
+// context whose user space is the page's (y down), over a page pageHeight
+// high, and the outline over them; before each shape, Stop may end the
+// painting (false when it did).
+bool PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape>& shapes, const COutline& outline,
+                 const std::function<bool()>& Stop);
 
 // Where an SVG document's user space lies: its size and viewBox, and the
 // line a host's y turns over at (a page's height; 0 for the artwork's own
@@ -63,10 +86,10 @@ struct CSvgFrame {
 };
 
 // An SVG document: the background, then one <path> per shape with its id
-// and style, then the outline. Ids are kept, made unique where the artwork
+// and style (each gradient written before the first shape it paints), then
+// the outline. Ids are kept, made unique where the artwork
 // repeats one.
 std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,
-                      const std::vector<CArtworkShape>& shapes, const std::vector<std::vector<HOSTPATH>>& paths,
-                      const COutline& outline);
+                      const std::vector<CArtworkShape>& shapes, const COutline& outline);
 
 #endif

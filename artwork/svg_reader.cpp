@@ -54,7 +54,7 @@ struct CState {
   // Paint as given, resolved for each shape once its path is known: a
   // gradient takes the shape's box, currentColor the shape's 'color', and
   // context-fill and context-stroke the paint of the <use> it is drawn for.
-  CCssPaint fill{CCssPaint::eColor}, stroke;
+  CCssPaint fill{CCssPaint::eColor, {}, {}, CCssPaint::eNone, false}, stroke;
   CCssPaint contextFill, contextStroke;
   CCssColor color;           // the 'color' property, for currentColor
   bool bHidden = false;      // visibility

@@ -21,6 +21,23 @@ void Check(const CArtwork& artwork) {
     if (!shape.style.fill.bPaint && !shape.style.stroke.bPaint) Broken("a shape with no paint was kept");
     if (!(shape.style.strokeWidth >= 0) || !std::isfinite(shape.style.strokeWidth)) Broken("a bad stroke width");
     if (!(shape.style.opacity >= 0 && shape.style.opacity <= 1)) Broken("an opacity outside 0 to 1");
+    for (const CArtworkPaint* paint : {&shape.style.fill, &shape.style.stroke}) {
+      if (!(paint->alpha >= 0 && paint->alpha <= 1)) Broken("a colour's alpha outside 0 to 1");
+      if (!paint->gradient) continue;
+      const CArtworkGradient& g = *paint->gradient;
+      if (!g.stops || g.stops->size() < 2 || g.stops->size() > nMaxGradientStops) Broken("a gradient's stops past their bounds");
+      double last = 0;
+      for (const CArtworkStop& stop : *g.stops) {
+        if (!(stop.offset >= last && stop.offset <= 1)) Broken("a stop's offset out of order or outside 0 to 1");
+        if (!(stop.opacity >= 0 && stop.opacity <= 1)) Broken("a stop's opacity outside 0 to 1");
+        last = stop.offset;
+      }
+      if (g.bRadial && !(g.r > 0 && g.fr >= 0)) Broken("a radial gradient of no radius");
+    }
+    if (shape.style.dashes.size() > 2 * nMaxDashes || shape.style.dashes.size() % 2 == 1) Broken("a bad dash array");
+    for (const double dash : shape.style.dashes)
+      if (!(dash >= 0) || !std::isfinite(dash)) Broken("a bad dash length");
+    if (!(shape.style.miterLimit >= 1)) Broken("a miter limit below 1");
     bool bClosed = false;
     for (std::size_t i = 0; i < shape.path.size(); ++i) {
       const HOSTPATH& e = shape.path[i];

@@ -41,7 +41,10 @@ constexpr std::size_t nMaxCount = 100000;
 const char* const aWidths[] = {"-2", "-0", "0", "3", "-2%", "150%", "1e400", "-1e-300", "2px", "-.5em", "1e308", "x"};
 const char* const aDeclarations[] = {"fill:red",          "stroke:#00f",     "stroke-width:-2",  "stroke-width:4",
                                      "opacity:.5",        "display:none",    "fill:url(#i1)",    "clip-path:url(#i0)",
-                                     "paint-order:stroke", "fill:currentColor", "color:#123",     "visibility:hidden"};
+                                     "paint-order:stroke", "fill:currentColor", "color:#123",     "visibility:hidden",
+                                     "fill:rgb(0 128 0 / 50%)", "stroke:url(#i1) hsl(1turn 50% 50%)",
+                                     "stroke-dasharray:1,2,3", "vector-effect:non-scaling-stroke",
+                                     "fill:context-stroke"};
 const char* const aSelectors[] = {"rect", "g", ".c0", ".c1", "#i0", "#i1", "path", "rect.c0", "g.c1.c2", "use", "svg", "*"};
 const char* const aMarkup[] = {
     "<!DOCTYPE svg \">",
@@ -56,6 +59,8 @@ const char* const aMarkup[] = {
     "&amp;",
     "&unknown;",
     "<linearGradient id='i1'><stop offset='0' stop-color='#336699'/></linearGradient>",
+    ("<radialGradient id='i1' href='#i0' fr='10%' gradientTransform='skewX(30)'><stop offset='0'/>"
+     "<stop offset='1' stop-color='rgba(0,0,0,.5)'/></radialGradient>"),
 };
 
 template <class T, std::size_t n>

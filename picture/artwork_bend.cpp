@@ -47,6 +47,10 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
   // in place with the artwork's own bounds.
   std::string parameters = job.sParameters;
   std::optional<CParameterSummary> summary = SummarizeParameters(parameters);
+  // With each shape in its own paint, the shapes ride in the run with all
+  // that the bend must move along with them (RidingPath), subdivided here.
+  const bool bOwnPaint = summary && summary->nColors == 0;
+  const std::vector<CArtworkShape> shapes = bOwnPaint ? HostShapes(artwork, job.dSubdivide) : std::vector<CArtworkShape>();
   const CRealRect bounds = PathBounds(whole.path);
   const bool bBounded = bounds.right > bounds.left && bounds.top > bounds.bottom;
   if (job.bInPlace) {
@@ -91,7 +95,6 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
   // With fill colours the command paints the artwork as it paints text;
   // without, each shape keeps its own paint and the command's outline, if
   // any, goes over them.
-  const bool bOwnPaint = summary && summary->nColors == 0;
   CPage page(job.format, width, height, job.background, scale);
   picture.sParameters = parameters;
   picture.dWidth = width;
@@ -104,7 +107,8 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
     CCairoHost host(page.Context(), height);
     host.SetTracing(job.bTrace);
     if (deadline) host.SetDeadline(deadline->at, deadline->pCancel);
-    picture.nResult = RunOnOutlines(host, entry, whole.path, job.dSubdivide, x, y, parameters);
+    picture.nResult = bOwnPaint ? RunOnOutlines(host, entry, RidingPath(shapes, bounds, x, y), 0, x, y, parameters)
+                                : RunOnOutlines(host, entry, whole.path, job.dSubdivide, x, y, parameters);
     bent = host.PathAtLastRestore();
     picture.problems = host.Problems();
     bNonFinite = host.SawNonFinite();
@@ -119,46 +123,40 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
   if (bNonFinite) picture.warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
 
   if (bOwnPaint) {
-    const std::vector<std::vector<HOSTPATH>> pieces = SplitBySubpaths(bent, whole.subpaths);
+    // The command's own painting of the riding path, an outline at most,
+    // is not the picture's: the outline is drawn over the bent shapes.
+    cairo_pattern_destroy(commandPaint);
+    const std::vector<CArtworkShape> pieces = BentShapes(shapes, bent);
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < pieces.size(); ++i) kept += !pieces[i].empty();
+    for (const CArtworkShape& piece : pieces) kept += !piece.path.empty();
     if (kept < pieces.size())
       picture.warnings.push_back("the bent path came back with " + std::to_string(pieces.size() - kept) + " of " +
                   std::to_string(pieces.size()) + " shapes missing (a bent point overflowed)");
+    COutline outline;
+    outline.bStroke = summary->bOutline;
+    outline.red = summary->adOutline[0];
+    outline.green = summary->adOutline[1];
+    outline.blue = summary->adOutline[2];
+    outline.width = summary->dLineWidth;
+    for (const CArtworkShape& piece : pieces) outline.path.insert(outline.path.end(), piece.path.begin(), piece.path.end());
     if (job.format == EFormat::svg) {
-      cairo_pattern_destroy(commandPaint);
-      COutline outline;
-      outline.bStroke = summary->bOutline;
-      outline.red = summary->adOutline[0];
-      outline.green = summary->adOutline[1];
-      outline.blue = summary->adOutline[2];
-      outline.width = summary->dLineWidth;
-      // The outline strokes the bent path as the command left it, the move
-      // to the current point at its end taking no part.
-      outline.path = bent;
       CSvgFrame frame{width, height, 0, 0, height};
       if (job.bInPlace) {
         // The document spans what was bent, in the artwork's user space.
-        std::vector<HOSTPATH> all;
-        for (const std::vector<HOSTPATH>& piece : pieces) all.insert(all.end(), piece.begin(), piece.end());
-        const CRealRect span = PathBounds(all);
+        const CRealRect span = PathBounds(outline.path);
         if (span.right >= span.left) frame = {span.Width(), span.Height(), span.left, -span.top, 0};
       }
-      picture.sBytes = ShapesSvg(frame, job.background, artwork.shapes, pieces, outline);
+      picture.sBytes = ShapesSvg(frame, job.background, pieces, outline);
       return picture;
     }
     // Past the deadline the painting stops between shapes, as the host's does between calls.
-    const bool bWhole = PaintShapes(page.Context(), height, artwork.shapes, pieces, [&] {
+    const bool bWhole = PaintShapes(page.Context(), height, pieces, outline, [&] {
       return deadline && deadline->Passed();
     });
     if (!bWhole) {
-      cairo_pattern_destroy(commandPaint);
       picture.bAbandoned = true;
       return picture;
     }
-    cairo_set_source(page.Context(), commandPaint);
-    cairo_paint(page.Context());
-    cairo_pattern_destroy(commandPaint);
   }
   std::string error;
   if (!page.Finish(error)) return Refused(picture, ERefusal::output, error);

@@ -21,6 +21,7 @@
 
 #include "hosts/host_record.h"
 #include "artwork/artwork.h"
+#include "artwork/gradient.h"
 #include "artwork/paint.h"
 
 namespace {
@@ -528,24 +529,38 @@ TEST(ArtworkReaderTest, ANegativeStrokeWidthLeavesTheWidthInherited) {
             std::vector<std::string>{"skipped what the reader does not know: a negative 'stroke-width'"});
 }
 
-// The preview cuts the bent path back by subpath counts: each shape gets its
-// own subpaths in order, the move to the current point that ends a run goes,
-// and a path cut short leaves the shapes after the cut without elements.
-TEST(ArtworkPaintTest, TheBentPathIsSplitBackBySubpathCount) {
-  const std::vector<HOSTPATH> bent = {MakeElement('m', 0, 0), MakeElement('l', 1, 0), MakeElement('h', 0, 0),
-                                      MakeElement('m', 5, 5), MakeElement('l', 6, 6), MakeElement('m', 7, 7),
-                                      MakeElement('l', 8, 8), MakeElement('m', 9, 9), MakeElement('l', 9, 10),
-                                      MakeElement('m', 20, 20)};
-  const auto pieces = SplitBySubpaths(bent, {1, 2, 1});
-  ASSERT_EQ(pieces.size(), 3u);
-  EXPECT_EQ(Elements(pieces[0]), "m0,0 l1,0 h0,0");
-  EXPECT_EQ(Elements(pieces[1]), "m5,5 l6,6 m7,7 l8,8");
-  EXPECT_EQ(Elements(pieces[2]), "m9,9 l9,10");
-  const auto cut = SplitBySubpaths({bent.begin(), bent.begin() + 5}, {1, 2, 1});
-  EXPECT_EQ(Elements(cut[1]), "m5,5 l6,6");
-  EXPECT_TRUE(cut[2].empty());
-  // A shape of no subpaths takes none.
-  EXPECT_EQ(Elements(SplitBySubpaths(bent, {1, 0, 2})[2]), "m5,5 l6,6 m7,7 l8,8");
+// The shapes ride in the run as curve ends after the box's subpath, and
+// come back as the command moved them: each path's points, a gradient's
+// frame, a stroke's width with the scale around its shape; a path cut short
+// leaves the shapes it does not reach whole without a path.
+TEST(ArtworkPaintTest, TheBentRidingPathIsCutBackIntoShapes) {
+  const CArtwork artwork = Read(Svg(
+      "<linearGradient id='g' gradientUnits='userSpaceOnUse' x1='0' y1='0' x2='10' y2='0'>"
+      "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient>"
+      "<rect id='a' width='10' height='10' fill='url(#g)'/>"
+      "<path id='b' d='M0 20 L10 20' stroke='black' stroke-width='2'/>"));
+  const std::vector<CArtworkShape> shapes = HostShapes(artwork, 0);
+  std::vector<HOSTPATH> riding = RidingPath(shapes, {0, 0, 10, -20}, 5, 7);
+  ASSERT_EQ(Elements({riding.begin(), riding.begin() + 4}), "m0,0 l10,-20 l0,0 m5,7");
+  // Every riding point is a curve end, which the command does not measure.
+  for (std::size_t i = 4; i < riding.size(); ++i) ASSERT_EQ(riding[i].cmd, 'c') << i;
+  // A bend that doubles x.
+  for (HOSTPATH& e : riding) e.x *= 2;
+  const std::vector<CArtworkShape> bent = BentShapes(shapes, riding);
+  ASSERT_EQ(bent.size(), 2u);
+  EXPECT_EQ(Elements(bent[0].path), "m0,0 l20,0 l20,-10 l0,-10 h0,0");
+  ASSERT_TRUE(bent[0].style.fill.gradient);
+  const std::array<CPathPoint, 3> frame = GradientFrame(*bent[0].style.fill.gradient);
+  EXPECT_NEAR(frame[0].x, 0, 1e-9);
+  EXPECT_NEAR(frame[1].x, 20, 1e-9) << "the gradient's axis follows the bend";
+  EXPECT_EQ(Elements(bent[1].path), "m0,-20 l20,-20");
+  // Doubled one way, kept the other: the pen is no circle, the width their mean.
+  EXPECT_NEAR(bent[1].style.strokeWidth, 2 * std::sqrt(2), 1e-9);
+  EXPECT_NEAR(bent[1].style.pen.a, std::sqrt(2), 1e-9);
+  riding.resize(riding.size() - 1);
+  const std::vector<CArtworkShape> cut = BentShapes(shapes, riding);
+  EXPECT_FALSE(cut[0].path.empty());
+  EXPECT_TRUE(cut[1].path.empty());
 }
 
 TEST(ArtworkPaintTest, TheBoxIsRewrittenInTheStringAndMeasuredAsTheCommandMeasures) {
