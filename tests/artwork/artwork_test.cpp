@@ -299,6 +299,167 @@ TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
   }
 }
 
+// Colours in every form CSS Color 4 writes an sRGB colour, as a fill; one
+// that cannot be read leaves the inherited black, named.
+TEST(ArtworkReaderTest, EveryCssColourFormPaintsItsColourAndAlpha) {
+  const struct {
+    const char* value;
+    std::uint32_t rgb;
+    double alpha;
+  } cases[] = {
+      {"transparent", 0x000000, 0},
+      {"rgba(255,0,0,.5)", 0xff0000, .5},
+      {"rgb(0 128 0 / 50%)", 0x008000, .5},
+      {"rgb(100%, 50%, 0%)", 0xff8000, 1},
+      {"rgb(2.5e2 0 0)", 0xfa0000, 1},
+      {"hsl(120, 100%, 25%)", 0x008000, 1},
+      {"hsla(240 100% 50% / 25%)", 0x0000ff, .25},
+      {"hsl(0.5turn 100% 50%)", 0x00ffff, 1},
+      {"#0F08", 0x00ff00, 0x88 / 255.0},
+      {"#11223344", 0x112233, 0x44 / 255.0},
+      {"RED", 0xff0000, 1},
+      {"LightGoldenRodYellow", 0xfafad2, 1},
+      {"rebeccapurple", 0x663399, 1},
+      {"currentColor", 0x0000ff, .5},
+      {"rgb(1 2)", 0x000000, 1},
+  };
+  for (const auto& c : cases) {
+    const CArtwork artwork =
+        Read(Svg("<g color='rgba(0,0,255,.5)'><rect width='1' height='1' fill='" + std::string(c.value) + "'/></g>"));
+    ASSERT_EQ(artwork.shapes.size(), 1u) << c.value;
+    EXPECT_EQ(Hex(artwork.shapes[0].style.fill.rgb), Hex(c.rgb)) << c.value;
+    EXPECT_NEAR(artwork.shapes[0].style.fill.alpha, c.alpha, 1e-9) << c.value;
+  }
+  EXPECT_EQ(Read(Svg("<rect width='1' height='1' style='fill:rgb(1 2)'/>")).warnings,
+            std::vector<std::string>{"skipped what the reader does not know: a value of 'fill' it cannot read"});
+}
+
+// Gradients stay gradients: their geometry in the box or user space, their
+// transform, spread and focus, stops and attributes through hrefs, stop
+// colours in any form with their opacity; a fallback does not beat a
+// gradient, and what is no gradient paints the fallback or nothing.
+TEST(ArtworkReaderTest, GradientsKeepTheirGeometryStopsAndSpread) {
+  const CArtwork artwork = Read(Svg(
+      "<defs><linearGradient id='base' x1='0' x2='0' y2='1' spreadMethod='reflect'>"
+      "<stop offset='0' stop-color='green'/><stop offset='50%' stop-color='rgba(255,0,0,.5)' stop-opacity='.5'/>"
+      "<stop offset='.25' style='stop-color:hsl(240 100% 50%)'/></linearGradient>"
+      "<linearGradient id='moved' href='#base' gradientTransform='translate(.5 0)'/>"
+      "<radialGradient id='round' xlink:href='#base' gradientUnits='userSpaceOnUse' cx='5' cy='6' r='7' fx='4' "
+      "fr='1'/>"
+      "<linearGradient id='one'><stop stop-color='#123456'/></linearGradient><linearGradient id='none'/>"
+      "<rect id='notpaint' width='1' height='1'/></defs>"
+      "<rect id='a' x='10' y='20' width='100' height='50' fill='url(#moved) red'/>"
+      "<rect id='b' width='1' height='1' transform='scale(2)' stroke='url(#round)'/>"
+      "<rect id='c' width='1' height='1' fill='url(#one)'/>"
+      "<rect id='d' width='1' height='1' fill='url(#none)' stroke='black'/>"
+      "<rect id='e' width='1' height='1' fill='url(#notpaint) #00ff00'/>"
+      "<rect id='f' width='1' height='1' fill='url(#notpaint)' stroke='blue'/>"));
+  ASSERT_EQ(artwork.shapes.size(), 6u);
+  const CArtworkPaint& a = artwork.shapes[0].style.fill;
+  ASSERT_TRUE(a.gradient) << "the fallback colour does not beat a gradient";
+  EXPECT_FALSE(a.gradient->bRadial);
+  EXPECT_EQ(a.gradient->spread, ESpread::reflect);
+  std::vector<std::string> stops;
+  for (const CArtworkStop& stop : *a.gradient->stops)
+    stops.push_back(std::to_string(stop.offset).substr(0, 4) + " " + Hex(stop.rgb) + " " +
+                    std::to_string(stop.opacity).substr(0, 4));
+  // An offset below the one before it is raised to it.
+  EXPECT_EQ(stops, (std::vector<std::string>{"0.00 008000 1.00", "0.50 ff0000 0.25", "0.50 0000ff 1.00"}));
+  // The axis from (0, 0) to (0, 1) of the box, moved by half its width.
+  const std::array<CPathPoint, 3> axis = GradientFrame(*a.gradient);
+  EXPECT_NEAR(axis[0].x, 60, 1e-9);
+  EXPECT_NEAR(axis[0].y, 20, 1e-9);
+  EXPECT_NEAR(axis[1].x, 60, 1e-9);
+  EXPECT_NEAR(axis[1].y, 70, 1e-9);
+  const CArtworkPaint& b = artwork.shapes[1].style.stroke;
+  ASSERT_TRUE(b.gradient);
+  EXPECT_TRUE(b.gradient->bRadial);
+  EXPECT_EQ(b.gradient->cx, 5);
+  EXPECT_EQ(b.gradient->fx, 4);
+  EXPECT_EQ(b.gradient->fy, 6) << "the focus is the centre where not given";
+  EXPECT_EQ(b.gradient->fr, 1);
+  EXPECT_EQ(GradientFrame(*b.gradient)[0].x, 10) << "in the user space of the shape, its transform and all";
+  EXPECT_EQ(Paint(artwork.shapes[2].style), "fill 123456; stroke none") << "a gradient of one stop";
+  EXPECT_EQ(Paint(artwork.shapes[3].style), "fill none; stroke 000000 1 1") << "a gradient of no stops";
+  EXPECT_EQ(Paint(artwork.shapes[4].style), "fill 00ff00; stroke none") << "no paint server: the fallback";
+  EXPECT_EQ(Paint(artwork.shapes[5].style), "fill none; stroke 0000ff 1 1") << "no paint server, no fallback";
+}
+
+// Dashes, caps, joins and miter limits are kept; a stroke under a skew gets
+// a pen of that shape, and a non-scaling one keeps its width.
+TEST(ArtworkReaderTest, StrokesKeepTheirDashesCapsJoinsAndPen) {
+  const CArtwork artwork = Read(Svg(
+      "<g transform='scale(2)' stroke='black' stroke-dasharray='1,2 3' stroke-linecap='round'>"
+      "<path id='a' d='M0 0 L1 0' stroke-dashoffset='1' style='stroke-linejoin:bevel;stroke-miterlimit:8'/>"
+      "<path id='b' d='M0 0 L1 0' stroke-dasharray='0 0' vector-effect='non-scaling-stroke' stroke-width='3'/>"
+      "<path id='c' d='M0 0 L1 0' transform='skewX(45)' stroke-dasharray='none' stroke-miterlimit='.5'/></g>"));
+  ASSERT_EQ(artwork.shapes.size(), 3u);
+  const CArtworkStyle& a = artwork.shapes[0].style;
+  EXPECT_EQ(a.dashes, (std::vector<double>{2, 4, 6, 2, 4, 6})) << "an odd list repeated, scaled with the transform";
+  EXPECT_EQ(a.dashOffset, 2);
+  EXPECT_EQ(a.cap, ELineCap::round);
+  EXPECT_EQ(a.join, ELineJoin::bevel);
+  EXPECT_EQ(a.miterLimit, 8);
+  EXPECT_EQ(a.strokeWidth, 2);
+  const CArtworkStyle& b = artwork.shapes[1].style;
+  EXPECT_TRUE(b.dashes.empty()) << "dashes that are all zero are solid";
+  EXPECT_TRUE(b.bNonScalingStroke);
+  EXPECT_EQ(b.strokeWidth, 3);
+  const CArtworkStyle& c = artwork.shapes[2].style;
+  EXPECT_TRUE(c.dashes.empty());
+  EXPECT_EQ(c.miterLimit, 4) << "a limit below 1 leaves the one inherited";
+  EXPECT_EQ(c.strokeWidth, 2) << "a skew keeps the area";
+  EXPECT_NEAR(c.pen.c, 1, 1e-12) << "the pen is skewed as the shape is";
+  EXPECT_EQ(c.pen.a, 1);
+}
+
+// What the reader does not draw of paint is named, one fixture to each.
+TEST(ArtworkReaderTest, EachPaintFeatureNotDrawnIsNamed) {
+  const std::string rect = "<rect width='1' height='1' ";
+  std::string manyStops, manyDashes;
+  for (std::size_t i = 0; i <= nMaxGradientStops; ++i) manyStops += "<stop offset='1'/>";
+  for (std::size_t i = 0; i <= nMaxDashes; ++i) manyDashes += "1 ";
+  std::string chain;
+  for (int i = 0; i <= nMaxGradientHops + 1; ++i)
+    chain += "<linearGradient id='h" + std::to_string(i) + "' href='#h" + std::to_string(i + 1) + "'/>";
+  const struct {
+    std::string svg, warning;
+  } cases[] = {
+      {"<pattern id='p' width='1' height='1'/>" + rect + "fill='url(#p) red'/>",
+       "patterns are not drawn: what they paint is painted in the fallback colour given with them, or not at all"},
+      {rect + "style='mix-blend-mode:multiply'/>",
+       "'mix-blend-mode' is not applied: what it sets is drawn as if it were normal"},
+      {rect + "isolation='isolate'/>", "'isolation' is not applied: what it sets is drawn as if it were normal"},
+      {rect + "fill='context-stroke' stroke='red'/>",
+       "context-fill and context-stroke outside what a <use> draws paint nothing"},
+      {rect + "fill='url(other.svg#g)'/>",
+       "references outside the document (files and URLs, the first 'other.svg#g') are never read; what uses them "
+       "was skipped"},
+      {"<linearGradient id='g'>" + manyStops + "</linearGradient>" + rect + "fill='url(#g)'/>",
+       "a gradient has more than " + std::to_string(nMaxGradientStops) +
+           " stops, the most the reader takes; the rest were left out"},
+      {chain + rect + "fill='url(#h0)'/>", "a gradient refers through more than " +
+                                               std::to_string(nMaxGradientHops) +
+                                               " gradients for its stops, the most the reader follows"},
+      {rect + "stroke='red' stroke-dasharray='" + manyDashes + "'/>",
+       "a 'stroke-dasharray' of more than " + std::to_string(nMaxDashes) +
+           " lengths, the most the reader takes, is drawn solid"},
+      {"<linearGradient id='g' gradientTransform='turn(1)'><stop/><stop offset='1'/></linearGradient>" + rect +
+           "fill='url(#g)'/>",
+       "a gradientTransform of 'turn(1)', which the reader cannot read, was left out"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> warnings = Read(Svg(c.svg)).warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), c.warning), 1) << c.warning << "\nin " << c.svg.substr(0, 200);
+  }
+  // Context paint is the <use>'s within what it draws, and named nowhere.
+  const CArtwork used = Read(Svg("<defs><rect id='r' width='1' height='1' fill='context-stroke'/></defs>"
+                                 "<use href='#r' stroke='#00ff00'/>"));
+  ASSERT_EQ(used.shapes.size(), 1u);
+  EXPECT_EQ(Paint(used.shapes[0].style), "fill 00ff00; stroke 00ff00 1 1");
+  EXPECT_TRUE(used.warnings.empty()) << used.warnings.front();
+}
+
 // Hostile and broken documents are refused with the reason and, where it
 // has one, the place; nothing is expanded, fetched or followed in a loop.
 TEST(ArtworkReaderTest, BrokenAndHostileDocumentsAreRefusedWithTheReason) {
