@@ -1,0 +1,119 @@
+// Artwork bent in one run as the tools bend it: gradients, strokes and
+// their pens follow the envelope, in the PNG cairo draws and in the SVG
+// written, and in place they come back as they were.
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <regex>
+#include <string>
+
+#include "artwork/artwork.h"
+#include "picture/job.h"
+#include "plugin/exports.h"
+
+namespace {
+
+CPicture Bend(const std::string& svg, const std::string& parameters, EFormat format, bool bInPlace = false) {
+  CPictureJob job;
+  job.bArtwork = true;
+  job.sSvg = svg;
+  job.sParameters = parameters;
+  job.format = format;
+  job.bInPlace = bInPlace;
+  const CPicture picture = MakePicture(job, pathtest);
+  EXPECT_TRUE(picture.Made()) << picture.sReason;
+  return picture;
+}
+
+struct CPixels {
+  cairo_surface_t* surface = nullptr;
+  explicit CPixels(const std::string& png) {
+    std::size_t at = 0;
+    struct CReader {
+      const std::string& png;
+      std::size_t& at;
+    } reader{png, at};
+    surface = cairo_image_surface_create_from_png_stream(
+        [](void* closure, unsigned char* data, unsigned int length) {
+          auto* r = static_cast<CReader*>(closure);
+          if (r->at + length > r->png.size()) return CAIRO_STATUS_READ_ERROR;
+          std::memcpy(data, r->png.data() + r->at, length);
+          r->at += length;
+          return CAIRO_STATUS_SUCCESS;
+        },
+        &reader);
+  }
+  ~CPixels() { cairo_surface_destroy(surface); }
+  // "r g b" of the pixel at (x, y), each 0 to 255.
+  std::uint32_t At(int x, int y) const {
+    std::uint32_t v;
+    std::memcpy(&v, cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + 4 * x,
+                sizeof v);
+    return v & 0xffffff;
+  }
+};
+
+bool Reddish(std::uint32_t rgb) { return (rgb >> 16 & 255) > 200 && (rgb & 255) < 60; }
+bool Bluish(std::uint32_t rgb) { return (rgb & 255) > 200 && (rgb >> 16 & 255) < 60; }
+
+std::string Hex(std::uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06x", rgb);
+  return text;
+}
+
+// A square painted from red at its top to blue at its bottom.
+const char* const szVertical =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+    "<linearGradient id='g' x2='0' y2='1'><stop offset='0' stop-color='red'/>"
+    "<stop offset='1' stop-color='rgb(0 0 255)'/></linearGradient>"
+    "<rect width='100' height='100' fill='url(#g)'/></svg>";
+
+}  // namespace
+
+// SlantUp keeps half the height in every column, the left one low and the
+// right one raised: in each the gradient must run from red at the column's
+// top to blue at its bottom; an unbent one would end at purple in the
+// right column and begin at purple in the left.
+TEST(ArtworkBendTest, AGradientFollowsTheEnvelopeInThePng) {
+  const CPicture picture = Bend(szVertical, "200 100;;();SlantUp;.5", EFormat::png);
+  const CPixels pixels(picture.sBytes);
+  ASSERT_EQ(cairo_surface_status(pixels.surface), CAIRO_STATUS_SUCCESS);
+  // The box lies from (20, 20) to (220, 120); its left column from y 70 to
+  // 120, its right one from 20 to 70.
+  EXPECT_TRUE(Reddish(pixels.At(22, 72))) << Hex(pixels.At(22, 72));
+  EXPECT_TRUE(Bluish(pixels.At(22, 118))) << Hex(pixels.At(22, 118));
+  EXPECT_TRUE(Reddish(pixels.At(218, 22))) << Hex(pixels.At(218, 22));
+  EXPECT_TRUE(Bluish(pixels.At(218, 68))) << Hex(pixels.At(218, 68));
+}
+
+// The SVG written keeps the gradient a gradient, moved as the shape is;
+// in place, with the identity, it is the one that went in.
+TEST(ArtworkBendTest, AGradientIsWrittenAsAGradientBentOrInPlace) {
+  const std::string bent = Bend(szVertical, "200 100;;();SlantUp;.5", EFormat::svg).sBytes;
+  EXPECT_NE(bent.find("<linearGradient"), std::string::npos) << bent;
+  EXPECT_NE(bent.find("fill=\"url(#"), std::string::npos) << bent;
+  const std::string same = Bend(szVertical, "1 1;;();", EFormat::svg, true).sBytes;
+  EXPECT_NE(same.find("x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\" gradientTransform=\"matrix(100 0 0 100 0 0)\""),
+            std::string::npos)
+      << same;
+}
+
+// A 1000-wide drawing fitted into a box 100 wide draws its strokes a tenth
+// as wide, dashes and all; a non-scaling stroke keeps its width.
+TEST(ArtworkBendTest, StrokeWidthsScaleWithTheFit) {
+  const std::string svg = Bend(
+      "<svg xmlns='http://www.w3.org/2000/svg'><path d='M0 0 H1000 V500' fill='none' stroke='black' "
+      "stroke-width='10' stroke-dasharray='40 20' stroke-linecap='round'/>"
+      "<path d='M0 250 H1000' stroke='red' stroke-width='3' vector-effect='non-scaling-stroke'/></svg>",
+      "100 50;;();SlantUp;1", EFormat::svg).sBytes;
+  EXPECT_TRUE(std::regex_search(svg, std::regex("stroke=\"#000000\" stroke-width=\"1\" "
+                                                "stroke-dasharray=\"4 2\" stroke-linecap=\"round\"")))
+      << svg;
+  EXPECT_NE(svg.find("stroke=\"#ff0000\" stroke-width=\"3\""), std::string::npos) << svg;
+}
