@@ -54,6 +54,10 @@ constexpr std::size_t nMaxArtworkAttributeBytes = 32 * 1024 * 1024 / nArtworkWor
 constexpr std::size_t nMaxGradientStops = 1024;
 constexpr int nMaxGradientHops = 16;
 constexpr std::size_t nMaxDashes = 256;
+// How deep a clip may be clipped by clips in turn, and how many elements
+// clips may draw in all, each use of one counted again.
+constexpr int nMaxClipDepth = 8;
+constexpr std::size_t nMaxClipElements = nMaxArtworkElements;
 
 // The limits in words, for help texts.
 std::string ArtworkLimitText();
@@ -127,8 +131,8 @@ struct CArtworkStyle {
   double miterLimit = 4;
   CArtworkMatrix pen;           // its e and f are 0
   bool bNonScalingStroke = false;  // the width is the page's, whatever the transforms and the bend
-  bool bEvenOdd = false;   // fill-rule
-  double opacity = 1;      // the element's and its groups' opacity multiplied
+  bool bEvenOdd = false;   // fill-rule; in a clip, clip-rule
+  double opacity = 1;      // the shape's own; its groups' are theirs
 };
 
 struct CArtworkShape {
@@ -136,10 +140,31 @@ struct CArtworkShape {
   std::string element;     // "path", "rect", ...
   CArtworkStyle style;
   std::vector<HOSTPATH> path;  // every subpath begins with a move
+  int group = -1;          // the innermost group it is drawn in, -1 none
+};
+
+// A clip: the union of its shapes' insides (each by its own rule; their
+// paint does not count), cut by its own clip where it has one.
+struct CArtworkClip {
+  std::vector<CArtworkShape> shapes;
+  int clip = -1;
+};
+
+// What a group of an element (a <g>, a <use>, a shape with a clip of its
+// own) draws is drawn whole, then put onto what is below it: through its
+// clip, with its opacity and its blend mode.
+struct CArtworkGroup {
+  int parent = -1;         // the group it is drawn in, always an earlier one
+  double opacity = 1;
+  std::string blend;       // a mix-blend-mode other than normal, as CSS names it
+  bool bIsolate = false;
+  int clip = -1;           // into the artwork's clips
 };
 
 struct CArtwork {
-  std::vector<CArtworkShape> shapes;
+  std::vector<CArtworkShape> shapes;  // each group's shapes one after the other
+  std::vector<CArtworkGroup> groups;
+  std::vector<CArtworkClip> clips;
   // What was skipped or could not be kept, each named once.
   std::vector<std::string> warnings;
 };

@@ -164,12 +164,17 @@ std::string WithSize(const std::string& parameters, std::size_t sizeAt, double w
          (end == std::string::npos ? std::string() : parameters.substr(end));
 }
 
-std::vector<CArtworkShape> HostShapes(const CArtwork& artwork, double subdivide) {
+CArtwork HostArtwork(const CArtwork& artwork, double subdivide) {
   const CArtworkMatrix turn = Flip(0);
-  std::vector<CArtworkShape> shapes = artwork.shapes;
-  for (CArtworkShape& shape : shapes) {
-    for (HOSTPATH& e : shape.path) e.y = -e.y;
-    if (subdivide > 0) shape.path = SubdividePath(shape.path, subdivide);
+  CArtwork host = artwork;
+  auto turned = [&](std::vector<HOSTPATH>& path) {
+    for (HOSTPATH& e : path) e.y = -e.y;
+    if (subdivide > 0) path = SubdividePath(path, subdivide);
+  };
+  for (CArtworkClip& clip : host.clips)
+    for (CArtworkShape& shape : clip.shapes) turned(shape.path);
+  for (CArtworkShape& shape : host.shapes) {
+    turned(shape.path);
     for (CArtworkPaint* paint : {&shape.style.fill, &shape.style.stroke})
       if (paint->gradient) {
         auto gradient = std::make_shared<CArtworkGradient>(*paint->gradient);
@@ -178,7 +183,47 @@ std::vector<CArtworkShape> HostShapes(const CArtwork& artwork, double subdivide)
       }
     shape.style.pen = turn.Then(shape.style.pen).Then(turn);
   }
-  return shapes;
+  return host;
+}
+
+namespace {
+
+CRealRect Intersection(const CRealRect& a, const CRealRect& b) {
+  return {std::fmax(a.left, b.left), std::fmin(a.top, b.top), std::fmin(a.right, b.right),
+          std::fmax(a.bottom, b.bottom)};
+}
+
+bool Empty(const CRealRect& r) { return !(r.right >= r.left && r.top >= r.bottom); }
+
+// The bounds a clip lets through, cut by its own clips.
+CRealRect ClipBounds(const CArtwork& artwork, int clip) {
+  CRealRect bounds = {-HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+  for (int depth = 0; clip >= 0 && depth <= nMaxClipDepth; ++depth) {
+    const CArtworkClip& c = artwork.clips[std::size_t(clip)];
+    std::vector<HOSTPATH> all;
+    for (const CArtworkShape& shape : c.shapes) all.insert(all.end(), shape.path.begin(), shape.path.end());
+    bounds = Intersection(bounds, PathBounds(all));
+    clip = c.clip;
+  }
+  return bounds;
+}
+
+}  // namespace
+
+CRealRect VisibleBounds(const CArtwork& artwork) {
+  CRealRect visible = rcEmpty;
+  for (const CArtworkShape& shape : artwork.shapes) {
+    CRealRect bounds = PathBounds(shape.path);
+    for (int group = shape.group; group >= 0 && !Empty(bounds); group = artwork.groups[std::size_t(group)].parent)
+      if (artwork.groups[std::size_t(group)].clip >= 0)
+        bounds = Intersection(bounds, ClipBounds(artwork, artwork.groups[std::size_t(group)].clip));
+    if (Empty(bounds)) continue;
+    visible.left = std::fmin(visible.left, bounds.left);
+    visible.right = std::fmax(visible.right, bounds.right);
+    visible.bottom = std::fmin(visible.bottom, bounds.bottom);
+    visible.top = std::fmax(visible.top, bounds.top);
+  }
+  return visible;
 }
 
 std::array<CPathPoint, 3> PenFrame(const std::vector<HOSTPATH>& path, double& step) {
@@ -205,11 +250,14 @@ void ShapeFrames(const CArtworkShape& shape, const On& on) {
 
 }  // namespace
 
-std::vector<HOSTPATH> RidingPath(const std::vector<CArtworkShape>& shapes, const CRealRect& box, double x, double y) {
+std::vector<HOSTPATH> RidingPath(const CArtwork& artwork, const CRealRect& box, double x, double y) {
   std::vector<HOSTPATH> path = {MakeElement('m', box.left, box.top), MakeElement('l', box.right, box.bottom),
                                 MakeElement('l', box.left, box.top), MakeElement('m', x, y)};
   auto ride = [&](double px, double py) { path.push_back(MakeElement('c', px, py)); };
-  for (const CArtworkShape& shape : shapes) {
+  for (const CArtworkClip& clip : artwork.clips)
+    for (const CArtworkShape& shape : clip.shapes)
+      for (const HOSTPATH& e : shape.path) ride(e.x, e.y);
+  for (const CArtworkShape& shape : artwork.shapes) {
     for (const HOSTPATH& e : shape.path) ride(e.x, e.y);
     ShapeFrames(shape, [&](const std::array<CPathPoint, 3>& frame) {
       for (const CPathPoint& p : frame) ride(p.x, p.y);
@@ -218,7 +266,7 @@ std::vector<HOSTPATH> RidingPath(const std::vector<CArtworkShape>& shapes, const
   return path;
 }
 
-std::vector<CArtworkShape> BentShapes(const std::vector<CArtworkShape>& shapes, const std::vector<HOSTPATH>& bent) {
+CArtwork BentArtwork(const CArtwork& artwork, const std::vector<HOSTPATH>& bent) {
   // The riding points are the curve ends after the box's subpath.
   std::vector<CPathPoint> points;
   int moves = 0;
@@ -226,14 +274,31 @@ std::vector<CArtworkShape> BentShapes(const std::vector<CArtworkShape>& shapes, 
     if (e.cmd == 'm' && ++moves > 2) break;
     if (moves == 2 && e.cmd == 'c') points.push_back({e.x, e.y});
   }
-  std::vector<CArtworkShape> out = shapes;
+  CArtwork out = artwork;
   std::size_t next = 0;
   auto take = [&](std::size_t n) {
     const bool bThere = next + n <= points.size();
     next += n;
     return bThere;
   };
-  for (CArtworkShape& shape : out) {
+  auto moved = [&](std::vector<HOSTPATH>& path, std::size_t first) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      path[i].x = points[first + i].x;
+      path[i].y = points[first + i].y;
+    }
+  };
+  bool bClips = true;
+  for (CArtworkClip& clip : out.clips)
+    for (CArtworkShape& shape : clip.shapes) {
+      const std::size_t first = next;
+      if (take(shape.path.size())) moved(shape.path, first);
+      else bClips = false;
+    }
+  for (CArtworkShape& shape : out.shapes) {
+    if (!bClips) {
+      shape.path.clear();
+      continue;
+    }
     const std::size_t first = next;
     std::size_t frames = 0;
     ShapeFrames(shape, [&](const std::array<CPathPoint, 3>&) { ++frames; });
@@ -242,10 +307,7 @@ std::vector<CArtworkShape> BentShapes(const std::vector<CArtworkShape>& shapes, 
       continue;
     }
     const std::vector<HOSTPATH> before = shape.path;
-    for (std::size_t i = 0; i < shape.path.size(); ++i) {
-      shape.path[i].x = points[first + i].x;
-      shape.path[i].y = points[first + i].y;
-    }
+    moved(shape.path, first);
     std::size_t at = first + shape.path.size();
     auto frame = [&] {
       const std::array<CPathPoint, 3> moved = {points[at], points[at + 1], points[at + 2]};
@@ -291,16 +353,103 @@ void SetStroke(cairo_t* cr, const CArtworkStyle& style) {
 
 }  // namespace
 
-bool PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape>& shapes, const COutline& outline,
+namespace {
+
+cairo_operator_t BlendOperator(const std::string& blend) {
+  static const std::pair<const char*, cairo_operator_t> aModes[] = {
+      {"multiply", CAIRO_OPERATOR_MULTIPLY},       {"screen", CAIRO_OPERATOR_SCREEN},
+      {"overlay", CAIRO_OPERATOR_OVERLAY},         {"darken", CAIRO_OPERATOR_DARKEN},
+      {"lighten", CAIRO_OPERATOR_LIGHTEN},         {"color-dodge", CAIRO_OPERATOR_COLOR_DODGE},
+      {"color-burn", CAIRO_OPERATOR_COLOR_BURN},   {"hard-light", CAIRO_OPERATOR_HARD_LIGHT},
+      {"soft-light", CAIRO_OPERATOR_SOFT_LIGHT},   {"difference", CAIRO_OPERATOR_DIFFERENCE},
+      {"exclusion", CAIRO_OPERATOR_EXCLUSION},     {"hue", CAIRO_OPERATOR_HSL_HUE},
+      {"saturation", CAIRO_OPERATOR_HSL_SATURATION}, {"color", CAIRO_OPERATOR_HSL_COLOR},
+      {"luminosity", CAIRO_OPERATOR_HSL_LUMINOSITY}};
+  for (const auto& [name, op] : aModes)
+    if (blend == name) return op;
+  return CAIRO_OPERATOR_OVER;
+}
+
+// A clip as a mask of the given alpha: its shapes' union, each filled by its
+// own rule, cut by its own clips.
+cairo_pattern_t* ClipMask(cairo_t* cr, const CArtwork& artwork, int clip, double alpha, double pageHeight, int depth = 0) {
+  const CArtworkClip& c = artwork.clips[std::size_t(clip)];
+  cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 0, 0, alpha);
+  for (const CArtworkShape& shape : c.shapes) {
+    if (!Finite(shape.path)) continue;
+    Trace(cr, shape.path, pageHeight);
+    cairo_set_fill_rule(cr, shape.style.bEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+  }
+  if (c.clip >= 0 && depth < nMaxClipDepth) {
+    cairo_pattern_t* inner = ClipMask(cr, artwork, c.clip, 1, pageHeight, depth + 1);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    cairo_set_source(cr, inner);
+    cairo_paint(cr);
+    cairo_pattern_destroy(inner);
+  }
+  return cairo_pop_group(cr);
+}
+
+// What the group drew, put onto what is below it.
+void PutGroup(cairo_t* cr, const CArtwork& artwork, const CArtworkGroup& group, double pageHeight) {
+  cairo_pattern_t* drawn = cairo_pop_group(cr);
+  cairo_save(cr);
+  cairo_set_operator(cr, BlendOperator(group.blend));
+  cairo_set_source(cr, drawn);
+  if (group.clip >= 0) {
+    cairo_pattern_t* mask = ClipMask(cr, artwork, group.clip, group.opacity, pageHeight);
+    cairo_set_source(cr, drawn);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
+  } else {
+    cairo_paint_with_alpha(cr, group.opacity);
+  }
+  cairo_restore(cr);
+  cairo_pattern_destroy(drawn);
+}
+
+// The groups from the outermost to the innermost one of a shape.
+std::vector<int> GroupChain(const CArtwork& artwork, int group) {
+  std::vector<int> chain;
+  for (; group >= 0; group = artwork.groups[std::size_t(group)].parent) chain.insert(chain.begin(), group);
+  return chain;
+}
+
+// Opens and closes groups as the shapes go from one group to another: what
+// is open stays open while the next shape is drawn in it.
+template <class Open, class Close>
+void EnterGroups(const std::vector<int>& chain, std::vector<int>& open, const Open& Opened, const Close& Closed) {
+  std::size_t common = 0;
+  while (common < open.size() && common < chain.size() && open[common] == chain[common]) ++common;
+  while (open.size() > common) {
+    Closed(open.back());
+    open.pop_back();
+  }
+  for (std::size_t i = common; i < chain.size(); ++i) {
+    Opened(chain[i]);
+    open.push_back(chain[i]);
+  }
+}
+
+}  // namespace
+
+bool PaintShapes(cairo_t* cr, double pageHeight, const CArtwork& artwork, const COutline& outline,
                  const std::function<bool()>& Stop) {
   cairo_save(cr);
   bool bWhole = true;
-  for (const CArtworkShape& shape : shapes) {
+  std::vector<int> open;
+  auto opened = [&](int) { cairo_push_group(cr); };
+  auto closed = [&](int group) { PutGroup(cr, artwork, artwork.groups[std::size_t(group)], pageHeight); };
+  for (const CArtworkShape& shape : artwork.shapes) {
     if (Stop()) {
       bWhole = false;
       break;
     }
-    if (!Finite(shape.path)) continue;
+    if (shape.path.empty() || !Finite(shape.path)) continue;
+    EnterGroups(GroupChain(artwork, shape.group), open, opened, closed);
     const CArtworkStyle& style = shape.style;
     Trace(cr, shape.path, pageHeight);
     if (style.fill.bPaint && SetPaint(cr, style.fill, style.fill.opacity * style.opacity, pageHeight)) {
@@ -321,6 +470,7 @@ bool PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape
     }
     cairo_new_path(cr);
   }
+  EnterGroups({}, open, opened, closed);
   if (bWhole && outline.bStroke && Finite(outline.path)) {
     Trace(cr, outline.path, pageHeight);
     cairo_set_source_rgb(cr, outline.red, outline.green, outline.blue);
@@ -359,8 +509,9 @@ std::string GradientSvg(const std::string& id, const CArtworkGradient& g, const 
 
 }  // namespace
 
-std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,
-                      const std::vector<CArtworkShape>& shapes, const COutline& outline) {
+std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background, const CArtwork& artwork,
+                      const COutline& outline) {
+  const std::vector<CArtworkShape>& shapes = artwork.shapes;
   const std::string size = Number(frame.width) + " " + Number(frame.height);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(frame.width) + "\" height=\"" +
@@ -384,8 +535,40 @@ std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,
     }
     return id;
   };
+  // Each clip written once, before the first group it clips.
+  std::vector<std::string> clipIds(artwork.clips.size());
+  std::function<std::string(int)> clipId = [&](int clip) {
+    std::string& id = clipIds[std::size_t(clip)];
+    if (!id.empty()) return id;
+    const CArtworkClip& c = artwork.clips[std::size_t(clip)];
+    const std::string inner = c.clip >= 0 ? clipId(c.clip) : std::string();
+    id = unique("clip");
+    svg += "<clipPath id=\"" + XmlEscaped(id) + "\" clipPathUnits=\"userSpaceOnUse\"";
+    if (!inner.empty()) svg += " clip-path=\"url(#" + XmlEscaped(inner) + ")\"";
+    svg += ">";
+    for (const CArtworkShape& shape : c.shapes)
+      if (!shape.path.empty() && Finite(shape.path))
+        svg += "<path d=\"" + PathData(shape.path, frame.flip) + "\"" +
+               (shape.style.bEvenOdd ? " clip-rule=\"evenodd\"" : "") + "/>";
+    svg += "</clipPath>\n";
+    return id;
+  };
+  std::vector<int> open;
+  auto opened = [&](int index) {
+    const CArtworkGroup& group = artwork.groups[std::size_t(index)];
+    const std::string clip = group.clip >= 0 ? clipId(group.clip) : std::string();
+    svg += "<g";
+    if (group.opacity != 1) svg += " opacity=\"" + Number(group.opacity) + "\"";
+    if (!clip.empty()) svg += " clip-path=\"url(#" + XmlEscaped(clip) + ")\"";
+    if (!group.blend.empty() || group.bIsolate)
+      svg += " style=\"" + (group.blend.empty() ? std::string() : "mix-blend-mode:" + group.blend + ";") +
+             (group.bIsolate ? "isolation:isolate" : "") + "\"";
+    svg += ">\n";
+  };
+  auto closed = [&](int) { svg += "</g>\n"; };
   for (const CArtworkShape& shape : shapes) {
     if (shape.path.empty() || !Finite(shape.path)) continue;
+    EnterGroups(GroupChain(artwork, shape.group), open, opened, closed);
     const CArtworkStyle& style = shape.style;
     const std::string id = shape.id.empty() ? std::string() : unique(shape.id);
     // A pen that is no circle draws through a transform: the path's points
@@ -440,6 +623,7 @@ std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,
     if (style.opacity != 1) svg += " opacity=\"" + Number(style.opacity) + "\"";
     svg += "/>\n";
   }
+  EnterGroups({}, open, opened, closed);
   if (outline.bStroke && Finite(outline.path))
     svg += "<path d=\"" + PathData(outline.path, frame.flip) + "\" fill=\"none\" stroke=\"" +
            Hex(outline.red, outline.green, outline.blue) + "\" stroke-width=\"" + Number(outline.width) + "\"/>\n";

@@ -28,10 +28,15 @@ struct CArtworkPath {
 };
 CArtworkPath ArtworkPath(const CArtwork& artwork);
 
-// The shapes in the host's user space, where y grows upward (the document's
-// y turned over, their gradients' and pens' with it), with their paths split
-// into pieces at most subdivide long when subdivide is above 0.
-std::vector<CArtworkShape> HostShapes(const CArtwork& artwork, double subdivide);
+// The artwork in the host's user space, where y grows upward (the
+// document's y turned over, its gradients' and pens' with it), with the
+// paths of its shapes and clips split into pieces at most subdivide long
+// when subdivide is above 0.
+CArtwork HostArtwork(const CArtwork& artwork, double subdivide);
+
+// The bounds of what the artwork shows, as the command measures a path:
+// each shape's cut to the bounds of the clips it is drawn through.
+CRealRect VisibleBounds(const CArtwork& artwork);
 
 // Everything of the shapes that a bend moves, as one path for one run of the
 // command, when each shape keeps its own paint. The command fits a path by
@@ -39,16 +44,18 @@ std::vector<CArtworkShape> HostShapes(const CArtwork& artwork, double subdivide)
 // point, and maps every point alike: so the path is a first subpath whose
 // two line ends are the corners of the box, the one thing it measures, and
 // then a subpath from the current point (x, y) whose curve ends are, in
-// turn, every point of every shape, then of each gradient its frame
-// (GradientFrame) and of each stroke its pen's frame (PenFrame).
-std::vector<HOSTPATH> RidingPath(const std::vector<CArtworkShape>& shapes, const CRealRect& box, double x, double y);
+// turn, every point of every clip's shapes, then every point of every shape
+// followed by its gradients' frames (GradientFrame) and its stroke's pen's
+// frame (PenFrame).
+std::vector<HOSTPATH> RidingPath(const CArtwork& artwork, const CRealRect& box, double x, double y);
 
-// The shapes as the bent riding path gives them back: each path's points
+// The artwork as the bent riding path gives it back: each path's points
 // moved, each gradient moved by its frame, each stroke's width, dashes and
 // pen by what the bend does around the shape (a non-scaling stroke keeps
 // them). A shape whose points the path does not reach all of (a point
-// overflowed) comes back without a path.
-std::vector<CArtworkShape> BentShapes(const std::vector<CArtworkShape>& shapes, const std::vector<HOSTPATH>& bent);
+// overflowed) comes back without a path, and so does every shape when a
+// clip's points are not all there.
+CArtwork BentArtwork(const CArtwork& artwork, const std::vector<HOSTPATH>& bent);
 
 // Three points about the shape that show what a bend does around it: its
 // centre and a step along x and along y, half the shape's size.
@@ -69,11 +76,11 @@ struct COutline {
   std::vector<HOSTPATH> path;
 };
 
-// The shapes, each on its own path in the host's user space, painted on a
-// context whose user space is the page's (y down), over a page pageHeight
-// high, and the outline over them; before each shape, Stop may end the
-// painting (false when it did).
-bool PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape>& shapes, const COutline& outline,
+// The artwork's shapes, each on its own path in the host's user space, in
+// their groups, painted on a context whose user space is the page's (y
+// down), over a page pageHeight high, and the outline over them; before
+// each shape, Stop may end the painting (false when it did).
+bool PaintShapes(cairo_t* cr, double pageHeight, const CArtwork& artwork, const COutline& outline,
                  const std::function<bool()>& Stop);
 
 // Where an SVG document's user space lies: its size and viewBox, and the
@@ -86,10 +93,10 @@ struct CSvgFrame {
 };
 
 // An SVG document: the background, then one <path> per shape with its id
-// and style (each gradient written before the first shape it paints), then
-// the outline. Ids are kept, made unique where the artwork
+// and style, in a <g> for each of its groups (each gradient and clip
+// written before what it paints or clips), then the outline. Ids are kept, made unique where the artwork
 // repeats one.
 std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,
-                      const std::vector<CArtworkShape>& shapes, const COutline& outline);
+                      const CArtwork& artwork, const COutline& outline);
 
 #endif

@@ -57,6 +57,14 @@ struct CState {
   CCssPaint fill{CCssPaint::eColor, {}, {}, CCssPaint::eNone, false}, stroke;
   CCssPaint contextFill, contextStroke;
   CCssColor color;           // the 'color' property, for currentColor
+  // What makes the element a group of its own (opacity too, for an element
+  // that is no shape), and the group its content is drawn in.
+  std::string blend, clipRef;
+  bool bIsolate = false;
+  bool bClipEvenOdd = false;  // clip-rule
+  int group = -1;
+  bool bGroupMade = false;
+  std::size_t firstShape = 0;  // the artwork's shapes when it began
   bool bHidden = false;      // visibility
   bool bNoDisplay = false;   // display: none on this element or a group around it
   std::string id;
@@ -167,8 +175,17 @@ public:
   void on_enter_element(ElementTag) {
     assert(m_Stack.size() < std::size_t(nMaxArtworkDepth));
     CheckDeadline(m_pDeadline);
+    if (m_pClip && ++m_nClipElements > nMaxClipElements)
+      throw CStop("clip paths draw more than " + std::to_string(nMaxClipElements) +
+                  " elements, counting each use of one, the most the reader takes");
+    MakeGroup(m_Stack.back());
     const CState& parent = m_Stack.back();
     CState child = parent;
+    child.blend.clear();
+    child.clipRef.clear();
+    child.bIsolate = false;
+    child.bGroupMade = false;
+    child.firstShape = m_Artwork.shapes.size();
     child.bUseRoot = parent.bDrawingUse;
     child.bDrawingUse = false;
     if (child.bUseRoot) child.useId = parent.id;
@@ -178,8 +195,8 @@ public:
     child.href.clear();
     child.useX = child.useY = 0;
     child.path.clear();
-    // Opacity is the element's own; the group's multiplies in.
-    child.style.opacity = m_Stack.back().style.opacity;
+    // Opacity is the element's own; a group's is its group's.
+    child.style.opacity = 1;
     m_Stack.push_back(child);
     m_Path.clear();
   }
@@ -188,6 +205,9 @@ public:
     CState& state = m_Stack.back();
     if (!state.path.empty()) Shape();
     if (state.bUse && !state.bNoDisplay) Use(state);
+    // What the use drew may have moved the stack.
+    const CState& done = m_Stack.back();
+    if (done.bGroupMade && done.group >= 0 && !done.clipRef.empty()) ClipGroup(done);
     m_Stack.pop_back();
   }
 
@@ -344,9 +364,17 @@ public:
       s.style.bNonScalingStroke = Lowered(value) == "non-scaling-stroke";
       return true;
     }
-    if (name == "mix-blend-mode" || name == "isolation") {
+    if (name == "mix-blend-mode") {
+      static const std::set<std::string> modes = {
+          "normal",     "multiply",   "screen",     "overlay", "darken",     "lighten", "color-dodge", "color-burn",
+          "hard-light", "soft-light", "difference", "exclusion", "hue", "saturation", "color",   "luminosity"};
       const std::string v = Lowered(value);
-      if (v != "normal" && v != "auto") Note("'" + name + "' is not applied: what it sets is drawn as if it were normal");
+      if (!modes.count(v)) Skipped("a value of 'mix-blend-mode' it cannot read");
+      else s.blend = v == "normal" ? "" : v;
+      return true;
+    }
+    if (name == "isolation") {
+      s.bIsolate = Lowered(value) == "isolate";
       return true;
     }
     return false;
@@ -360,9 +388,22 @@ public:
   }
   // The outermost <svg> is read on the first state, without an enter of
   // its own: nothing around it.
-  void set(svgpp::tag::attribute::opacity, double value) {
-    const double around = m_Stack.size() > 1 ? (m_Stack.end() - 2)->style.opacity : 1;
-    m_Stack.back().style.opacity = around * Clamped(value);
+  void set(svgpp::tag::attribute::opacity, double value) { m_Stack.back().style.opacity = Clamped(value); }
+  void set(svgpp::tag::attribute::clip_rule, svgpp::tag::value::nonzero) { m_Stack.back().bClipEvenOdd = false; }
+  void set(svgpp::tag::attribute::clip_rule, svgpp::tag::value::evenodd) { m_Stack.back().bClipEvenOdd = true; }
+  template <class Range>
+  void set(svgpp::tag::attribute::clip_path, const Range& value) {
+    const std::string text = Lowered(Text(value));
+    CCssPaint reference;
+    if (text == "none") m_Stack.back().clipRef.clear();
+    else if (ReadCssPaint(Text(value), reference) && reference.kind == CCssPaint::eUrl && !reference.bFallback)
+      m_Stack.back().clipRef = reference.url;
+    else if (text != "inherit")
+      Note("a clip-path of '" + Text(value).substr(0, 40) + "' is not applied: only url() of a <clipPath> is");
+  }
+  template <class Range>
+  void set(svgpp::tag::attribute::mask, const Range& value) {
+    if (Lowered(Text(value)) != "none") Note("mask is not applied");
   }
   void set(svgpp::tag::attribute::fill_opacity, double value) { m_Stack.back().style.fill.opacity = Clamped(value); }
   void set(svgpp::tag::attribute::stroke_opacity, double value) {
@@ -596,6 +637,16 @@ private:
     shape.id = s.id;
     shape.element = s.element;
     shape.style = s.style;
+    if (m_pClip) {
+      // In a clip only the inside counts, by the clip rule.
+      shape.style.bEvenOdd = s.bClipEvenOdd;
+      shape.path = std::move(path);
+      m_nPathElements += shape.path.size();
+      m_pClip->push_back(std::move(shape));
+      return;
+    }
+    MakeGroup(s);
+    shape.group = s.group;
     const CBox box = LocalBox(path, s.ctm);
     ResolvePaint(s, s.fill, box, shape.style.fill);
     ResolvePaint(s, s.stroke, box, shape.style.stroke);
@@ -615,6 +666,82 @@ private:
     shape.path = std::move(path);
     m_nPathElements += shape.path.size();
     m_Artwork.shapes.push_back(std::move(shape));
+  }
+
+  // The outermost <svg>'s state has no element name.
+  static bool IsShape(const std::string& element) {
+    return !element.empty() && element != "g" && element != "svg" && element != "use";
+  }
+
+  // Gives the element the group of its own that its properties ask for,
+  // once, before anything is drawn in it; the clip is read at its end,
+  // when the box of what it holds is known. What a clip holds makes no
+  // groups.
+  void MakeGroup(CState& s) {
+    if (s.bGroupMade || m_pClip) return;
+    s.bGroupMade = true;
+    const bool bShape = IsShape(s.element);
+    if (s.blend.empty() && !s.bIsolate && s.clipRef.empty() && (bShape || s.style.opacity == 1)) return;
+    CArtworkGroup group;
+    group.parent = s.group;
+    group.opacity = bShape ? 1 : s.style.opacity;
+    group.blend = s.blend;
+    group.bIsolate = s.bIsolate;
+    s.group = int(m_Artwork.groups.size());
+    m_Artwork.groups.push_back(group);
+  }
+
+  void ClipGroup(const CState& s) {
+    CBox box{0, 0, 0, 0};
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (std::size_t i = s.firstShape; i < m_Artwork.shapes.size(); ++i) {
+      const CBox b = LocalBox(m_Artwork.shapes[i].path, s.ctm);
+      left = std::min(left, b.left), top = std::min(top, b.top);
+      right = std::max(right, b.left + b.width), bottom = std::max(bottom, b.top + b.height);
+    }
+    if (right >= left) box = {left, top, right - left, bottom - top};
+    m_Artwork.groups[std::size_t(s.group)].clip = ReadClip(s.clipRef, s.ctm, box, 0);
+  }
+
+  // The clip the reference names, for an element of the box (in its own
+  // user space) that ctm takes to the root's; -1 for none.
+  int ReadClip(const std::string& ref, const CMatrix& ctm, const CBox& box, int depth) {
+    const XmlNode node = Referenced(ref);
+    if (!node || std::string(node->local_name(), node->local_name_size()) != "clipPath") {
+      Note("a clip-path of '" + ref.substr(0, 60) + "', which is no <clipPath> of the document, is not applied");
+      return -1;
+    }
+    if (depth >= nMaxClipDepth) {
+      Note("clip paths clipped in turn more than " + std::to_string(nMaxClipDepth) +
+           " deep, the most the reader takes: the clips past it are not applied");
+      return -1;
+    }
+    CMatrix units;
+    if (ElementProperty(node, "clipPathUnits") == "objectBoundingBox") units = {box.width, 0, 0, box.height, box.left, box.top};
+    CMatrix transform;
+    if (const auto* attribute = node->first_attribute("transform"))
+      if (!ReadTransformList(attribute->value(), transform)) Skipped("a value of 'transform' it cannot read");
+    CArtworkClip clip;
+    CState state;
+    state.ctm = transform.Then(units).Then(ctm);
+    std::vector<CArtworkShape>* pOuter = m_pClip;
+    m_pClip = &clip.shapes;
+    m_Stack.push_back(state);
+    for (XmlNode child = node->first_node(); child; child = child->next_sibling()) {
+      if (child->type() != rapidxml_ns::node_element) continue;
+      const std::string name(child->local_name(), child->local_name_size());
+      static const std::set<std::string> shapes = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
+      if (shapes.count(name) && m_Stack.size() + 1 < std::size_t(nMaxArtworkDepth)) LoadReferenced(child, *this);
+      else if (name != "title" && name != "desc") Note("<" + name.substr(0, 40) + "> in a <clipPath> does not clip");
+    }
+    m_Stack.pop_back();
+    m_pClip = pOuter;
+    CCssPaint outer;
+    const std::string clipPath = ElementProperty(node, "clip-path");
+    if (!clipPath.empty() && ReadCssPaint(clipPath, outer) && outer.kind == CCssPaint::eUrl)
+      clip.clip = ReadClip(outer.url, ctm, box, depth + 1);
+    m_Artwork.clips.push_back(std::move(clip));
+    return int(m_Artwork.clips.size() - 1);
   }
 
   void Use(const CState& state) {
@@ -649,6 +776,9 @@ private:
   double m_X = 0, m_Y = 0;  // the pen, in the element's own user space
   bool m_bOpen = false;
   std::size_t m_nPathElements = 0;
+  // Where the shapes of a clip being read go, and the elements clips drew.
+  std::vector<CArtworkShape>* m_pClip = nullptr;
+  std::size_t m_nClipElements = 0;
   static constexpr std::size_t nMaxSkippedKinds = 1000, nSkippedShown = 8;
   std::set<std::string> m_Skipped, m_Notes;
   std::vector<std::string> m_SkippedShown;
@@ -731,12 +861,13 @@ typedef boost::mpl::set<svgpp::tag::element::g, svgpp::tag::element::path, svgpp
 
 typedef boost::mpl::set<svgpp::tag::attribute::stroke_dasharray, svgpp::tag::attribute::stroke_dashoffset,
                         svgpp::tag::attribute::stroke_linecap, svgpp::tag::attribute::stroke_linejoin,
-                        svgpp::tag::attribute::stroke_miterlimit>::type StrokeAttributes;
+                        svgpp::tag::attribute::stroke_miterlimit, svgpp::tag::attribute::clip_rule,
+                        svgpp::tag::attribute::clip_path, svgpp::tag::attribute::mask>::type MoreAttributes;
 
 typedef boost::mpl::fold<
     boost::mpl::protect<boost::mpl::joint_view<
         boost::mpl::joint_view<svgpp::traits::shapes_attributes_by_element, svgpp::traits::viewport_attributes>,
-        StrokeAttributes>>,
+        MoreAttributes>>,
     boost::mpl::set<svgpp::tag::attribute::transform, svgpp::tag::attribute::id, svgpp::tag::attribute::style,
                     svgpp::tag::attribute::fill, svgpp::tag::attribute::stroke, svgpp::tag::attribute::stroke_width,
                     svgpp::tag::attribute::opacity, svgpp::tag::attribute::fill_opacity,
@@ -748,9 +879,10 @@ typedef boost::mpl::fold<
     boost::mpl::insert<boost::mpl::_1, boost::mpl::_2>>::type ProcessedAttributes;
 
 // What the reader parses itself: paint and colour in every form of CSS,
-// and dash lists.
+// dash lists, and references to clips and masks.
 typedef boost::mpl::set<svgpp::tag::attribute::fill, svgpp::tag::attribute::stroke, svgpp::tag::attribute::color,
-                        svgpp::tag::attribute::stroke_dasharray>::type PassedAttributes;
+                        svgpp::tag::attribute::stroke_dasharray, svgpp::tag::attribute::clip_path,
+                        svgpp::tag::attribute::mask>::type PassedAttributes;
 
 // CSS property names looked up as the library's dictionary holds them, in
 // lower case: the library's own look-up that ignores case folds each
@@ -1074,12 +1206,10 @@ void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& i
     }
     const auto* style = child->first_attribute("style");
     const std::string_view styleText(style ? style->value() : "", style ? style->value_size() : 0);
-    for (const char* property : {"clip-path", "mask", "filter"}) {
-      const auto* attribute = child->first_attribute(property);
-      if ((attribute && std::string_view(attribute->value(), attribute->value_size()) != "none") ||
-          styleText.find(std::string(property) + ":") != std::string_view::npos)
-        note(std::string(property) + " is not applied");
-    }
+    const auto* filter = child->first_attribute("filter");
+    if ((filter && std::string_view(filter->value(), filter->value_size()) != "none") ||
+        styleText.find("filter:") != std::string_view::npos)
+      note("filter is not applied");
     Survey(child, ids, artwork, seen, bInDefs || (bSvg && (name == "defs" || name == "symbol" || name == "text" ||
                                                            name == "clipPath" || name == "mask" ||
                                                            name == "pattern" || name == "marker")));

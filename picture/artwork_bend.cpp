@@ -50,8 +50,9 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
   // With each shape in its own paint, the shapes ride in the run with all
   // that the bend must move along with them (RidingPath), subdivided here.
   const bool bOwnPaint = summary && summary->nColors == 0;
-  const std::vector<CArtworkShape> shapes = bOwnPaint ? HostShapes(artwork, job.dSubdivide) : std::vector<CArtworkShape>();
-  const CRealRect bounds = PathBounds(whole.path);
+  // The box is what shows of them, what their clips cut away left out.
+  const CArtwork hostArtwork = bOwnPaint ? HostArtwork(artwork, job.dSubdivide) : CArtwork();
+  const CRealRect bounds = bOwnPaint ? VisibleBounds(hostArtwork) : PathBounds(whole.path);
   const bool bBounded = bounds.right > bounds.left && bounds.top > bounds.bottom;
   if (job.bInPlace) {
     if (summary && summary->nColors > 0)
@@ -107,7 +108,7 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
     CCairoHost host(page.Context(), height);
     host.SetTracing(job.bTrace);
     if (deadline) host.SetDeadline(deadline->at, deadline->pCancel);
-    picture.nResult = bOwnPaint ? RunOnOutlines(host, entry, RidingPath(shapes, bounds, x, y), 0, x, y, parameters)
+    picture.nResult = bOwnPaint ? RunOnOutlines(host, entry, RidingPath(hostArtwork, bounds, x, y), 0, x, y, parameters)
                                 : RunOnOutlines(host, entry, whole.path, job.dSubdivide, x, y, parameters);
     bent = host.PathAtLastRestore();
     picture.problems = host.Problems();
@@ -126,19 +127,19 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
     // The command's own painting of the riding path, an outline at most,
     // is not the picture's: the outline is drawn over the bent shapes.
     cairo_pattern_destroy(commandPaint);
-    const std::vector<CArtworkShape> pieces = BentShapes(shapes, bent);
+    const CArtwork pieces = BentArtwork(hostArtwork, bent);
     std::size_t kept = 0;
-    for (const CArtworkShape& piece : pieces) kept += !piece.path.empty();
-    if (kept < pieces.size())
-      picture.warnings.push_back("the bent path came back with " + std::to_string(pieces.size() - kept) + " of " +
-                  std::to_string(pieces.size()) + " shapes missing (a bent point overflowed)");
+    for (const CArtworkShape& piece : pieces.shapes) kept += !piece.path.empty();
+    if (kept < pieces.shapes.size())
+      picture.warnings.push_back("the bent path came back with " + std::to_string(pieces.shapes.size() - kept) + " of " +
+                  std::to_string(pieces.shapes.size()) + " shapes missing (a bent point overflowed)");
     COutline outline;
     outline.bStroke = summary->bOutline;
     outline.red = summary->adOutline[0];
     outline.green = summary->adOutline[1];
     outline.blue = summary->adOutline[2];
     outline.width = summary->dLineWidth;
-    for (const CArtworkShape& piece : pieces) outline.path.insert(outline.path.end(), piece.path.begin(), piece.path.end());
+    for (const CArtworkShape& piece : pieces.shapes) outline.path.insert(outline.path.end(), piece.path.begin(), piece.path.end());
     if (job.format == EFormat::svg) {
       CSvgFrame frame{width, height, 0, 0, height};
       if (job.bInPlace) {

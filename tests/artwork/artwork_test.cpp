@@ -203,7 +203,13 @@ TEST(ArtworkReaderTest, EachShapeKeepsItsIdAndPaintFromAttributesStylesAndGroups
       "<rect id='nopaint' width='1' height='1' fill='none'/>"
       "<path d='M0 0 L1 0 L1 1 Z' id='p' fill='#123456' stroke-width='4' stroke='#000'/>"));
   std::vector<std::string> got;
-  for (const CArtworkShape& s : artwork.shapes) got.push_back(s.id + " " + s.element + ": " + Paint(s.style));
+  for (const CArtworkShape& s : artwork.shapes) {
+    // The opacity each shape shows with: its own and its groups'.
+    CArtworkStyle style = s.style;
+    for (int group = s.group; group >= 0; group = artwork.groups[std::size_t(group)].parent)
+      style.opacity *= artwork.groups[std::size_t(group)].opacity;
+    got.push_back(s.id + " " + s.element + ": " + Paint(style));
+  }
   const std::vector<std::string> expected = {
       "a rect: fill ff0000 evenodd; stroke 0000ff 3 1; opacity 0.5",
       "b rect: fill abcdef evenodd; stroke none; opacity 0.5",
@@ -413,6 +419,48 @@ TEST(ArtworkReaderTest, StrokesKeepTheirDashesCapsJoinsAndPen) {
   EXPECT_EQ(c.pen.a, 1);
 }
 
+// Clips are read in the user space of what they clip, or in its box, with
+// their clip rule and their own clip; an element with a clip, an opacity
+// (a group's), a blend mode or isolation is a group of its own.
+TEST(ArtworkReaderTest, ClipsAndGroupsAreReadWithWhatTheyHold) {
+  const CArtwork artwork = Read(Svg(
+      "<clipPath id='c'><rect width='10' height='10' fill='none'/></clipPath>"
+      "<clipPath id='b' clipPathUnits='objectBoundingBox' clip-path='url(#c)'>"
+      "<rect x='.25' width='.5' height='1' clip-rule='evenodd'/></clipPath>"
+      "<g opacity='.5' style='mix-blend-mode:multiply;isolation:isolate' clip-path='url(#c)' transform='translate(1 "
+      "0)'><rect id='a' width='100' height='100'/><rect id='a2' width='1' height='1'/></g>"
+      "<rect id='s' x='20' y='20' width='40' height='20' opacity='.25' clip-path='url(#b)'/>"
+      "<rect id='plain' width='1' height='1'/>"));
+  ASSERT_EQ(artwork.shapes.size(), 4u);
+  ASSERT_EQ(artwork.groups.size(), 2u);
+  const CArtworkGroup& g = artwork.groups[0];
+  EXPECT_EQ(g.opacity, .5);
+  EXPECT_EQ(g.blend, "multiply");
+  EXPECT_TRUE(g.bIsolate);
+  EXPECT_EQ(artwork.shapes[0].group, 0);
+  EXPECT_EQ(artwork.shapes[1].group, 0);
+  EXPECT_EQ(artwork.shapes[0].style.opacity, 1);
+  ASSERT_GE(g.clip, 0);
+  ASSERT_EQ(artwork.clips[std::size_t(g.clip)].shapes.size(), 1u);
+  EXPECT_EQ(Elements(artwork.clips[std::size_t(g.clip)].shapes[0].path), "m1,0 l11,0 l11,10 l1,10 h1,0")
+      << "in the group's user space";
+  const CArtworkGroup& own = artwork.groups[std::size_t(artwork.shapes[2].group)];
+  EXPECT_EQ(own.opacity, 1) << "a shape's opacity stays its own";
+  EXPECT_EQ(artwork.shapes[2].style.opacity, .25);
+  ASSERT_GE(own.clip, 0);
+  const CArtworkClip& inBox = artwork.clips[std::size_t(own.clip)];
+  ASSERT_EQ(inBox.shapes.size(), 1u);
+  EXPECT_TRUE(inBox.shapes[0].style.bEvenOdd);
+  const CRealRect box = PathBounds(inBox.shapes[0].path);
+  EXPECT_NEAR(box.left, 30, 1e-9);
+  EXPECT_NEAR(box.right, 50, 1e-9);
+  EXPECT_NEAR(box.bottom, 20, 1e-9);
+  EXPECT_NEAR(box.top, 40, 1e-9);
+  ASSERT_GE(inBox.clip, 0) << "the clip's own clip";
+  EXPECT_EQ(Elements(artwork.clips[std::size_t(inBox.clip)].shapes[0].path), "m0,0 l10,0 l10,10 l0,10 h0,0");
+  EXPECT_EQ(artwork.shapes[3].group, -1);
+}
+
 // What the reader does not draw of paint is named, one fixture to each.
 TEST(ArtworkReaderTest, EachPaintFeatureNotDrawnIsNamed) {
   const std::string rect = "<rect width='1' height='1' ";
@@ -427,9 +475,14 @@ TEST(ArtworkReaderTest, EachPaintFeatureNotDrawnIsNamed) {
   } cases[] = {
       {"<pattern id='p' width='1' height='1'/>" + rect + "fill='url(#p) red'/>",
        "patterns are not drawn: what they paint is painted in the fallback colour given with them, or not at all"},
-      {rect + "style='mix-blend-mode:multiply'/>",
-       "'mix-blend-mode' is not applied: what it sets is drawn as if it were normal"},
-      {rect + "isolation='isolate'/>", "'isolation' is not applied: what it sets is drawn as if it were normal"},
+      {rect + "style='mix-blend-mode:plus'/>",
+       "skipped what the reader does not know: a value of 'mix-blend-mode' it cannot read"},
+      {rect + "clip-path='circle(5px)'/>", "a clip-path of 'circle(5px)' is not applied: only url() of a <clipPath> is"},
+      {rect + "clip-path='url(#nothing)'/>",
+       "a clip-path of '#nothing', which is no <clipPath> of the document, is not applied"},
+      {"<clipPath id='c'><text>a</text><rect width='1' height='1'/></clipPath>" + rect + "clip-path='url(#c)'/>",
+       "<text> in a <clipPath> does not clip"},
+      {rect + "mask='url(#m)'/>", "mask is not applied"},
       {rect + "fill='context-stroke' stroke='red'/>",
        "context-fill and context-stroke outside what a <use> draws paint nothing"},
       {rect + "fill='url(other.svg#g)'/>",
@@ -700,14 +753,14 @@ TEST(ArtworkPaintTest, TheBentRidingPathIsCutBackIntoShapes) {
       "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient>"
       "<rect id='a' width='10' height='10' fill='url(#g)'/>"
       "<path id='b' d='M0 20 L10 20' stroke='black' stroke-width='2'/>"));
-  const std::vector<CArtworkShape> shapes = HostShapes(artwork, 0);
-  std::vector<HOSTPATH> riding = RidingPath(shapes, {0, 0, 10, -20}, 5, 7);
+  const CArtwork host = HostArtwork(artwork, 0);
+  std::vector<HOSTPATH> riding = RidingPath(host, {0, 0, 10, -20}, 5, 7);
   ASSERT_EQ(Elements({riding.begin(), riding.begin() + 4}), "m0,0 l10,-20 l0,0 m5,7");
   // Every riding point is a curve end, which the command does not measure.
   for (std::size_t i = 4; i < riding.size(); ++i) ASSERT_EQ(riding[i].cmd, 'c') << i;
   // A bend that doubles x.
   for (HOSTPATH& e : riding) e.x *= 2;
-  const std::vector<CArtworkShape> bent = BentShapes(shapes, riding);
+  const std::vector<CArtworkShape> bent = BentArtwork(host, riding).shapes;
   ASSERT_EQ(bent.size(), 2u);
   EXPECT_EQ(Elements(bent[0].path), "m0,0 l20,0 l20,-10 l0,-10 h0,0");
   ASSERT_TRUE(bent[0].style.fill.gradient);
@@ -719,7 +772,7 @@ TEST(ArtworkPaintTest, TheBentRidingPathIsCutBackIntoShapes) {
   EXPECT_NEAR(bent[1].style.strokeWidth, 2 * std::sqrt(2), 1e-9);
   EXPECT_NEAR(bent[1].style.pen.a, std::sqrt(2), 1e-9);
   riding.resize(riding.size() - 1);
-  const std::vector<CArtworkShape> cut = BentShapes(shapes, riding);
+  const std::vector<CArtworkShape> cut = BentArtwork(host, riding).shapes;
   EXPECT_FALSE(cut[0].path.empty());
   EXPECT_TRUE(cut[1].path.empty());
 }

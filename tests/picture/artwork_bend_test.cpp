@@ -117,3 +117,37 @@ TEST(ArtworkBendTest, StrokeWidthsScaleWithTheFit) {
       << svg;
   EXPECT_NE(svg.find("stroke=\"#ff0000\" stroke-width=\"3\""), std::string::npos) << svg;
 }
+
+// A square whose right half a clip cuts away is fitted by its left half:
+// the box is what shows, and the clip bent with it still cuts at its edge.
+TEST(ArtworkBendTest, TheBoxIsWhatTheClipsLetShow) {
+  const char* const szClipped =
+      "<svg xmlns='http://www.w3.org/2000/svg'><clipPath id='c'><rect width='50' height='100'/></clipPath>"
+      "<rect width='100' height='100' fill='red' clip-path='url(#c)'/></svg>";
+  const CPicture picture = Bend(szClipped, "100 100;;();SlantUp;1", EFormat::png);
+  EXPECT_DOUBLE_EQ(picture.dWidth, 140) << "the box and its margin";
+  const CPixels pixels(picture.sBytes);
+  // The box runs from (20, 20) to (120, 120).
+  EXPECT_TRUE(Reddish(pixels.At(25, 70))) << Hex(pixels.At(25, 70));
+  EXPECT_TRUE(Reddish(pixels.At(115, 70))) << Hex(pixels.At(115, 70));
+  EXPECT_EQ(pixels.At(125, 70), 0xffffffu) << "the clip cuts at the box's edge";
+  const std::string svg = Bend(szClipped, "100 100;;();SlantUp;1", EFormat::svg).sBytes;
+  EXPECT_TRUE(std::regex_search(svg, std::regex("<clipPath id=\"clip\" clipPathUnits=\"userSpaceOnUse\"><path d=\""
+                                                "M20 20 L120 20 L120 120 L20 120 Z\"/></clipPath>\n<g "
+                                                "clip-path=\"url\\(#clip\\)\">")))
+      << svg;
+}
+
+// A group's opacity is the group's: where its two opaque squares overlap
+// it shows as where one of them is alone; blend modes are kept in the SVG.
+TEST(ArtworkBendTest, AGroupsOpacityAndBlendApplyToTheGroup) {
+  const char* const szGroup =
+      "<svg xmlns='http://www.w3.org/2000/svg'><g opacity='.5' style='mix-blend-mode:multiply'>"
+      "<rect width='60' height='100' fill='blue'/><rect x='40' width='60' height='100' fill='blue'/></g></svg>";
+  const CPicture picture = Bend(szGroup, "100 100;;();SlantUp;1", EFormat::png);
+  const CPixels pixels(picture.sBytes);
+  EXPECT_EQ(Hex(pixels.At(70, 70)), Hex(pixels.At(30, 70))) << "the overlap";
+  EXPECT_NE(pixels.At(30, 70), 0xffffffu);
+  const std::string svg = Bend(szGroup, "100 100;;();SlantUp;1", EFormat::svg).sBytes;
+  EXPECT_NE(svg.find("<g opacity=\"0.5\" style=\"mix-blend-mode:multiply;\">"), std::string::npos) << svg;
+}
