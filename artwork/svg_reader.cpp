@@ -691,15 +691,19 @@ private:
     m_Artwork.groups.push_back(group);
   }
 
+  // The box of what the element drew is measured only for a clip in it.
   void ClipGroup(const CState& s) {
+    const XmlNode node = Referenced(s.clipRef);
     CBox box{0, 0, 0, 0};
-    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
-    for (std::size_t i = s.firstShape; i < m_Artwork.shapes.size(); ++i) {
-      const CBox b = LocalBox(m_Artwork.shapes[i].path, s.ctm);
-      left = std::min(left, b.left), top = std::min(top, b.top);
-      right = std::max(right, b.left + b.width), bottom = std::max(bottom, b.top + b.height);
+    if (node && ElementProperty(node, "clipPathUnits") == "objectBoundingBox") {
+      double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+      for (std::size_t i = s.firstShape; i < m_Artwork.shapes.size(); ++i) {
+        const CBox b = LocalBox(m_Artwork.shapes[i].path, s.ctm);
+        left = std::min(left, b.left), top = std::min(top, b.top);
+        right = std::max(right, b.left + b.width), bottom = std::max(bottom, b.top + b.height);
+      }
+      if (right >= left) box = {left, top, right - left, bottom - top};
     }
-    if (right >= left) box = {left, top, right - left, bottom - top};
     m_Artwork.groups[std::size_t(s.group)].clip = ReadClip(s.clipRef, s.ctm, box, 0);
   }
 
