@@ -55,7 +55,7 @@ constexpr std::size_t nMaxGradientStops = 1024;
 constexpr int nMaxGradientHops = 16;
 constexpr std::size_t nMaxDashes = 256;
 // How deep a clip may be clipped by clips in turn, and how many elements
-// clips may draw in all, each use of one counted again.
+// clips and masks may draw in all, each use of one counted again.
 constexpr int nMaxClipDepth = 8;
 constexpr std::size_t nMaxClipElements = nMaxArtworkElements;
 
@@ -150,21 +150,31 @@ struct CArtworkClip {
   int clip = -1;
 };
 
+// A mask: its shapes drawn in their paint, and then each point of the page
+// let through as much as what they drew there is light (or, with bAlpha, as
+// opaque). What its shapes lie in, groups and clips, does not count.
+struct CArtworkMask {
+  std::vector<CArtworkShape> shapes;
+  bool bAlpha = false;
+};
+
 // What a group of an element (a <g>, a <use>, a shape with a clip of its
 // own) draws is drawn whole, then put onto what is below it: through its
-// clip, with its opacity and its blend mode.
+// clip and its mask, with its opacity and its blend mode.
 struct CArtworkGroup {
   int parent = -1;         // the group it is drawn in, always an earlier one
   double opacity = 1;
   std::string blend;       // a mix-blend-mode other than normal, as CSS names it
   bool bIsolate = false;
   int clip = -1;           // into the artwork's clips
+  int mask = -1;           // into the artwork's masks
 };
 
 struct CArtwork {
   std::vector<CArtworkShape> shapes;  // each group's shapes one after the other
   std::vector<CArtworkGroup> groups;
   std::vector<CArtworkClip> clips;
+  std::vector<CArtworkMask> masks;
   // What was skipped or could not be kept, each named once.
   std::vector<std::string> warnings;
 };

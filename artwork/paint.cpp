@@ -171,9 +171,7 @@ CArtwork HostArtwork(const CArtwork& artwork, double subdivide) {
     for (HOSTPATH& e : path) e.y = -e.y;
     if (subdivide > 0) path = SubdividePath(path, subdivide);
   };
-  for (CArtworkClip& clip : host.clips)
-    for (CArtworkShape& shape : clip.shapes) turned(shape.path);
-  for (CArtworkShape& shape : host.shapes) {
+  auto painted = [&](CArtworkShape& shape) {
     turned(shape.path);
     for (CArtworkPaint* paint : {&shape.style.fill, &shape.style.stroke})
       if (paint->gradient) {
@@ -182,7 +180,12 @@ CArtwork HostArtwork(const CArtwork& artwork, double subdivide) {
         paint->gradient = gradient;
       }
     shape.style.pen = turn.Then(shape.style.pen).Then(turn);
-  }
+  };
+  for (CArtworkClip& clip : host.clips)
+    for (CArtworkShape& shape : clip.shapes) turned(shape.path);
+  for (CArtworkMask& mask : host.masks)
+    for (CArtworkShape& shape : mask.shapes) painted(shape);
+  for (CArtworkShape& shape : host.shapes) painted(shape);
   return host;
 }
 
@@ -214,9 +217,16 @@ CRealRect VisibleBounds(const CArtwork& artwork) {
   CRealRect visible = rcEmpty;
   for (const CArtworkShape& shape : artwork.shapes) {
     CRealRect bounds = PathBounds(shape.path);
-    for (int group = shape.group; group >= 0 && !Empty(bounds); group = artwork.groups[std::size_t(group)].parent)
-      if (artwork.groups[std::size_t(group)].clip >= 0)
-        bounds = Intersection(bounds, ClipBounds(artwork, artwork.groups[std::size_t(group)].clip));
+    for (int index = shape.group; index >= 0 && !Empty(bounds); index = artwork.groups[std::size_t(index)].parent) {
+      const CArtworkGroup& group = artwork.groups[std::size_t(index)];
+      if (group.clip >= 0) bounds = Intersection(bounds, ClipBounds(artwork, group.clip));
+      if (group.mask >= 0) {
+        std::vector<HOSTPATH> all;
+        for (const CArtworkShape& drawn : artwork.masks[std::size_t(group.mask)].shapes)
+          all.insert(all.end(), drawn.path.begin(), drawn.path.end());
+        bounds = Intersection(bounds, PathBounds(all));
+      }
+    }
     if (Empty(bounds)) continue;
     visible.left = std::fmin(visible.left, bounds.left);
     visible.right = std::fmax(visible.right, bounds.right);
@@ -254,15 +264,18 @@ std::vector<HOSTPATH> RidingPath(const CArtwork& artwork, const CRealRect& box, 
   std::vector<HOSTPATH> path = {MakeElement('m', box.left, box.top), MakeElement('l', box.right, box.bottom),
                                 MakeElement('l', box.left, box.top), MakeElement('m', x, y)};
   auto ride = [&](double px, double py) { path.push_back(MakeElement('c', px, py)); };
-  for (const CArtworkClip& clip : artwork.clips)
-    for (const CArtworkShape& shape : clip.shapes)
-      for (const HOSTPATH& e : shape.path) ride(e.x, e.y);
-  for (const CArtworkShape& shape : artwork.shapes) {
+  auto painted = [&](const CArtworkShape& shape) {
     for (const HOSTPATH& e : shape.path) ride(e.x, e.y);
     ShapeFrames(shape, [&](const std::array<CPathPoint, 3>& frame) {
       for (const CPathPoint& p : frame) ride(p.x, p.y);
     });
-  }
+  };
+  for (const CArtworkClip& clip : artwork.clips)
+    for (const CArtworkShape& shape : clip.shapes)
+      for (const HOSTPATH& e : shape.path) ride(e.x, e.y);
+  for (const CArtworkMask& mask : artwork.masks)
+    for (const CArtworkShape& shape : mask.shapes) painted(shape);
+  for (const CArtworkShape& shape : artwork.shapes) painted(shape);
   return path;
 }
 
@@ -287,32 +300,19 @@ CArtwork BentArtwork(const CArtwork& artwork, const std::vector<HOSTPATH>& bent)
       path[i].y = points[first + i].y;
     }
   };
-  bool bClips = true;
-  for (CArtworkClip& clip : out.clips)
-    for (CArtworkShape& shape : clip.shapes) {
-      const std::size_t first = next;
-      if (take(shape.path.size())) moved(shape.path, first);
-      else bClips = false;
-    }
-  for (CArtworkShape& shape : out.shapes) {
-    if (!bClips) {
-      shape.path.clear();
-      continue;
-    }
+  // A shape's points and frames moved; false when they are not all there.
+  auto painted = [&](CArtworkShape& shape) {
     const std::size_t first = next;
     std::size_t frames = 0;
     ShapeFrames(shape, [&](const std::array<CPathPoint, 3>&) { ++frames; });
-    if (!take(shape.path.size() + 3 * frames)) {
-      shape.path.clear();
-      continue;
-    }
+    if (!take(shape.path.size() + 3 * frames)) return false;
     const std::vector<HOSTPATH> before = shape.path;
     moved(shape.path, first);
     std::size_t at = first + shape.path.size();
     auto frame = [&] {
-      const std::array<CPathPoint, 3> moved = {points[at], points[at + 1], points[at + 2]};
+      const std::array<CPathPoint, 3> to = {points[at], points[at + 1], points[at + 2]};
       at += 3;
-      return moved;
+      return to;
     };
     for (CArtworkPaint* paint : {&shape.style.fill, &shape.style.stroke})
       if (paint->bPaint && paint->gradient)
@@ -333,7 +333,21 @@ CArtwork BentArtwork(const CArtwork& artwork, const std::vector<HOSTPATH>& bent)
         }
       }
     }
-  }
+    return true;
+  };
+  // What clips and masks ride comes first: without all of it, no shape is
+  // drawn as it should be.
+  bool bWhole = true;
+  for (CArtworkClip& clip : out.clips)
+    for (CArtworkShape& shape : clip.shapes) {
+      const std::size_t first = next;
+      if (take(shape.path.size())) moved(shape.path, first);
+      else bWhole = false;
+    }
+  for (CArtworkMask& mask : out.masks)
+    for (CArtworkShape& shape : mask.shapes) bWhole = painted(shape) && bWhole;
+  for (CArtworkShape& shape : out.shapes)
+    if (!bWhole || !painted(shape)) shape.path.clear();
   return out;
 }
 
@@ -393,19 +407,108 @@ cairo_pattern_t* ClipMask(cairo_t* cr, const CArtwork& artwork, int clip, double
   return cairo_pop_group(cr);
 }
 
-// What the group drew, put onto what is below it.
+void PaintShape(cairo_t* cr, const CArtworkShape& shape, double pageHeight) {
+  const CArtworkStyle& style = shape.style;
+  Trace(cr, shape.path, pageHeight);
+  if (style.fill.bPaint && SetPaint(cr, style.fill, style.fill.opacity * style.opacity, pageHeight)) {
+    cairo_set_fill_rule(cr, style.bEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_fill_preserve(cr);
+  }
+  if (Stroked(style) && SetPaint(cr, style.stroke, style.stroke.opacity * style.opacity, pageHeight)) {
+    // The path is held in device space: the pen's map set now shapes the
+    // stroke alone.
+    cairo_save(cr);
+    const CArtworkMatrix pen = PagePen(style.pen);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, pen.a, pen.b, pen.c, pen.d, 0, 0);
+    if (!Round(pen)) cairo_transform(cr, &matrix);
+    SetStroke(cr, style);
+    cairo_stroke_preserve(cr);
+    cairo_restore(cr);
+  }
+  cairo_new_path(cr);
+}
+
+// The most pixels of the picture of a mask's light; past it the mask is
+// drawn coarser.
+constexpr double dMaxMaskPixels = 16e6;
+
+// A mask as cairo takes one, an alpha for each point: its shapes drawn on an
+// image over what the context may paint, at the context's resolution (at
+// least two pixels a unit), each pixel's alpha then its light. On a surface
+// that is no image the mask is so an image too.
+cairo_pattern_t* MaskPattern(cairo_t* cr, const CArtworkMask& mask, double pageHeight) {
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  cairo_matrix_t device;
+  cairo_get_matrix(cr, &device);
+  double scale = std::fmax(2, std::hypot(device.xx, device.yx));
+  const double area = (x2 - x1) * (y2 - y1) * scale * scale;
+  if (area > dMaxMaskPixels) scale *= std::sqrt(dMaxMaskPixels / area);
+  const int width = std::max(1, int(std::ceil((x2 - x1) * scale))), height = std::max(1, int(std::ceil((y2 - y1) * scale)));
+  cairo_surface_t* light = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* drawn = cairo_create(light);
+  cairo_scale(drawn, scale, scale);
+  cairo_translate(drawn, -x1, -y1);
+  for (const CArtworkShape& shape : mask.shapes)
+    if (Finite(shape.path)) PaintShape(drawn, shape, pageHeight);
+  cairo_destroy(drawn);
+  cairo_surface_flush(light);
+  cairo_surface_t* alpha = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  const unsigned char* from = cairo_image_surface_get_data(light);
+  unsigned char* to = cairo_image_surface_get_data(alpha);
+  const int fromStride = cairo_image_surface_get_stride(light), toStride = cairo_image_surface_get_stride(alpha);
+  for (int y = 0; from && to && y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, from + y * fromStride + 4 * x, sizeof v);
+      // Premultiplied channels: the light comes with the alpha in it.
+      const double lit = mask.bAlpha ? double(v >> 24) : 0.2125 * (v >> 16 & 255) + 0.7154 * (v >> 8 & 255) + 0.0721 * (v & 255);
+      to[y * toStride + x] = static_cast<unsigned char>(std::lround(std::fmin(255, lit)));
+    }
+  cairo_surface_mark_dirty(alpha);
+  cairo_surface_destroy(light);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(alpha);
+  cairo_surface_destroy(alpha);
+  cairo_matrix_t place;
+  cairo_matrix_init_scale(&place, scale, scale);
+  cairo_matrix_translate(&place, -x1, -y1);
+  cairo_pattern_set_matrix(pattern, &place);
+  return pattern;
+}
+
+// What the group drew, put onto what is below it: through its mask and its
+// clip, with its opacity.
 void PutGroup(cairo_t* cr, const CArtwork& artwork, const CArtworkGroup& group, double pageHeight) {
   cairo_pattern_t* drawn = cairo_pop_group(cr);
   cairo_save(cr);
   cairo_set_operator(cr, BlendOperator(group.blend));
-  cairo_set_source(cr, drawn);
-  if (group.clip >= 0) {
-    cairo_pattern_t* mask = ClipMask(cr, artwork, group.clip, group.opacity, pageHeight);
+  if (group.clip < 0 && group.mask < 0) {
     cairo_set_source(cr, drawn);
-    cairo_mask(cr, mask);
-    cairo_pattern_destroy(mask);
-  } else {
     cairo_paint_with_alpha(cr, group.opacity);
+  } else {
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (group.mask >= 0) {
+      cairo_pattern_t* mask = MaskPattern(cr, artwork.masks[std::size_t(group.mask)], pageHeight);
+      cairo_set_source(cr, mask);
+      cairo_paint_with_alpha(cr, group.opacity);
+      cairo_pattern_destroy(mask);
+    } else {
+      cairo_set_source_rgba(cr, 0, 0, 0, group.opacity);
+      cairo_paint(cr);
+    }
+    if (group.clip >= 0) {
+      cairo_pattern_t* clip = ClipMask(cr, artwork, group.clip, 1, pageHeight);
+      cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+      cairo_set_source(cr, clip);
+      cairo_paint(cr);
+      cairo_pattern_destroy(clip);
+    }
+    cairo_pattern_t* through = cairo_pop_group(cr);
+    cairo_set_source(cr, drawn);
+    cairo_mask(cr, through);
+    cairo_pattern_destroy(through);
   }
   cairo_restore(cr);
   cairo_pattern_destroy(drawn);
@@ -450,25 +553,7 @@ bool PaintShapes(cairo_t* cr, double pageHeight, const CArtwork& artwork, const 
     }
     if (shape.path.empty() || !Finite(shape.path)) continue;
     EnterGroups(GroupChain(artwork, shape.group), open, opened, closed);
-    const CArtworkStyle& style = shape.style;
-    Trace(cr, shape.path, pageHeight);
-    if (style.fill.bPaint && SetPaint(cr, style.fill, style.fill.opacity * style.opacity, pageHeight)) {
-      cairo_set_fill_rule(cr, style.bEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-      cairo_fill_preserve(cr);
-    }
-    if (Stroked(style) && SetPaint(cr, style.stroke, style.stroke.opacity * style.opacity, pageHeight)) {
-      // The path is held in device space: the pen's map set now shapes the
-      // stroke alone.
-      cairo_save(cr);
-      const CArtworkMatrix pen = PagePen(style.pen);
-      cairo_matrix_t matrix;
-      cairo_matrix_init(&matrix, pen.a, pen.b, pen.c, pen.d, 0, 0);
-      if (!Round(pen)) cairo_transform(cr, &matrix);
-      SetStroke(cr, style);
-      cairo_stroke_preserve(cr);
-      cairo_restore(cr);
-    }
-    cairo_new_path(cr);
+    PaintShape(cr, shape, pageHeight);
   }
   EnterGroups({}, open, opened, closed);
   if (bWhole && outline.bStroke && Finite(outline.path)) {
@@ -553,24 +638,10 @@ std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background, con
     svg += "</clipPath>\n";
     return id;
   };
-  std::vector<int> open;
-  auto opened = [&](int index) {
-    const CArtworkGroup& group = artwork.groups[std::size_t(index)];
-    const std::string clip = group.clip >= 0 ? clipId(group.clip) : std::string();
-    svg += "<g";
-    if (group.opacity != 1) svg += " opacity=\"" + Number(group.opacity) + "\"";
-    if (!clip.empty()) svg += " clip-path=\"url(#" + XmlEscaped(clip) + ")\"";
-    if (!group.blend.empty() || group.bIsolate)
-      svg += " style=\"" + (group.blend.empty() ? std::string() : "mix-blend-mode:" + group.blend + ";") +
-             (group.bIsolate ? "isolation:isolate" : "") + "\"";
-    svg += ">\n";
-  };
-  auto closed = [&](int) { svg += "</g>\n"; };
-  for (const CArtworkShape& shape : shapes) {
-    if (shape.path.empty() || !Finite(shape.path)) continue;
-    EnterGroups(GroupChain(artwork, shape.group), open, opened, closed);
+  // A shape as a <path>, its gradients before it; with its id when bId.
+  auto write = [&](const CArtworkShape& shape, bool bId) {
     const CArtworkStyle& style = shape.style;
-    const std::string id = shape.id.empty() ? std::string() : unique(shape.id);
+    const std::string id = shape.id.empty() || !bId ? std::string() : unique(shape.id);
     // A pen that is no circle draws through a transform: the path's points
     // are written in the pen's space.
     const CArtworkMatrix pen = PagePen(style.pen);
@@ -622,6 +693,42 @@ std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background, con
     }
     if (style.opacity != 1) svg += " opacity=\"" + Number(style.opacity) + "\"";
     svg += "/>\n";
+  };
+  // Each mask written once, before the first group it masks, over the
+  // whole document.
+  std::vector<std::string> maskIds(artwork.masks.size());
+  auto maskId = [&](int mask) {
+    std::string& id = maskIds[std::size_t(mask)];
+    if (!id.empty()) return id;
+    const CArtworkMask& m = artwork.masks[std::size_t(mask)];
+    id = unique("mask");
+    svg += "<mask id=\"" + XmlEscaped(id) + "\" maskUnits=\"userSpaceOnUse\" x=\"" + Number(frame.left) + "\" y=\"" +
+           Number(frame.top) + "\" width=\"" + Number(frame.width) + "\" height=\"" + Number(frame.height) + "\"" +
+           (m.bAlpha ? " style=\"mask-type:alpha\"" : "") + ">\n";
+    for (const CArtworkShape& shape : m.shapes)
+      if (!shape.path.empty() && Finite(shape.path)) write(shape, false);
+    svg += "</mask>\n";
+    return id;
+  };
+  std::vector<int> open;
+  auto opened = [&](int index) {
+    const CArtworkGroup& group = artwork.groups[std::size_t(index)];
+    const std::string clip = group.clip >= 0 ? clipId(group.clip) : std::string();
+    const std::string mask = group.mask >= 0 ? maskId(group.mask) : std::string();
+    svg += "<g";
+    if (group.opacity != 1) svg += " opacity=\"" + Number(group.opacity) + "\"";
+    if (!clip.empty()) svg += " clip-path=\"url(#" + XmlEscaped(clip) + ")\"";
+    if (!mask.empty()) svg += " mask=\"url(#" + XmlEscaped(mask) + ")\"";
+    if (!group.blend.empty() || group.bIsolate)
+      svg += " style=\"" + (group.blend.empty() ? std::string() : "mix-blend-mode:" + group.blend + ";") +
+             (group.bIsolate ? "isolation:isolate" : "") + "\"";
+    svg += ">\n";
+  };
+  auto closed = [&](int) { svg += "</g>\n"; };
+  for (const CArtworkShape& shape : shapes) {
+    if (shape.path.empty() || !Finite(shape.path)) continue;
+    EnterGroups(GroupChain(artwork, shape.group), open, opened, closed);
+    write(shape, true);
   }
   EnterGroups({}, open, opened, closed);
   if (outline.bStroke && Finite(outline.path))

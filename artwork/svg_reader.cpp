@@ -59,7 +59,7 @@ struct CState {
   CCssColor color;           // the 'color' property, for currentColor
   // What makes the element a group of its own (opacity too, for an element
   // that is no shape), and the group its content is drawn in.
-  std::string blend, clipRef;
+  std::string blend, clipRef, maskRef;
   bool bIsolate = false;
   bool bClipEvenOdd = false;  // clip-rule
   int group = -1;
@@ -175,14 +175,18 @@ public:
   void on_enter_element(ElementTag) {
     assert(m_Stack.size() < std::size_t(nMaxArtworkDepth));
     CheckDeadline(m_pDeadline);
-    if (m_pClip && ++m_nClipElements > nMaxClipElements)
-      throw CStop("clip paths draw more than " + std::to_string(nMaxClipElements) +
+    if ((m_pClip || m_pMask) && ++m_nClipElements > nMaxClipElements)
+      throw CStop("clip paths and masks draw more than " + std::to_string(nMaxClipElements) +
                   " elements, counting each use of one, the most the reader takes");
+    if (m_pMask && m_Stack.size() >= std::size_t(nMaxArtworkDepth))
+      throw CStop("what a mask draws nests more than " + std::to_string(nMaxArtworkDepth) +
+                  " deep with what it is drawn for, the most the reader takes");
     MakeGroup(m_Stack.back());
     const CState& parent = m_Stack.back();
     CState child = parent;
     child.blend.clear();
     child.clipRef.clear();
+    child.maskRef.clear();
     child.bIsolate = false;
     child.bGroupMade = false;
     child.firstShape = m_Artwork.shapes.size();
@@ -207,7 +211,7 @@ public:
     if (state.bUse && !state.bNoDisplay) Use(state);
     // What the use drew may have moved the stack.
     const CState& done = m_Stack.back();
-    if (done.bGroupMade && done.group >= 0 && !done.clipRef.empty()) ClipGroup(done);
+    if (done.bGroupMade && done.group >= 0 && (!done.clipRef.empty() || !done.maskRef.empty())) ClipGroup(done);
     m_Stack.pop_back();
   }
 
@@ -403,7 +407,13 @@ public:
   }
   template <class Range>
   void set(svgpp::tag::attribute::mask, const Range& value) {
-    if (Lowered(Text(value)) != "none") Note("mask is not applied");
+    const std::string text = Lowered(Text(value));
+    CCssPaint reference;
+    if (text == "none") m_Stack.back().maskRef.clear();
+    else if (ReadCssPaint(Text(value), reference) && reference.kind == CCssPaint::eUrl && !reference.bFallback)
+      m_Stack.back().maskRef = reference.url;
+    else if (text != "inherit")
+      Note("a mask of '" + Text(value).substr(0, 40) + "' is not applied: only url() of a <mask> is");
   }
   void set(svgpp::tag::attribute::fill_opacity, double value) { m_Stack.back().style.fill.opacity = Clamped(value); }
   void set(svgpp::tag::attribute::stroke_opacity, double value) {
@@ -646,7 +656,7 @@ private:
       return;
     }
     MakeGroup(s);
-    shape.group = s.group;
+    shape.group = m_pMask ? -1 : s.group;
     const CBox box = LocalBox(path, s.ctm);
     ResolvePaint(s, s.fill, box, shape.style.fill);
     ResolvePaint(s, s.stroke, box, shape.style.stroke);
@@ -665,7 +675,7 @@ private:
     if (!style.fill.bPaint && !style.stroke.bPaint) return;
     shape.path = std::move(path);
     m_nPathElements += shape.path.size();
-    m_Artwork.shapes.push_back(std::move(shape));
+    (m_pMask ? *m_pMask : m_Artwork.shapes).push_back(std::move(shape));
   }
 
   // The outermost <svg>'s state has no element name.
@@ -681,7 +691,12 @@ private:
     if (s.bGroupMade || m_pClip) return;
     s.bGroupMade = true;
     const bool bShape = IsShape(s.element);
-    if (s.blend.empty() && !s.bIsolate && s.clipRef.empty() && (bShape || s.style.opacity == 1)) return;
+    if (s.blend.empty() && !s.bIsolate && s.clipRef.empty() && s.maskRef.empty() && (bShape || s.style.opacity == 1))
+      return;
+    if (m_pMask) {
+      Note("groups, clips and masks inside a <mask> are not applied: what they hold is drawn in the mask as it is");
+      return;
+    }
     CArtworkGroup group;
     group.parent = s.group;
     group.opacity = bShape ? 1 : s.style.opacity;
@@ -691,11 +706,14 @@ private:
     m_Artwork.groups.push_back(group);
   }
 
-  // The box of what the element drew is measured only for a clip in it.
+  // The box of what the element drew is measured only for a clip or a mask
+  // that asks for it.
   void ClipGroup(const CState& s) {
-    const XmlNode node = Referenced(s.clipRef);
+    const XmlNode clip = s.clipRef.empty() ? nullptr : Referenced(s.clipRef);
+    const XmlNode mask = s.maskRef.empty() ? nullptr : Referenced(s.maskRef);
     CBox box{0, 0, 0, 0};
-    if (node && ElementProperty(node, "clipPathUnits") == "objectBoundingBox") {
+    if ((clip && ElementProperty(clip, "clipPathUnits") == "objectBoundingBox") ||
+        (mask && ElementProperty(mask, "maskContentUnits") == "objectBoundingBox")) {
       double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
       for (std::size_t i = s.firstShape; i < m_Artwork.shapes.size(); ++i) {
         const CBox b = LocalBox(m_Artwork.shapes[i].path, s.ctm);
@@ -704,7 +722,45 @@ private:
       }
       if (right >= left) box = {left, top, right - left, bottom - top};
     }
-    m_Artwork.groups[std::size_t(s.group)].clip = ReadClip(s.clipRef, s.ctm, box, 0);
+    CArtworkGroup& group = m_Artwork.groups[std::size_t(s.group)];
+    if (!s.clipRef.empty()) group.clip = ReadClip(s.clipRef, s.ctm, box, 0);
+    if (!s.maskRef.empty()) {
+      const int index = ReadMask(s.maskRef, s.ctm, box);
+      m_Artwork.groups[std::size_t(s.group)].mask = index;
+    }
+  }
+
+  // The mask the reference names, for an element of the box (in its own
+  // user space) that ctm takes to the root's; -1 for none. Its region is
+  // not applied: the mask reaches as far as what it draws.
+  int ReadMask(const std::string& ref, const CMatrix& ctm, const CBox& box) {
+    const XmlNode node = Referenced(ref);
+    if (!node || std::string(node->local_name(), node->local_name_size()) != "mask") {
+      Note("a mask of '" + ref.substr(0, 60) + "', which is no <mask> of the document, is not applied");
+      return -1;
+    }
+    if (m_pMask || m_pClip) return -1;
+    CMatrix units;
+    if (ElementProperty(node, "maskContentUnits") == "objectBoundingBox")
+      units = {box.width, 0, 0, box.height, box.left, box.top};
+    CArtworkMask mask;
+    mask.bAlpha = Lowered(ElementProperty(node, "mask-type")) == "alpha";
+    CState state;
+    state.ctm = units.Then(ctm);
+    m_pMask = &mask.shapes;
+    m_Stack.push_back(state);
+    for (XmlNode child = node->first_node(); child; child = child->next_sibling()) {
+      if (child->type() != rapidxml_ns::node_element) continue;
+      const std::string name(child->local_name(), child->local_name_size());
+      static const std::set<std::string> drawn = {"g",        "path",     "rect",    "circle", "ellipse",
+                                                   "line",     "polyline", "polygon", "use"};
+      if (drawn.count(name)) LoadReferenced(child, *this);
+      else if (name != "title" && name != "desc") Note("<" + name.substr(0, 40) + "> in a <mask> is not drawn");
+    }
+    m_Stack.pop_back();
+    m_pMask = nullptr;
+    m_Artwork.masks.push_back(std::move(mask));
+    return int(m_Artwork.masks.size() - 1);
   }
 
   // The clip the reference names, for an element of the box (in its own
@@ -780,8 +836,10 @@ private:
   double m_X = 0, m_Y = 0;  // the pen, in the element's own user space
   bool m_bOpen = false;
   std::size_t m_nPathElements = 0;
-  // Where the shapes of a clip being read go, and the elements clips drew.
+  // Where the shapes of a clip being read go, and the elements clips and
+  // masks drew.
   std::vector<CArtworkShape>* m_pClip = nullptr;
+  std::vector<CArtworkShape>* m_pMask = nullptr;  // the same for a mask
   std::size_t m_nClipElements = 0;
   static constexpr std::size_t nMaxSkippedKinds = 1000, nSkippedShown = 8;
   std::set<std::string> m_Skipped, m_Notes;

@@ -461,6 +461,26 @@ TEST(ArtworkReaderTest, ClipsAndGroupsAreReadWithWhatTheyHold) {
   EXPECT_EQ(artwork.shapes[3].group, -1);
 }
 
+// A mask holds its shapes in their paint, in the user space of what it
+// masks or in its box, and says whether its light or its alpha counts.
+TEST(ArtworkReaderTest, MasksHoldTheirShapesInTheirPaint) {
+  const CArtwork artwork = Read(Svg(
+      "<mask id='m' maskContentUnits='objectBoundingBox' style='mask-type:alpha'>"
+      "<g fill='#808080'><rect width='.5' height='1'/></g><use href='#dot'/></mask>"
+      "<defs><circle id='dot' r='1' fill='white'/></defs>"
+      "<g mask='url(#m)'><rect id='a' x='10' y='10' width='20' height='10'/></g>"));
+  ASSERT_EQ(artwork.shapes.size(), 1u);
+  ASSERT_EQ(artwork.groups.size(), 1u);
+  ASSERT_EQ(artwork.groups[0].mask, 0);
+  const CArtworkMask& mask = artwork.masks[0];
+  EXPECT_TRUE(mask.bAlpha);
+  ASSERT_EQ(mask.shapes.size(), 2u);
+  EXPECT_EQ(Elements(mask.shapes[0].path), "m10,10 l20,10 l20,20 l10,20 h10,10") << "in the box";
+  EXPECT_EQ(Paint(mask.shapes[0].style), "fill 808080; stroke none");
+  EXPECT_EQ(mask.shapes[0].group, -1);
+  EXPECT_EQ(Paint(mask.shapes[1].style), "fill ffffff; stroke none") << "what a use draws in it";
+}
+
 // What the reader does not draw of paint is named, one fixture to each.
 TEST(ArtworkReaderTest, EachPaintFeatureNotDrawnIsNamed) {
   const std::string rect = "<rect width='1' height='1' ";
@@ -482,7 +502,10 @@ TEST(ArtworkReaderTest, EachPaintFeatureNotDrawnIsNamed) {
        "a clip-path of '#nothing', which is no <clipPath> of the document, is not applied"},
       {"<clipPath id='c'><text>a</text><rect width='1' height='1'/></clipPath>" + rect + "clip-path='url(#c)'/>",
        "<text> in a <clipPath> does not clip"},
-      {rect + "mask='url(#m)'/>", "mask is not applied"},
+      {rect + "mask='url(#m)'/>", "a mask of '#m', which is no <mask> of the document, is not applied"},
+      {"<mask id='m'><g opacity='.5'><rect width='1' height='1'/></g><text>a</text></mask>" + rect + "mask='url(#m)'/>",
+       "groups, clips and masks inside a <mask> are not applied: what they hold is drawn in the mask as it is"},
+      {"<mask id='m'><text>a</text></mask>" + rect + "mask='url(#m)'/>", "<text> in a <mask> is not drawn"},
       {rect + "fill='context-stroke' stroke='red'/>",
        "context-fill and context-stroke outside what a <use> draws paint nothing"},
       {rect + "fill='url(other.svg#g)'/>",

@@ -151,3 +151,23 @@ TEST(ArtworkBendTest, AGroupsOpacityAndBlendApplyToTheGroup) {
   const std::string svg = Bend(szGroup, "100 100;;();SlantUp;1", EFormat::svg).sBytes;
   EXPECT_NE(svg.find("<g opacity=\"0.5\" style=\"mix-blend-mode:multiply;\">"), std::string::npos) << svg;
 }
+
+// A mask that fades from white to black lets the red through at the left
+// and nothing at the right, bent with the square, in the PNG and the PDF
+// cairo draws; the SVG keeps it a mask.
+TEST(ArtworkBendTest, AMaskIsBentAndApplied) {
+  const char* const szMasked =
+      "<svg xmlns='http://www.w3.org/2000/svg'><linearGradient id='fade'><stop offset='0' stop-color='white'/>"
+      "<stop offset='1' stop-color='black'/></linearGradient>"
+      "<mask id='m'><rect width='100' height='100' fill='url(#fade)'/></mask>"
+      "<rect width='100' height='100' fill='red' mask='url(#m)'/></svg>";
+  const CPicture picture = Bend(szMasked, "100 100;;();SlantUp;1", EFormat::png);
+  const CPixels pixels(picture.sBytes);
+  EXPECT_TRUE(Reddish(pixels.At(22, 70))) << Hex(pixels.At(22, 70));
+  EXPECT_GT(pixels.At(118, 70) & 255, 240u) << Hex(pixels.At(118, 70)) << ": faded out";
+  const std::uint32_t middle = pixels.At(70, 70);
+  EXPECT_TRUE((middle >> 8 & 255) > 80 && (middle >> 8 & 255) < 180) << Hex(middle) << ": half through";
+  const std::string svg = Bend(szMasked, "100 100;;();SlantUp;1", EFormat::svg).sBytes;
+  EXPECT_NE(svg.find("<g mask=\"url(#mask)\">"), std::string::npos) << svg;
+  EXPECT_EQ(Bend(szMasked, "100 100;;();SlantUp;1", EFormat::pdf).sBytes.compare(0, 5, "%PDF-"), 0);
+}
