@@ -179,7 +179,8 @@ struct CArtwork {
   std::vector<std::string> warnings;
 };
 
-// Reads the document; false with a one-line reason (the line and column
+// Reads the document, inflated first when gzip compressed it (.svgz);
+// false with a one-line reason (the line and column
 // where it applies) when it is not well-formed XML, is refused for safety,
 // passes a limit or is no SVG document. An artwork without shapes is read,
 // and its warnings say why. Given a deadline, the read stops as soon as it

@@ -38,6 +38,7 @@
 #include "hosts/host_record.h"
 #include "artwork/css_color.h"
 #include "artwork/gradient.h"
+#include "artwork/svgz.h"
 #include "artwork/xml_guard.h"
 
 namespace {
@@ -1451,8 +1452,11 @@ std::string ArtworkLimitText() {
          " path elements";
 }
 
-bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error, const CRunDeadline* deadline) {
+bool ReadArtwork(const std::string& bytes, CArtwork& artwork, std::string& error, const CRunDeadline* deadline) {
   artwork = CArtwork();
+  std::string inflated;
+  if (IsGzip(bytes) && !Inflated(bytes, nMaxArtworkBytes, inflated, error)) return false;
+  const std::string& text = IsGzip(bytes) ? inflated : bytes;
   if (text.size() > nMaxArtworkBytes) {
     error = "the document is larger than " + std::to_string(nMaxArtworkBytes / (1024 * 1024)) +
             " MiB, the most the reader takes";

@@ -23,6 +23,9 @@
 #include "artwork/artwork.h"
 #include "artwork/gradient.h"
 #include "artwork/paint.h"
+#include "artwork/svgz.h"
+
+#include <zlib.h>
 
 namespace {
 
@@ -534,6 +537,36 @@ TEST(ArtworkReaderTest, EachPaintFeatureNotDrawnIsNamed) {
   ASSERT_EQ(used.shapes.size(), 1u);
   EXPECT_EQ(Paint(used.shapes[0].style), "fill 00ff00; stroke 00ff00 1 1");
   EXPECT_TRUE(used.warnings.empty()) << used.warnings.front();
+}
+
+// A document gzip compressed (.svgz) is read as the one it holds; one that
+// grows past its bound, or is cut short, is refused saying so.
+TEST(ArtworkReaderTest, CompressedDocumentsAreInflatedWithinABound) {
+  auto gzip = [](const std::string& text) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&stream, uLong(text.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = uInt(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+  };
+  const std::string plain = Svg("<rect id='r' width='2' height='3' fill='red'/>");
+  const CArtwork artwork = Read(gzip(plain));
+  ASSERT_EQ(artwork.shapes.size(), 1u);
+  EXPECT_EQ(artwork.shapes[0].id, "r");
+  CArtwork refused;
+  std::string error;
+  EXPECT_FALSE(ReadArtwork(gzip(Svg(std::string(1 << 20, ' '))), refused, error));
+  EXPECT_EQ(error, "the compressed document inflates to more than " + std::to_string(nMaxInflationRatio) +
+                       " times its compressed size, the most the reader lets it grow");
+  const std::string whole = gzip(plain);
+  EXPECT_FALSE(ReadArtwork(whole.substr(0, whole.size() - 4), refused, error));
+  EXPECT_EQ(error, "the compressed document is cut short or is no gzip");
 }
 
 // Hostile and broken documents are refused with the reason and, where it
