@@ -58,6 +58,8 @@ constexpr std::size_t nMaxDashes = 256;
 // clips and masks may draw in all, each use of one counted again.
 constexpr int nMaxClipDepth = 8;
 constexpr std::size_t nMaxClipElements = nMaxArtworkElements;
+// The most pixels an embedded image may have, each image counted once.
+constexpr std::size_t nMaxImagePixels = 16 * 1024 * 1024;
 
 // The limits in words, for help texts.
 std::string ArtworkLimitText();
@@ -135,11 +137,24 @@ struct CArtworkStyle {
   double opacity = 1;      // the shape's own; its groups' are theirs
 };
 
+// A PNG or JPEG image that a data: URL embeds, its size in pixels read from
+// its header.
+struct CArtworkImage {
+  std::string url;    // the data: URL as the document gives it
+  std::string mime;   // "image/png" or "image/jpeg"
+  std::string bytes;  // the file the URL holds
+  int width = 0, height = 0;
+};
+
 struct CArtworkShape {
   std::string id;          // empty when the element has none
   std::string element;     // "path", "rect", ...
   CArtworkStyle style;
   std::vector<HOSTPATH> path;  // every subpath begins with a move
+  // Set: the shape is this image, its path the rectangle it fills, from the
+  // image's top-left corner to its top-right, bottom-right and bottom-left
+  // ones; it is drawn through the map those corners give, not bent.
+  std::shared_ptr<const CArtworkImage> image;
   int group = -1;          // the innermost group it is drawn in, -1 none
 };
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "artwork/gradient.h"
+#include "artwork/image_surface.h"
 #include "hosts/host_record.h"
 #include "hosts/subdivide.h"
 #include "render/pathreader.h"
@@ -407,7 +408,38 @@ cairo_pattern_t* ClipMask(cairo_t* cr, const CArtwork& artwork, int clip, double
   return cairo_pop_group(cr);
 }
 
+// The map that takes an image's pixels to where the corners of its bent
+// rectangle lie on the page.
+CArtworkMatrix ImageMatrix(const CArtworkShape& shape, double flip) {
+  const std::vector<HOSTPATH>& p = shape.path;
+  const double w = shape.image->width, h = shape.image->height;
+  return {(p[1].x - p[0].x) / w, (p[0].y - p[1].y) / w, (p[3].x - p[0].x) / h, (p[0].y - p[3].y) / h, p[0].x,
+          flip - p[0].y};
+}
+
+void PaintImage(cairo_t* cr, const CArtworkShape& shape, double pageHeight) {
+  cairo_surface_t* pixels = ImageSurface(*shape.image);
+  if (!pixels) return;
+  const CArtworkMatrix m = ImageMatrix(shape, pageHeight);
+  cairo_matrix_t matrix;
+  cairo_matrix_init(&matrix, m.a, m.b, m.c, m.d, m.e, m.f);
+  cairo_save(cr);
+  cairo_transform(cr, &matrix);
+  cairo_rectangle(cr, 0, 0, shape.image->width, shape.image->height);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, pixels, 0, 0);
+  // Within the clip the edge pixels reach the edge, not fade out past it.
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint_with_alpha(cr, shape.style.opacity);
+  cairo_restore(cr);
+  cairo_surface_destroy(pixels);
+}
+
 void PaintShape(cairo_t* cr, const CArtworkShape& shape, double pageHeight) {
+  if (shape.image) {
+    if (shape.path.size() >= 4) PaintImage(cr, shape, pageHeight);
+    return;
+  }
   const CArtworkStyle& style = shape.style;
   Trace(cr, shape.path, pageHeight);
   if (style.fill.bPaint && SetPaint(cr, style.fill, style.fill.opacity * style.opacity, pageHeight)) {
@@ -640,6 +672,16 @@ std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background, con
   };
   // A shape as a <path>, its gradients before it; with its id when bId.
   auto write = [&](const CArtworkShape& shape, bool bId) {
+    if (shape.image) {
+      if (shape.path.size() < 4) return;
+      svg += "<image";
+      if (bId && !shape.id.empty()) svg += " id=\"" + XmlEscaped(unique(shape.id)) + "\"";
+      svg += " width=\"" + Number(shape.image->width) + "\" height=\"" + Number(shape.image->height) +
+             "\" preserveAspectRatio=\"none\" transform=\"" + MatrixText(ImageMatrix(shape, frame.flip)) + "\"";
+      if (shape.style.opacity != 1) svg += " opacity=\"" + Number(shape.style.opacity) + "\"";
+      svg += " href=\"" + XmlEscaped(shape.image->url) + "\"/>\n";
+      return;
+    }
     const CArtworkStyle& style = shape.style;
     const std::string id = shape.id.empty() || !bId ? std::string() : unique(shape.id);
     // A pen that is no circle draws through a transform: the path's points

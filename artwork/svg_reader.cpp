@@ -38,6 +38,7 @@
 #include "hosts/host_record.h"
 #include "artwork/css_color.h"
 #include "artwork/gradient.h"
+#include "artwork/image.h"
 #include "artwork/svgz.h"
 #include "artwork/xml_guard.h"
 
@@ -61,6 +62,11 @@ struct CState {
   // What makes the element a group of its own (opacity too, for an element
   // that is no shape), and the group its content is drawn in.
   std::string blend, clipRef, maskRef;
+  // An <image>'s viewport and how the image fits it: where in it (0 to 1
+  // across and down), and whether it fills it (none) or slices it.
+  double width = 0, height = 0;
+  double alignX = .5, alignY = .5;
+  bool bStretch = false, bSlice = false;
   bool bIsolate = false;
   bool bClipEvenOdd = false;  // clip-rule
   int group = -1;
@@ -198,6 +204,9 @@ public:
     child.element = ElementName(ElementTag());
     child.bUse = std::is_same<ElementTag, svgpp::tag::element::use_>::value;
     child.href.clear();
+    child.width = child.height = 0;
+    child.alignX = child.alignY = .5;
+    child.bStretch = child.bSlice = false;
     child.useX = child.useY = 0;
     child.path.clear();
     // Opacity is the element's own; a group's is its group's.
@@ -210,6 +219,7 @@ public:
     CState& state = m_Stack.back();
     if (!state.path.empty()) Shape();
     if (state.bUse && !state.bNoDisplay) Use(state);
+    if (state.element == "image" && !state.bNoDisplay && !state.bHidden) Image(state);
     // What the use drew may have moved the stack.
     const CState& done = m_Stack.back();
     if (done.bGroupMade && done.group >= 0 && (!done.clipRef.empty() || !done.maskRef.empty())) ClipGroup(done);
@@ -305,7 +315,7 @@ public:
   }
   // SVG 2's href without a namespace, which the library does not know.
   void SetHref(const std::string& href) {
-    if (m_Stack.back().bUse) m_Stack.back().href = href;
+    if (m_Stack.back().bUse || m_Stack.back().element == "image") m_Stack.back().href = href;
   }
   template <class Range>
   void set(svgpp::tag::attribute::xlink::href, svgpp::tag::iri_fragment, const Range& value) {
@@ -317,8 +327,17 @@ public:
   }
   void set(svgpp::tag::attribute::x, double value) { m_Stack.back().useX = value; }
   void set(svgpp::tag::attribute::y, double value) { m_Stack.back().useY = value; }
-  void set(svgpp::tag::attribute::width, double) {}
-  void set(svgpp::tag::attribute::height, double) {}
+  void set(svgpp::tag::attribute::width, double value) { m_Stack.back().width = value; }
+  void set(svgpp::tag::attribute::height, double value) { m_Stack.back().height = value; }
+  template <class Align, class MeetOrSlice>
+  void set(svgpp::tag::attribute::preserveAspectRatio, bool, Align, MeetOrSlice) {
+    CState& s = m_Stack.back();
+    s.bStretch = false;
+    s.alignX = Fraction(typename Align::x());
+    s.alignY = Fraction(typename Align::y());
+    s.bSlice = std::is_same<MeetOrSlice, svgpp::tag::value::slice>::value;
+  }
+  void set(svgpp::tag::attribute::preserveAspectRatio, bool, svgpp::tag::value::none) { m_Stack.back().bStretch = true; }
 
   // Paint and colour are read here, in every form CSS has.
   template <class Range>
@@ -446,6 +465,10 @@ private:
   static const char* ElementName(svgpp::tag::element::line) { return "line"; }
   static const char* ElementName(svgpp::tag::element::polyline) { return "polyline"; }
   static const char* ElementName(svgpp::tag::element::polygon) { return "polygon"; }
+  static const char* ElementName(svgpp::tag::element::image) { return "image"; }
+  static double Fraction(svgpp::tag::min_tag) { return 0; }
+  static double Fraction(svgpp::tag::mid_tag) { return .5; }
+  static double Fraction(svgpp::tag::max_tag) { return 1; }
 
   static double Clamped(double value) { return std::isfinite(value) ? std::min(1.0, std::max(0.0, value)) : 1; }
 
@@ -514,7 +537,10 @@ private:
     s.style.dashes = dashes;
   }
 
+  // Named once, by the first reference.
   void External(const std::string& ref) {
+    if (m_bExternal) return;
+    m_bExternal = true;
     Note("references outside the document (files and URLs, the first '" + ref.substr(0, 60) +
          "') are never read; what uses them was skipped");
   }
@@ -805,6 +831,57 @@ private:
     return int(m_Artwork.clips.size() - 1);
   }
 
+  // An embedded image as a shape of the rectangle it fills, placed by its
+  // corners; what it refers to outside the document is never read.
+  void Image(CState& s) {
+    if (s.href.empty() || m_pClip) return;
+    if (s.href.compare(0, 5, "data:") != 0) {
+      if (s.href[0] == '#') Note("an <image> of '" + s.href.substr(0, 60) + "' is not drawn: only data: URLs are");
+      else External(s.href);
+      return;
+    }
+    std::shared_ptr<const CArtworkImage>& image = m_Images[s.href];
+    if (!image) {
+      CArtworkImage read;
+      std::string reason;
+      if (!ReadDataImage(s.href, read, reason)) {
+        Note("an <image> is not drawn: " + reason);
+        return;
+      }
+      image = std::make_shared<const CArtworkImage>(std::move(read));
+    }
+    // SVG 2's auto size is the image's own.
+    const double width = s.width > 0 ? s.width : image->width, height = s.height > 0 ? s.height : image->height;
+    double x0 = s.useX, y0 = s.useY, w = width, h = height;
+    if (!s.bStretch) {
+      const double sx = width / image->width, sy = height / image->height;
+      const double scale = s.bSlice ? std::max(sx, sy) : std::min(sx, sy);
+      w = image->width * scale, h = image->height * scale;
+      x0 += (width - w) * s.alignX, y0 += (height - h) * s.alignY;
+      if (s.bSlice) Note("an <image> that preserveAspectRatio slices is drawn whole, not cut to its viewport");
+    }
+    if (!(w > 0 && h > 0)) return;
+    Note("embedded images are drawn straight, placed by where their corners are bent to; they are not bent");
+    for (const auto& [x, y] : {std::pair{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}})
+      Add(m_Path.empty() ? 'm' : 'l', x, y);
+    Add('h', x0, y0);
+    std::vector<HOSTPATH> path;
+    path.swap(m_Path);
+    for (const HOSTPATH& e : path)
+      if (!std::isfinite(e.x) || !std::isfinite(e.y)) return;
+    CArtworkShape shape;
+    shape.id = s.id;
+    shape.element = "image";
+    shape.style.opacity = s.style.opacity;
+    shape.style.fill.bPaint = false;
+    shape.image = image;
+    shape.path = std::move(path);
+    MakeGroup(s);
+    shape.group = m_pMask ? -1 : s.group;
+    m_nPathElements += shape.path.size();
+    (m_pMask ? *m_pMask : m_Artwork.shapes).push_back(std::move(shape));
+  }
+
   void Use(const CState& state) {
     XmlNode target = Referenced(state.href);
     if (!target) {
@@ -841,6 +918,8 @@ private:
   // masks drew.
   std::vector<CArtworkShape>* m_pClip = nullptr;
   std::vector<CArtworkShape>* m_pMask = nullptr;  // the same for a mask
+  std::map<std::string, std::shared_ptr<const CArtworkImage>> m_Images;  // each data: URL read once
+  bool m_bExternal = false;
   std::size_t m_nClipElements = 0;
   static constexpr std::size_t nMaxSkippedKinds = 1000, nSkippedShown = 8;
   std::set<std::string> m_Skipped, m_Notes;
@@ -914,13 +993,14 @@ struct CLenientErrors {
 typedef boost::mpl::set<svgpp::tag::element::svg, svgpp::tag::element::g, svgpp::tag::element::a,
                         svgpp::tag::element::path, svgpp::tag::element::rect, svgpp::tag::element::circle,
                         svgpp::tag::element::ellipse, svgpp::tag::element::line, svgpp::tag::element::polyline,
-                        svgpp::tag::element::polygon, svgpp::tag::element::use_>::type ProcessedElements;
+                        svgpp::tag::element::polygon, svgpp::tag::element::use_,
+                        svgpp::tag::element::image>::type ProcessedElements;
 
 // Elements <use> may refer to: the shapes and groups.
 typedef boost::mpl::set<svgpp::tag::element::g, svgpp::tag::element::path, svgpp::tag::element::rect,
                         svgpp::tag::element::circle, svgpp::tag::element::ellipse, svgpp::tag::element::line,
                         svgpp::tag::element::polyline, svgpp::tag::element::polygon,
-                        svgpp::tag::element::use_>::type ReferableElements;
+                        svgpp::tag::element::use_, svgpp::tag::element::image>::type ReferableElements;
 
 typedef boost::mpl::set<svgpp::tag::attribute::stroke_dasharray, svgpp::tag::attribute::stroke_dashoffset,
                         svgpp::tag::attribute::stroke_linecap, svgpp::tag::attribute::stroke_linejoin,
@@ -1264,7 +1344,6 @@ void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& i
                       std::string(child->namespace_uri(), child->namespace_uri_size()) == "http://www.w3.org/2000/svg";
     if (bSvg && !bInDefs) {
       if (name == "text") note("<text> is not drawn: convert text to paths first");
-      else if (name == "image") note("<image> is not drawn: images are never read");
       else if (name == "foreignObject" || name == "switch") note("<" + name + "> is not drawn");
     }
     const auto* style = child->first_attribute("style");

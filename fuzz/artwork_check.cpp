@@ -18,7 +18,10 @@ void Check(const CArtwork& artwork) {
   std::size_t elements = 0;
   for (const CArtworkShape& shape : artwork.shapes) {
     if (shape.path.empty() || shape.path.front().cmd != 'm') Broken("a shape's path does not begin with a move");
-    if (!shape.style.fill.bPaint && !shape.style.stroke.bPaint) Broken("a shape with no paint was kept");
+    if (!shape.style.fill.bPaint && !shape.style.stroke.bPaint && !shape.image) Broken("a shape with no paint was kept");
+    if (shape.image && (shape.path.size() != 5 || shape.image->width <= 0 || shape.image->height <= 0 ||
+                        double(shape.image->width) * shape.image->height > double(nMaxImagePixels)))
+      Broken("an image out of its bounds");
     if (!(shape.style.strokeWidth >= 0) || !std::isfinite(shape.style.strokeWidth)) Broken("a bad stroke width");
     if (!(shape.style.opacity >= 0 && shape.style.opacity <= 1)) Broken("an opacity outside 0 to 1");
     for (const CArtworkPaint* paint : {&shape.style.fill, &shape.style.stroke}) {

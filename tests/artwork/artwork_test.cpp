@@ -287,11 +287,10 @@ TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
       "<use xlink:href='other.svg#x'/>"));
   const std::vector<std::string> expected = {
       "<text> is not drawn: convert text to paths first",
-      "<image> is not drawn: images are never read",
+      "references outside the document (files and URLs, the first 'x.png') are never read; what uses them was "
+      "skipped",
       "a paint that refers to '#nothing', which is no gradient or pattern of the document, is painted in the "
       "fallback colour given with it, or not at all",
-      "references outside the document (files and URLs, the first 'other.svg#x') are never read; what uses them "
-      "was skipped",
       "skipped what the reader does not know: property 'paint-order', attribute 'aria-label'",
   };
   EXPECT_EQ(artwork.warnings, expected);
@@ -482,6 +481,53 @@ TEST(ArtworkReaderTest, MasksHoldTheirShapesInTheirPaint) {
   EXPECT_EQ(Paint(mask.shapes[0].style), "fill 808080; stroke none");
   EXPECT_EQ(mask.shapes[0].group, -1);
   EXPECT_EQ(Paint(mask.shapes[1].style), "fill ffffff; stroke none") << "what a use draws in it";
+}
+
+// A PNG of 4 by 2 pixels, red at the left and blue at the right.
+const char* const szTinyPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAAQAAAACCAIAAADwyuo0AAAABmJLR0QA/wD/AP+gvaeTAAAAGUlEQVQImWP8z8DAwMDAyPCfgYGBiQEJAAAqNwIDLyEf5gAAAABJRU5ErkJggg==";
+
+// An embedded image is a shape of the rectangle it fills, fitted to its
+// viewport as preserveAspectRatio says; what is not a PNG or JPEG in a
+// data: URL is named and not drawn.
+TEST(ArtworkReaderTest, EmbeddedImagesArePlacedInTheirViewport) {
+  const std::string png = std::string("data:image/png;base64,") + szTinyPng;
+  const CArtwork artwork = Read(Svg(
+      "<image id='i' width='100' height='100' href='" + png + "'/>"
+      "<image x='10' width='100' height='100' preserveAspectRatio='none' opacity='.5' xlink:href='" + png + "'/>"
+      "<image width='100' height='100' preserveAspectRatio='xMinYMax meet' href='" + png + "'/>"));
+  ASSERT_EQ(artwork.shapes.size(), 3u);
+  ASSERT_TRUE(artwork.shapes[0].image);
+  EXPECT_EQ(artwork.shapes[0].image->width, 4);
+  EXPECT_EQ(artwork.shapes[0].image->height, 2);
+  EXPECT_EQ(artwork.shapes[0].image, artwork.shapes[1].image) << "one data: URL read once";
+  EXPECT_EQ(Elements(artwork.shapes[0].path), "m0,25 l100,25 l100,75 l0,75 h0,25");
+  EXPECT_EQ(Elements(artwork.shapes[1].path), "m10,0 l110,0 l110,100 l10,100 h10,0");
+  EXPECT_EQ(artwork.shapes[1].style.opacity, .5);
+  EXPECT_EQ(Elements(artwork.shapes[2].path), "m0,50 l100,50 l100,100 l0,100 h0,50");
+  EXPECT_EQ(std::count(artwork.warnings.begin(), artwork.warnings.end(),
+                       "embedded images are drawn straight, placed by where their corners are bent to; they are not "
+                       "bent"),
+            1);
+  // A PNG's header that claims 5000 by 5000 pixels.
+  const std::string huge = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAE4gAABOI";
+  const struct {
+    std::string href, warning;
+  } refused[] = {
+      {"pic.png", "references outside the document (files and URLs, the first 'pic.png') are never read; what uses "
+                  "them was skipped"},
+      {"data:image/gif;base64,R0lGODlhAQABAAAAACw=", "an <image> is not drawn: only PNG and JPEG images are drawn"},
+      {"data:image/png,raw", "an <image> is not drawn: only images in base64 are read"},
+      {"data:image/png;base64,AAAA", "an <image> is not drawn: an image whose bytes are no PNG file"},
+      {"data:image/jpeg;base64,%%%", "an <image> is not drawn: an image whose base64 cannot be read"},
+      {huge, "an <image> is not drawn: an image of more than " + std::to_string(nMaxImagePixels / (1024 * 1024)) +
+                 " Mi pixels, the most the reader takes"},
+  };
+  for (const auto& c : refused) {
+    const CArtwork none = Read(Svg("<image width='1' height='1' href='" + c.href + "'/>"));
+    EXPECT_TRUE(none.shapes.empty()) << c.href;
+    EXPECT_EQ(none.warnings, std::vector<std::string>{c.warning}) << c.href;
+  }
 }
 
 // What the reader does not draw of paint is named, one fixture to each.

@@ -12,6 +12,10 @@
 #include <regex>
 #include <string>
 
+#include <jpeglib.h>
+
+#include <vector>
+
 #include "artwork/artwork.h"
 #include "picture/job.h"
 #include "plugin/exports.h"
@@ -170,4 +174,78 @@ TEST(ArtworkBendTest, AMaskIsBentAndApplied) {
   const std::string svg = Bend(szMasked, "100 100;;();SlantUp;1", EFormat::svg).sBytes;
   EXPECT_NE(svg.find("<g mask=\"url(#mask)\">"), std::string::npos) << svg;
   EXPECT_EQ(Bend(szMasked, "100 100;;();SlantUp;1", EFormat::pdf).sBytes.compare(0, 5, "%PDF-"), 0);
+}
+
+namespace {
+
+// A JPEG of 40 by 20 pixels, red at the left and blue at the right, in base64.
+std::string TwoColourJpeg() {
+  jpeg_compress_struct jpeg;
+  jpeg_error_mgr errors;
+  jpeg.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&jpeg);
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&jpeg, &data, &size);
+  jpeg.image_width = 40;
+  jpeg.image_height = 20;
+  jpeg.input_components = 3;
+  jpeg.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&jpeg);
+  jpeg_set_quality(&jpeg, 95, TRUE);
+  jpeg_start_compress(&jpeg, TRUE);
+  std::vector<unsigned char> row(40 * 3);
+  for (int x = 0; x < 40; ++x) {
+    row[3 * x] = x < 20 ? 255 : 0;
+    row[3 * x + 1] = 0;
+    row[3 * x + 2] = x < 20 ? 0 : 255;
+  }
+  while (jpeg.next_scanline < 20) {
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&jpeg, rows, 1);
+  }
+  jpeg_finish_compress(&jpeg);
+  const std::string bytes(reinterpret_cast<char*>(data), size);
+  std::free(data);
+  jpeg_destroy_compress(&jpeg);
+  static const char aDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::uint32_t n = std::uint32_t(static_cast<unsigned char>(bytes[i])) << 16 |
+                            (i + 1 < bytes.size() ? std::uint32_t(static_cast<unsigned char>(bytes[i + 1])) << 8 : 0) |
+                            (i + 2 < bytes.size() ? std::uint32_t(static_cast<unsigned char>(bytes[i + 2])) : 0);
+    text += aDigits[n >> 18 & 63];
+    text += aDigits[n >> 12 & 63];
+    text += i + 1 < bytes.size() ? aDigits[n >> 6 & 63] : '=';
+    text += i + 2 < bytes.size() ? aDigits[n & 63] : '=';
+  }
+  return text;
+}
+
+}  // namespace
+
+// An embedded PNG or JPEG is drawn where the corners of its rectangle are
+// bent to: red at the left of the box, blue at the right, in the PNG; the
+// SVG places it by the same map.
+TEST(ArtworkBendTest, AnEmbeddedImageIsPlacedByItsBentCorners) {
+  const std::string png =
+      "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAQAAAACCAIAAADwyuo0AAAABmJLR0QA/wD/AP+gvaeTAAAAGUlEQVQImWP8z8DAwMDAyPCfgYGBiQEJAAAqNwIDLyEf5gAAAABJRU5ErkJggg==";
+  for (const std::string& url : {png, "data:image/jpeg;base64," + TwoColourJpeg()}) {
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg'><image width='200' height='100' "
+                            "preserveAspectRatio='none' href='" + url + "'/></svg>";
+    const CPicture picture = Bend(svg, "100 50;;();SlantUp;1", EFormat::png);
+    const CPixels pixels(picture.sBytes);
+    ASSERT_EQ(cairo_surface_status(pixels.surface), CAIRO_STATUS_SUCCESS) << url.substr(0, 20);
+    // The box runs from (20, 20) to (120, 70).
+    EXPECT_TRUE(Reddish(pixels.At(25, 45))) << Hex(pixels.At(25, 45)) << " " << url.substr(0, 20);
+    EXPECT_TRUE(Bluish(pixels.At(115, 45))) << Hex(pixels.At(115, 45)) << " " << url.substr(0, 20);
+    EXPECT_EQ(pixels.At(125, 45), 0xffffffu) << url.substr(0, 20);
+  }
+  const std::string svg = Bend("<svg xmlns='http://www.w3.org/2000/svg'><image width='200' height='100' "
+                               "preserveAspectRatio='none' href='" + png + "'/></svg>",
+                               "100 50;;();SlantUp;1", EFormat::svg).sBytes;
+  EXPECT_NE(svg.find("<image width=\"4\" height=\"2\" preserveAspectRatio=\"none\" transform=\"matrix(25 0 0 25 20 "
+                     "20)\" href=\"data:image/png;base64,"),
+            std::string::npos)
+      << svg;
 }
