@@ -180,14 +180,15 @@ public:
   // stack holds.
   template <class ElementTag>
   void on_enter_element(ElementTag) {
-    assert(m_Stack.size() < std::size_t(nMaxArtworkDepth));
-    CheckDeadline(m_pDeadline);
+    // What masks draw is not measured before: it is bounded here.
     if ((m_pClip || m_pMask) && ++m_nClipElements > nMaxClipElements)
       throw CStop("clip paths and masks draw more than " + std::to_string(nMaxClipElements) +
                   " elements, counting each use of one, the most the reader takes");
     if (m_pMask && m_Stack.size() >= std::size_t(nMaxArtworkDepth))
       throw CStop("what a mask draws nests more than " + std::to_string(nMaxArtworkDepth) +
                   " deep with what it is drawn for, the most the reader takes");
+    assert(m_Stack.size() < std::size_t(nMaxArtworkDepth));
+    CheckDeadline(m_pDeadline);
     MakeGroup(m_Stack.back());
     const CState& parent = m_Stack.back();
     CState child = parent;
@@ -537,10 +538,7 @@ private:
     s.style.dashes = dashes;
   }
 
-  // Named once, by the first reference.
   void External(const std::string& ref) {
-    if (m_bExternal) return;
-    m_bExternal = true;
     Note("references outside the document (files and URLs, the first '" + ref.substr(0, 60) +
          "') are never read; what uses them was skipped");
   }
@@ -919,7 +917,6 @@ private:
   std::vector<CArtworkShape>* m_pClip = nullptr;
   std::vector<CArtworkShape>* m_pMask = nullptr;  // the same for a mask
   std::map<std::string, std::shared_ptr<const CArtworkImage>> m_Images;  // each data: URL read once
-  bool m_bExternal = false;
   std::size_t m_nClipElements = 0;
   static constexpr std::size_t nMaxSkippedKinds = 1000, nSkippedShown = 8;
   std::set<std::string> m_Skipped, m_Notes;

@@ -291,6 +291,8 @@ TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
       "skipped",
       "a paint that refers to '#nothing', which is no gradient or pattern of the document, is painted in the "
       "fallback colour given with it, or not at all",
+      "references outside the document (files and URLs, the first 'other.svg#x') are never read; what uses them "
+      "was skipped",
       "skipped what the reader does not know: property 'paint-order', attribute 'aria-label'",
   };
   EXPECT_EQ(artwork.warnings, expected);
