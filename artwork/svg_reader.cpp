@@ -673,6 +673,8 @@ private:
     shape.element = s.element;
     shape.style = s.style;
     if (m_pClip) {
+      if (!s.clipRef.empty() || !s.maskRef.empty())
+        Note("clips and masks of what a <clipPath> holds are not applied: only its own clip-path is");
       // In a clip only the inside counts, by the clip rule.
       shape.style.bEvenOdd = s.bClipEvenOdd;
       shape.path = std::move(path);
@@ -770,6 +772,11 @@ private:
       units = {box.width, 0, 0, box.height, box.left, box.top};
     CArtworkMask mask;
     mask.bAlpha = Lowered(ElementProperty(node, "mask-type")) == "alpha";
+    for (const char* region : {"x", "y", "width", "height"})
+      if (node->first_attribute(region)) {
+        Note("a <mask>'s region (x, y, width, height) is not applied: the mask reaches as far as what it draws");
+        break;
+      }
     CState state;
     state.ctm = units.Then(ctm);
     m_pMask = &mask.shapes;

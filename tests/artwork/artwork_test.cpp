@@ -557,6 +557,11 @@ TEST(ArtworkReaderTest, EachPaintFeatureNotDrawnIsNamed) {
       {"<mask id='m'><g opacity='.5'><rect width='1' height='1'/></g><text>a</text></mask>" + rect + "mask='url(#m)'/>",
        "groups, clips and masks inside a <mask> are not applied: what they hold is drawn in the mask as it is"},
       {"<mask id='m'><text>a</text></mask>" + rect + "mask='url(#m)'/>", "<text> in a <mask> is not drawn"},
+      {"<mask id='m' width='2'><rect width='1' height='1' fill='white'/></mask>" + rect + "mask='url(#m)'/>",
+       "a <mask>'s region (x, y, width, height) is not applied: the mask reaches as far as what it draws"},
+      {"<clipPath id='c'><rect width='1' height='1' clip-path='url(#c2)'/></clipPath>"
+       "<clipPath id='c2'><rect width='1' height='1'/></clipPath>" + rect + "clip-path='url(#c)'/>",
+       "clips and masks of what a <clipPath> holds are not applied: only its own clip-path is"},
       {rect + "fill='context-stroke' stroke='red'/>",
        "context-fill and context-stroke outside what a <use> draws paint nothing"},
       {rect + "fill='url(other.svg#g)'/>",
