@@ -219,9 +219,9 @@ public:
   void on_exit_element() {
     CState& state = m_Stack.back();
     if (!state.path.empty()) Shape();
-    if (state.bUse && !state.bNoDisplay) Use(state);
     if (state.element == "image" && !state.bNoDisplay && !state.bHidden) Image(state);
-    // What the use drew may have moved the stack.
+    if (state.bUse && !state.bNoDisplay) Use(state);
+    // What the use drew may have moved the stack: the state is looked up again.
     const CState& done = m_Stack.back();
     if (done.bGroupMade && done.group >= 0 && (!done.clipRef.empty() || !done.maskRef.empty())) ClipGroup(done);
     m_Stack.pop_back();
@@ -749,11 +749,17 @@ private:
       }
       if (right >= left) box = {left, top, right - left, bottom - top};
     }
-    CArtworkGroup& group = m_Artwork.groups[std::size_t(s.group)];
-    if (!s.clipRef.empty()) group.clip = ReadClip(s.clipRef, s.ctm, box, 0);
-    if (!s.maskRef.empty()) {
-      const int index = ReadMask(s.maskRef, s.ctm, box);
-      m_Artwork.groups[std::size_t(s.group)].mask = index;
+    // Reading them moves the stack the state lies in.
+    const std::size_t group = std::size_t(s.group);
+    const std::string clipRef = s.clipRef, maskRef = s.maskRef;
+    const CMatrix ctm = s.ctm;
+    if (!clipRef.empty()) {
+      const int index = ReadClip(clipRef, ctm, box, 0);
+      m_Artwork.groups[group].clip = index;
+    }
+    if (!maskRef.empty()) {
+      const int index = ReadMask(maskRef, ctm, box);
+      m_Artwork.groups[group].mask = index;
     }
   }
 
