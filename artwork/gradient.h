@@ -33,18 +33,19 @@ public:
   using CNote = std::function<void(const std::string&)>;
   using CTransformReader = std::function<bool(const std::string&, CArtworkMatrix&)>;
 
-  // ids: every element of the document by id; viewport: the size that
-  // percentages in user space are of.
+  // ids: every element of the document by id; note: where warnings go;
+  // readTransform: how a gradientTransform is read.
   CGradientReader(const std::map<std::string, CXmlNode>& ids, CNote note, CTransformReader readTransform)
       : m_Ids(ids), m_Note(std::move(note)), m_ReadTransform(std::move(readTransform)) {}
 
   // Whether the element is a gradient.
   static bool IsGradient(CXmlNode element);
 
-  // The paint that the gradient element gives a shape of the box that the
-  // matrix takes to the artwork's user space: the gradient, one colour (a
-  // gradient of one stop), or none (of no stops, or an empty box in a
-  // gradient that the box sizes). The paint's opacity is left as it was.
+  // The paint that the gradient element gives a shape of the box that ctm
+  // takes to the artwork's user space, percentages in user space being of
+  // the viewport's size: the gradient, one colour (a gradient of one stop,
+  // or of no length), or none (of no stops, or an empty box in a gradient
+  // that the box sizes). The paint's opacity is left as it was.
   void Paint(CXmlNode gradient, const CBox& box, const CArtworkMatrix& ctm, double viewportWidth,
              double viewportHeight, CArtworkPaint& paint);
 

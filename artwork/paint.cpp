@@ -466,12 +466,25 @@ void PaintShape(cairo_t* cr, const CArtworkShape& shape, double pageHeight) {
 constexpr double dMaxMaskPixels = 16e6;
 
 // A mask as cairo takes one, an alpha for each point: its shapes drawn on an
-// image over what the context may paint, at the context's resolution (at
-// least two pixels a unit), each pixel's alpha then its light. On a surface
-// that is no image the mask is so an image too.
+// image over what they cover of what the context may paint, at the
+// context's resolution (at least two pixels a unit), each pixel's alpha then
+// its light. On a surface that is no image the mask is so an image too.
 cairo_pattern_t* MaskPattern(cairo_t* cr, const CArtworkMask& mask, double pageHeight) {
   double x1, y1, x2, y2;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  // Past its shapes a mask lets nothing through.
+  std::vector<HOSTPATH> all;
+  double reach = 0;
+  for (const CArtworkShape& shape : mask.shapes) {
+    all.insert(all.end(), shape.path.begin(), shape.path.end());
+    if (Stroked(shape.style)) reach = std::fmax(reach, shape.style.strokeWidth * shape.style.miterLimit);
+  }
+  const CRealRect covered = PathBounds(all);
+  if (covered.right >= covered.left && std::isfinite(reach)) {
+    x1 = std::fmax(x1, covered.left - reach), x2 = std::fmin(x2, covered.right + reach);
+    y1 = std::fmax(y1, pageHeight - covered.top - reach), y2 = std::fmin(y2, pageHeight - covered.bottom + reach);
+  }
+  if (!(x2 > x1 && y2 > y1)) x2 = x1 + 1, y2 = y1 + 1;
   cairo_matrix_t device;
   cairo_get_matrix(cr, &device);
   double scale = std::fmax(2, std::hypot(device.xx, device.yx));
@@ -571,13 +584,53 @@ void EnterGroups(const std::vector<int>& chain, std::vector<int>& open, const Op
 
 }  // namespace
 
+namespace {
+
+// What each group may paint, on the page: its shapes' bounds with as far as
+// their strokes reach and a unit more for the pixels their edges touch.
+// Nothing outside it changes when the group is put down, so its drawing,
+// clip and mask are made no larger.
+std::vector<CRealRect> GroupReach(const CArtwork& artwork, double pageHeight) {
+  std::vector<CRealRect> reach(artwork.groups.size(), rcEmpty);
+  for (const CArtworkShape& shape : artwork.shapes) {
+    if (shape.group < 0 || shape.path.empty() || !Finite(shape.path)) continue;
+    const CRealRect bounds = PathBounds(shape.path);
+    const CArtworkMatrix& p = shape.style.pen;
+    const double stroke = 1 + (Stroked(shape.style) ? shape.style.strokeWidth * std::fmax(1, shape.style.miterLimit) *
+                                                     std::fmax(std::fabs(p.a) + std::fabs(p.c), std::fabs(p.b) + std::fabs(p.d))
+                                               : 0);
+    for (int group = shape.group; group >= 0; group = artwork.groups[std::size_t(group)].parent) {
+      CRealRect& r = reach[std::size_t(group)];
+      r.left = std::fmin(r.left, bounds.left - stroke);
+      r.right = std::fmax(r.right, bounds.right + stroke);
+      r.bottom = std::fmin(r.bottom, pageHeight - bounds.top - stroke);
+      r.top = std::fmax(r.top, pageHeight - bounds.bottom + stroke);
+    }
+  }
+  return reach;
+}
+
+}  // namespace
+
 bool PaintShapes(cairo_t* cr, double pageHeight, const CArtwork& artwork, const COutline& outline,
                  const std::function<bool()>& Stop) {
   cairo_save(cr);
   bool bWhole = true;
   std::vector<int> open;
-  auto opened = [&](int) { cairo_push_group(cr); };
-  auto closed = [&](int group) { PutGroup(cr, artwork, artwork.groups[std::size_t(group)], pageHeight); };
+  const std::vector<CRealRect> reach = GroupReach(artwork, pageHeight);
+  auto opened = [&](int group) {
+    cairo_save(cr);
+    const CRealRect& r = reach[std::size_t(group)];
+    if (std::isfinite(r.left) && std::isfinite(r.right) && std::isfinite(r.bottom) && std::isfinite(r.top)) {
+      cairo_rectangle(cr, r.left, r.bottom, r.right - r.left, r.top - r.bottom);
+      cairo_clip(cr);
+    }
+    cairo_push_group(cr);
+  };
+  auto closed = [&](int group) {
+    PutGroup(cr, artwork, artwork.groups[std::size_t(group)], pageHeight);
+    cairo_restore(cr);
+  };
   for (const CArtworkShape& shape : artwork.shapes) {
     if (Stop()) {
       bWhole = false;

@@ -64,6 +64,13 @@ def files():
         ("a million path elements less a little, through <use>",
          used("<path id='l0' d='M0 0" + " L1 1" * 19999 + "'/>", 7, 7)),
         ("100,000 elements less a little, through <use>", used("<rect id='l0' width='1' height='1'/>", 150, 330)),
+        ("20,000 rects, each through a mask of the whole page",
+         svg("<mask id='m'><rect width='1000' height='2000' fill='white'/></mask>" + "".join(
+             f"<rect x='{i % 100 * 10}' y='{i // 100 * 10}' width='8' height='8' mask='url(#m)'/>" for i in range(20000)))),
+        ("20,000 rects, each through a clip of the whole page",
+         svg("<clipPath id='c'><rect width='1000' height='2000'/></clipPath>" + "".join(
+             f"<rect x='{i % 100 * 10}' y='{i // 100 * 10}' width='8' height='8' clip-path='url(#c)'/>"
+             for i in range(20000)))),
         ("16 MiB of attributes, each of a name of its own", svg("<rect width='1' height='1' " + "".join(
             "".join(name) + "='' " for name in itertools.islice(
                 itertools.product(string.ascii_lowercase, repeat=5), 1864000)) + "/>")),
