@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "artwork/gradient.h"
@@ -658,9 +659,15 @@ std::string MatrixText(const CArtworkMatrix& m) {
          " " + Number(m.f) + ")";
 }
 
-std::string GradientSvg(const std::string& id, const CArtworkGradient& g, const CArtworkMatrix& toPage) {
+// A gradient; its stops are written once, in the first gradient that has
+// them, which later ones refer to (stopsId: its id, or empty the first
+// time), so that shapes that one gradient element paints do not repeat
+// them.
+std::string GradientSvg(const std::string& id, const CArtworkGradient& g, const CArtworkMatrix& toPage,
+                        const std::string& stopsId) {
   std::string svg = g.bRadial ? "<radialGradient" : "<linearGradient";
   svg += " id=\"" + XmlEscaped(id) + "\" gradientUnits=\"userSpaceOnUse\"";
+  if (!stopsId.empty()) svg += " href=\"#" + XmlEscaped(stopsId) + "\"";
   if (g.bRadial)
     svg += " cx=\"" + Number(g.cx) + "\" cy=\"" + Number(g.cy) + "\" r=\"" + Number(g.r) + "\" fx=\"" + Number(g.fx) +
            "\" fy=\"" + Number(g.fy) + "\" fr=\"" + Number(g.fr) + "\"";
@@ -668,7 +675,9 @@ std::string GradientSvg(const std::string& id, const CArtworkGradient& g, const 
     svg += " x1=\"" + Number(g.x1) + "\" y1=\"" + Number(g.y1) + "\" x2=\"" + Number(g.x2) + "\" y2=\"" + Number(g.y2) +
            "\"";
   if (g.spread != ESpread::pad) svg += g.spread == ESpread::reflect ? " spreadMethod=\"reflect\"" : " spreadMethod=\"repeat\"";
-  svg += " gradientTransform=\"" + MatrixText(toPage) + "\">";
+  svg += " gradientTransform=\"" + MatrixText(toPage) + "\"";
+  if (!stopsId.empty()) return svg + "/>\n";
+  svg += ">";
   for (const CArtworkStop& stop : *g.stops) {
     svg += "<stop offset=\"" + Number(stop.offset) + "\" stop-color=\"" + Hex(stop.rgb) + "\"";
     if (stop.opacity != 1) svg += " stop-opacity=\"" + Number(stop.opacity) + "\"";
@@ -723,6 +732,7 @@ std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background, con
     svg += "</clipPath>\n";
     return id;
   };
+  std::map<const std::vector<CArtworkStop>*, std::string> stopIds;
   // A shape as a <path>, its gradients before it; with its id when bId.
   auto write = [&](const CArtworkShape& shape, bool bId) {
     if (shape.image) {
@@ -756,7 +766,10 @@ std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background, con
       if (!p.bPaint) return std::string(" ") + name + "=\"none\"";
       if (!p.gradient) return std::string(" ") + name + "=\"" + Hex(p.rgb) + "\"";
       const std::string gradientId = unique((shape.id.empty() ? std::string("paint") : shape.id) + "-" + name);
-      svg += GradientSvg(gradientId, *p.gradient, PageMatrix(p.gradient->matrix, frame.flip, bPen ? &penInverse : nullptr));
+      std::string& stopsId = stopIds[p.gradient->stops.get()];
+      svg += GradientSvg(gradientId, *p.gradient, PageMatrix(p.gradient->matrix, frame.flip, bPen ? &penInverse : nullptr),
+                         stopsId);
+      if (stopsId.empty()) stopsId = gradientId;
       return std::string(" ") + name + "=\"url(#" + XmlEscaped(gradientId) + ")\"";
     };
     const std::string fill = paint(style.fill, "fill");

@@ -102,6 +102,19 @@ TEST(ArtworkBendTest, AGradientIsWrittenAsAGradientBentOrInPlace) {
   const std::string bent = Bend(szVertical, "200 100;;();SlantUp;.5", EFormat::svg).sBytes;
   EXPECT_NE(bent.find("<linearGradient"), std::string::npos) << bent;
   EXPECT_NE(bent.find("fill=\"url(#"), std::string::npos) << bent;
+  // Two shapes of one gradient: each has its own, moved as it is, the stops written once.
+  const std::string two =
+      Bend("<svg xmlns='http://www.w3.org/2000/svg'><linearGradient id='g'><stop stop-color='red'/>"
+           "<stop offset='1' stop-color='blue'/></linearGradient><rect width='9' height='9' fill='url(#g)'/>"
+           "<rect x='20' width='9' height='9' fill='url(#g)'/></svg>",
+           "200 100;;();SlantUp;.5", EFormat::svg)
+          .sBytes;
+  EXPECT_NE(two.find("<linearGradient id=\"paint-fill-2\" gradientUnits=\"userSpaceOnUse\" href=\"#paint-fill\""),
+            std::string::npos)
+      << two;
+  std::size_t stops = 0;
+  for (std::size_t at = two.find("<stop"); at != std::string::npos; at = two.find("<stop", at + 1)) ++stops;
+  EXPECT_EQ(stops, 2u) << two;
   const std::string same = Bend(szVertical, "1 1;;();", EFormat::svg, true).sBytes;
   EXPECT_NE(same.find("x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\" gradientTransform=\"matrix(100 0 0 100 0 0)\""),
             std::string::npos)
