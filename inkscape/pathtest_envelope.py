@@ -144,6 +144,7 @@ class Envelope(inkex.EffectExtension):
         for parameters in self.effects.values():
             for name, default in parameters:
                 pars.add_argument("--" + name, type=float, default=default)
+        pars.add_argument("--flatness", type=float, default=0.25)
         pars.add_argument("--subdivide", type=float, default=0.0)
 
     def parameter_string(self):
@@ -175,6 +176,10 @@ class Envelope(inkex.EffectExtension):
             command = [preview_program(), "--svg-in", source, "--in-place", "--background", "none", "-o", bent]
             if self.options.subdivide > 0:
                 command += ["--subdivide", repr(self.options.subdivide)]
+            elif self.options.flatness > 0:
+                command += ["--flatness", repr(self.options.flatness)]
+            else:
+                command += ["--no-subdivide"]
             command += ["--", self.parameter_string()]
             run_preview(command)
             try:

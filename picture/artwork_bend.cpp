@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "hosts/cairo_host.h"
-#include "hosts/subdivide.h"
 #include "artwork/paint.h"
 #include "explain/diagnosis.h"
 #include "picture/page.h"
@@ -34,15 +33,6 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
   if (job.bInPlace && job.format != EFormat::svg)
     return Refused(picture, ERefusal::request, "bending in place writes SVG only");
   const CArtworkPath whole = ArtworkPath(artwork);
-  if (job.dSubdivide > 0) {
-    if (SubdividedPiecesAtMost(whole.path, job.dSubdivide) > double(nMaxArtworkPathElements))
-      return Refused(picture, ERefusal::request, "subdividing the artwork into pieces " + Number(job.dSubdivide) +
-                                              " long makes more than " + std::to_string(nMaxArtworkPathElements) +
-                                              " pieces, the most the reader takes; choose a longer length");
-    const double longest = LongestSubdividedPiece(whole.path, job.dSubdivide);
-    if (longest > job.dSubdivide) picture.warnings.push_back(SubdivisionWarning(longest));
-  }
-
   // The string as given, with the height the artwork's proportions ask, or
   // in place with the artwork's own bounds.
   std::string parameters = job.sParameters;
@@ -66,6 +56,10 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
       picture.warnings.push_back("the artwork has no width or height to keep the proportions of, so the box is kept as given");
     }
   }
+  const CSplitOutlines split = SplitOutlines(whole.path, job.subdivision, parameters, double(nMaxArtworkPathElements),
+                                             "the artwork", ", the most the reader takes");
+  if (split.refusal) return Refused(picture, ERefusal::request, *split.refusal);
+  if (split.warning) picture.warnings.push_back(*split.warning);
   if (const std::optional<std::string> warning = EffectNameWarning(parameters)) picture.warnings.push_back(*warning);
 
   const double scale = ScaleFor(job.format, job.dScale);
@@ -104,7 +98,7 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
     CCairoHost host(page.Context(), height);
     host.SetTracing(job.bTrace);
     if (deadline) host.SetDeadline(deadline->at, deadline->pCancel);
-    picture.nResult = RunOnOutlines(host, entry, whole.path, job.dSubdivide, x, y, parameters);
+    picture.nResult = RunOnOutlines(host, entry, split.path, x, y, parameters);
     bent = host.PathAtLastRestore();
     picture.problems = host.Problems();
     bNonFinite = host.SawNonFinite();

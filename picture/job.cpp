@@ -10,7 +10,6 @@
 #include "explain/messages.h"
 #include "hosts/cairo_host.h"
 #include "hosts/call_format.h"
-#include "hosts/subdivide.h"
 #include "picture/artwork_bend.h"
 #include "picture/font_warning.h"
 #include "picture/merge_outlines.h"
@@ -74,14 +73,10 @@ CPicture TextPicture(const CPictureJob& job, PLUGINENTRY entry) {
   if (const std::optional<std::string> warning = FontWarning(job.sFont)) warnings.push_back(*warning);
   if (const std::optional<std::string> warning = EffectNameWarning(job.sParameters)) warnings.push_back(*warning);
   if (const std::optional<std::string> warning = MissingGlyphWarning(unknownGlyphs)) warnings.push_back(*warning);
-  if (job.dSubdivide > 0) {
-    if (job.dMaxPieces > 0 && SubdividedPiecesAtMost(outlines, job.dSubdivide) > job.dMaxPieces)
-      return Refused(ERefusal::request, "subdividing this text into pieces " + FormatNumber(job.dSubdivide) +
-                                            " long makes more than " + FormatNumber(job.dMaxPieces) +
-                                            " pieces; choose a longer length");
-    const double longest = LongestSubdividedPiece(outlines, job.dSubdivide);
-    if (longest > job.dSubdivide) warnings.push_back(SubdivisionWarning(longest));
-  }
+  CSplitOutlines split = SplitOutlines(outlines, job.subdivision, job.sParameters, job.dMaxPieces, "this text");
+  if (split.refusal) return Refused(ERefusal::request, *split.refusal);
+  if (split.warning) warnings.push_back(*split.warning);
+  outlines = std::move(split.path);
 
   // The page: the one given, or the drawing and a margin around it; and the
   // current point on it. A string the command rejects draws nothing to fit
@@ -91,7 +86,7 @@ CPicture TextPicture(const CPictureJob& job, PLUGINENTRY entry) {
   double width = job.dPageWidth, height = job.dPageHeight;
   bool bFitted = false;
   if (!job.bPage) {
-    const CMeasuredRun drawing = DrawingExtent(entry, outlines, job.dSubdivide, job.sParameters, deadline);
+    const CMeasuredRun drawing = DrawingExtent(entry, outlines, job.sParameters, deadline);
     if (drawing.bAbandoned) return Abandoned();
     extent = drawing.painted;
     bFitted = drawing.nResult == PATHTEST_RESULT_OK && IsFinite(extent);
@@ -121,7 +116,7 @@ CPicture TextPicture(const CPictureJob& job, PLUGINENTRY entry) {
     CCairoHost host(page.Context(), height);
     host.SetTracing(job.bTrace);
     if (deadline) host.SetDeadline(deadline->at, deadline->pCancel);
-    picture.nResult = RunOnOutlines(host, entry, outlines, job.dSubdivide, x, y, job.sParameters);
+    picture.nResult = RunOnOutlines(host, entry, outlines, x, y, job.sParameters);
     picture.bAbandoned = host.Abandoned();
     picture.trace = host.Trace();
     picture.problems = host.Problems();
@@ -140,7 +135,7 @@ CPicture TextPicture(const CPictureJob& job, PLUGINENTRY entry) {
   // it; only where it may not is the drawing measured, for the warning. An
   // outline drawn narrower than asked was said to reach past the page.
   if (job.bPage && !bClamped && !LiesOnPage(painted, job.sParameters, {width, height, x, y})) {
-    const CMeasuredRun drawing = DrawingExtent(entry, outlines, job.dSubdivide, job.sParameters, deadline);
+    const CMeasuredRun drawing = DrawingExtent(entry, outlines, job.sParameters, deadline);
     if (drawing.bAbandoned) return Abandoned();
     extent = drawing.painted;
   }

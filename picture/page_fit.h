@@ -32,13 +32,13 @@ struct CMeasuredRun {
   bool bAbandoned = false;  // the deadline passed first; painted is a part
 };
 
-CMeasuredRun MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
+CMeasuredRun MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines,
                         const std::string& parameters, const CRunDeadline* deadline = nullptr);
 
 // The box of the parameter string and what the command paints, together:
 // the measured run with the box added to what it painted (rcEmpty when the
 // string has no box and nothing was painted).
-CMeasuredRun DrawingExtent(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
+CMeasuredRun DrawingExtent(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines,
                            const std::string& parameters, const CRunDeadline* deadline = nullptr);
 
 // A page and the current point on it.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosts/background.h"
+#include "hosts/subdivide.h"
 #include "hosts/text_path.h"
 #include "picture/defaults.h"
 
@@ -38,7 +39,11 @@ struct CPreviewOptions {
   bool bMergeOutlines = false;  // the union of the text's contours, not each on its own
   CBackground background;
   std::string trace;       // empty: none; "-": standard output
-  double subdivide = 0;    // 0: the source path as it is
+  // How the path is split before the command bends it, and the option that
+  // said so (null: nobody did; one of --subdivide, --flatness and
+  // --no-subdivide may).
+  CSubdivision subdivision{ESubdivision::adaptive, dDefaultFlatness};
+  const char* szSubdivisionOption = nullptr;
   bool bGallery = false;
   bool bListEffects = false;
   bool bListFonts = false;

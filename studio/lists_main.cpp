@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
       {"maxTextBytes", nMaxTextBytes}, {"maxParameterBytes", nMaxParameterBytes},
       {"maxPageSide", dMaxPageSide},   {"maxPageArea", dMaxPageArea},
       {"pageMargin", dPageMargin},     {"maxPieces", dMaxPieces},
-      {"maxPiecesPerSegment", nMaxPiecesPerSegment},
+      {"maxPiecesPerSegment", nMaxPiecesPerSegment}, {"flatness", dDefaultFlatness},
       {"strokeDiagonals", dStrokeDiagonals},
       {"clampedStrokeWarning", ClampedStrokeText(dStrokeDiagonals)},
   };

@@ -86,7 +86,7 @@ CReply AbandonedReply(const CRenderBudget& budget) {
   if (budget.pCancel && budget.pCancel->load()) return ErrorReply(503, "the studio is stopping");
   return ErrorReply(503, "the render took longer than " + FormatNumber(budget.dSeconds) +
                              " s and was abandoned; ask for less: a smaller page, fewer colours, a coarser "
-                             "subdivision or shorter text");
+                             "subdivision (a larger flatness) or shorter text");
 }
 
 CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudget& budget) {

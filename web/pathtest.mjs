@@ -24,6 +24,10 @@ const handleError = 3;    // a handle the stack never handed out
 // 174,000 colours fit.
 export const maxOperandBytes = 1 << 20;
 
+// How closely bend() follows a bend unless told otherwise, in the plug-in's
+// units: the flatness of every other tool.
+export const defaultFlatness = 0.25;
+
 function pastOperandLimit(what, bytes) {
   return `${what} is ${bytes} bytes long, past the module's limit of ${maxOperandBytes}`;
 }
@@ -509,10 +513,46 @@ export class Plugin {
   }
 
   // Bends a path with a parameter string: the path as elements or as SVG
-  // path data, the box's top-left corner at (x, y).
-  bend(path, params, { x = 0, y = 0 } = {}) {
+  // path data, the box's top-left corner at (x, y). First the path is split
+  // where the bend takes a piece further than flatness from it, so that
+  // straight edges bend too; flatness 0 hands the command the path as it
+  // is.
+  bend(path, params, { x = 0, y = 0, flatness = defaultFlatness } = {}) {
     const elements = typeof path === "string" ? parseSvgPath(path) : path;
-    return this.run({ operands: [params], path: elements, x, y });
+    const split = flatness > 0 ? this.followBend(elements, params, flatness).path : elements;
+    return this.run({ operands: [params], path: split, x, y });
+  }
+
+  // The elements split where the bend the parameter string asks for takes
+  // a piece further than flatness (above 0) from it: { path, strayed },
+  // strayed how far the pieces stray where a segment needed more than it
+  // may have (0: nowhere); null past maxPieces elements (0: no bound).
+  followBend(elements, params, flatness, maxPieces = 0) {
+    const text = typeof params === "string" ? encoder.encode(params) : params;
+    const { malloc, free, FollowBend } = this.exports;
+    const at = malloc(Math.max(1, elementBytes * elements.length));
+    const textAt = malloc(Math.max(1, text.length));
+    const count = malloc(4), strayed = malloc(8);
+    try {
+      const view = this.view();
+      elements.forEach((e, i) => {
+        view.setFloat64(at + elementBytes * i, e.x, true);
+        view.setFloat64(at + elementBytes * i + 8, e.y, true);
+        view.setUint32(at + elementBytes * i + 16, e.cmd.charCodeAt(0), true);
+      });
+      this.bytes().set(text, textAt);
+      const out = FollowBend(at, elements.length, textAt, text.length, flatness, maxPieces, count, strayed);
+      if (!out) return null;
+      const v = this.view();
+      const path = new Array(v.getInt32(count, true));
+      for (let i = 0; i < path.length; i += 1)
+        path[i] = { cmd: String.fromCharCode(v.getUint8(out + elementBytes * i + 16)),
+          x: v.getFloat64(out + elementBytes * i, true), y: v.getFloat64(out + elementBytes * i + 8, true) };
+      free(out);
+      return { path, strayed: v.getFloat64(strayed, true) };
+    } finally {
+      for (const block of [at, textAt, count, strayed]) free(block);
+    }
   }
 
   // Why the command rejects a string, in the studio's words: { item, at,

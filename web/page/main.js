@@ -19,7 +19,7 @@ let effects = [];
 function firstDesign() {
   return {
     text: "Envelope", family: "Sans", style: "Bold", size: 72, align: "left", background: "white", page: null,
-    subdivide: false, subdivideLength: 4,
+    subdivide: true, flatness: 0.25,
     state: { width: 300, height: 110, outline: true, outlineColor: hexToRgb("#1f2430"), lineWidth: 1.5,
       colors: ["#e8412c", "#f5c400", "#2f5bd3"].map(hexToRgb), direction: "h", effect: "ChevronUp",
       values: [0.6, 0.5] },
@@ -47,7 +47,8 @@ function request(params, page, size = design.size) {
       format: "png" };
   if (artwork && $("keep-aspect").checked) body.keepAspect = true;
   if (page) body.page = page;
-  if (design.subdivide) body.subdivide = design.subdivideLength;
+  if (design.subdivide) body.flatness = design.flatness;
+  else body.subdivide = 0;
   return body;
 }
 
@@ -164,7 +165,7 @@ function refreshThumbnails() {
   if (!thumbnails) return;
   const s = design.state;
   const key = JSON.stringify([artwork ? [artwork.name, artwork.text.length] : design.text, font(), design.align,
-    design.background, design.subdivide, design.subdivideLength, s.outline, s.outlineColor, s.colors, s.direction]);
+    design.background, design.subdivide, design.flatness, s.outline, s.outlineColor, s.colors, s.direction]);
   if (key === thumbKey) return;
   thumbKey = key;
   clearTimeout(thumbTimer);
@@ -327,8 +328,8 @@ const boxWidth = bindSlider($("width"), $("width-number"), () => design.state.wi
 const boxHeight = bindSlider($("height"), $("height-number"), () => design.state.height, (v) => { design.state.height = v; });
 const lineWidth = bindSlider($("line-width"), $("line-width-number"), () => design.state.lineWidth,
   (v) => { design.state.lineWidth = v; });
-const subdivideLength = bindSlider($("subdivide-length"), $("subdivide-length-number"),
-  () => design.subdivideLength, (v) => { if (v > 0) design.subdivideLength = v; });
+const flatness = bindSlider($("flatness"), $("flatness-number"),
+  () => design.flatness, (v) => { if (v > 0) design.flatness = v; });
 const fontSize = bindSlider($("size"), $("size-number"), () => design.size, (v) => { if (v > 0) design.size = v; });
 
 $("outline").addEventListener("change", () => { design.state.outline = $("outline").checked; update("outline"); });
@@ -369,7 +370,7 @@ function showControls() {
     buildSliders();
     $("sliders").dataset.effect = currentEffect().name;
   }
-  for (const show of [boxWidth, boxHeight, lineWidth, subdivideLength, fontSize, ...showSliders]) show();
+  for (const show of [boxWidth, boxHeight, lineWidth, flatness, fontSize, ...showSliders]) show();
   for (const button of document.querySelectorAll("#effects button")) {
     const on = button.dataset.effect === s.effect;
     button.setAttribute("aria-checked", String(on));
@@ -381,7 +382,7 @@ function showControls() {
   if (hexToRgb($("outline-color").value) !== s.outlineColor) $("outline-color").value = rgbToHex(s.outlineColor);
   $("outline-color").disabled = $("line-width").disabled = $("line-width-number").disabled = !s.outline;
   $("subdivide").checked = design.subdivide;
-  $("subdivide-length").disabled = $("subdivide-length-number").disabled = !design.subdivide;
+  $("flatness").disabled = $("flatness-number").disabled = !design.subdivide;
   if (document.activeElement !== $("text")) $("text").value = design.text;
   $("family").value = design.family;
   $("style").value = design.style;
@@ -461,7 +462,8 @@ function address() {
   if (design.align !== "left") query.set("align", design.align);
   if (design.background !== "white") query.set("bg", design.background);
   if (design.page) query.set("page", `${formatNumber(design.page[0])}x${formatNumber(design.page[1])}`);
-  if (design.subdivide) query.set("subdivide", formatNumber(design.subdivideLength));
+  if (!design.subdivide) query.set("split", "off");
+  else if (design.flatness !== firstDesign().flatness) query.set("flatness", formatNumber(design.flatness));
   return query.toString();
 }
 
@@ -470,7 +472,7 @@ function address() {
 function recall(search) {
   const query = new URLSearchParams(search);
   const first = firstDesign();
-  for (const key of ["text", "family", "style", "size", "align", "background", "page", "subdivide", "subdivideLength"])
+  for (const key of ["text", "family", "style", "size", "align", "background", "page", "subdivide", "flatness"])
     design[key] = first[key];
   if (query.has("text")) design.text = query.get("text");
   if (query.has("font")) {
@@ -495,10 +497,8 @@ function recall(search) {
   if (background === "none" || /^#[0-9a-f]{6}$/i.test(background ?? "")) design.background = background;
   const page = (query.get("page") ?? "").match(/^(\d+(\.\d+)?)x(\d+(\.\d+)?)$/);
   if (page) design.page = [Number(page[1]), Number(page[3])];
-  if (query.has("subdivide")) {
-    design.subdivide = true;
-    design.subdivideLength = Number(query.get("subdivide")) || 4;
-  }
+  if (query.get("split") === "off") design.subdivide = false;
+  if (Number(query.get("flatness")) > 0) design.flatness = Number(query.get("flatness"));
   if (!query.has("p")) return false;
   paramsText = query.get("p");
   const state = fromParams(paramsText, effects);

@@ -2,7 +2,7 @@
 //
 // A back end (backend.js beside the page picks one at load) offers:
 //   effects(), fonts(): the lists the controls are built from;
-//   render(body): draws a request { params, text, font, page, subdivide }
+//   render(body): draws a request { params, text, font, page, flatness or subdivide }
 //     and resolves to { ok: true, warning, draw(canvas) } or to
 //     { ok: false, status, answer }, where answer is what the server's
 //     /api/render answers: { result, item, at, message } with status 422

@@ -151,8 +151,12 @@ class WasmBackend {
       return refusal(400, '"align" must be "left", "center" or "right"');
     if (body.scale !== undefined && !(body.scale > 0 && body.scale <= 8))
       return refusal(400, '"scale" must be above 0 and at most 8');
-    if (body.subdivide !== undefined && !(body.subdivide > 0))
+    if (body.subdivide !== undefined && body.flatness !== undefined)
+      return refusal(400, 'give "subdivide" or "flatness", not both');
+    if (body.subdivide !== undefined && !(body.subdivide >= 0))
       return refusal(400, '"subdivide" must be 0 (off) or a positive length');
+    if (body.flatness !== undefined && !(body.flatness > 0))
+      return refusal(400, '"flatness" must be a positive distance');
     return null;
   }
 
@@ -234,8 +238,10 @@ class WasmBackend {
     const effectName = this.plugin.diagnose(body.params).warning;
     if (effectName) notes.push(effectName);
     notes.push(...glyphWarnings);
-    if (body.subdivide > 0) {
-      const split = this.subdivide(elements, body.subdivide);
+    // Left out, the split follows the bend at the tools' flatness.
+    const flatness = body.subdivide === undefined ? body.flatness ?? this.limits.flatness : 0;
+    if (body.subdivide > 0 || flatness > 0) {
+      const split = this.subdivide(elements, body.subdivide > 0 ? { length: body.subdivide } : { flatness }, body.params);
       if (split.refused) return split;
       path = split.path;
       if (split.warning) notes.push(split.warning);
@@ -254,10 +260,22 @@ class WasmBackend {
     return { run, warnings: notes, empty: elements.length === 0 };
   }
 
-  // The server's bounds on subdivision: the pieces the text may make in all
-  // and in one segment.
-  subdivide(elements, length) {
+  // The server's split, uniform ({ length }) or following the bend of the
+  // string ({ flatness }), with its bounds: the pieces the text may make in
+  // all and in one segment.
+  subdivide(elements, { length, flatness }, params) {
     const { plugin } = this;
+    const { maxPieces, maxPiecesPerSegment } = this.limits;
+    const most = `makes more than ${maxPieces} pieces; `;
+    const capped = `a segment needed more than ${maxPiecesPerSegment} pieces, the most one is split into, so some pieces `;
+    if (flatness) {
+      const split = plugin.followBend(elements, params, flatness, maxPieces);
+      if (!split)
+        return { refused: refusal(413, `following the bend of this text within ${numberText(flatness)} ${most}` +
+          "choose a larger flatness") };
+      return { path: split.path,
+        warning: split.strayed > 0 ? `following the bend: ${capped}stray up to ${messageNumber(split.strayed)} from it` : "" };
+    }
     const bytes = 20 * elements.length;
     const at = plugin.exports.malloc(Math.max(1, bytes));
     try {
@@ -267,13 +285,12 @@ class WasmBackend {
         view.setFloat64(at + 20 * i + 8, e.y, true);
         view.setUint32(at + 20 * i + 16, e.cmd.charCodeAt(0), true);
       });
-      if (plugin.exports.PiecesAtMost(at, elements.length, length) > this.limits.maxPieces)
-        return { refused: refusal(413, `subdividing this text into pieces ${numberText(length)} long makes more than ` +
-          `${this.limits.maxPieces} pieces; choose a longer length`) };
+      if (plugin.exports.PiecesAtMost(at, elements.length, length) > maxPieces)
+        return { refused: refusal(413, `subdividing this text into pieces ${numberText(length)} long ${most}` +
+          "choose a longer length") };
       // A segment is split into so many pieces at most, as on the server.
       const longest = plugin.exports.LongestPiece(at, elements.length, length);
-      const warning = longest > length ? `subdividing: a segment needed more than ${this.limits.maxPiecesPerSegment} ` +
-        `pieces, the most one is split into, so some pieces are up to ${messageNumber(longest)} long` : "";
+      const warning = longest > 0 ? `subdividing: ${capped}are up to ${messageNumber(longest)} long` : "";
       const count = plugin.exports.malloc(4);
       const out = plugin.exports.Subdivide(at, elements.length, length, count);
       const v = plugin.view();
