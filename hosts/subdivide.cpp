@@ -71,6 +71,8 @@ public:
 
   virtual void Line(CPathPoint from, CPathPoint to) = 0;
   virtual void Curve(CPathPoint p0, CPathPoint p1, CPathPoint p2, CPathPoint p3) = 0;
+  // The edge a close draws back to its subpath's start, before the close.
+  virtual void ClosingEdge(CPathPoint from, CPathPoint to) { Line(from, to); }
 
   double Capped() const { return m_dCapped; }
   bool TooMany() const { return m_bTooMany; }
@@ -136,7 +138,8 @@ private:
 // bent ends or a curve through its bent control points, keeps within the
 // flatness of the bend of every point of it. The distance is taken at
 // nSamples - 1 points inside the piece: between them an effect's kink can
-// lie, which the nearest of them sees at no less than 7/8 of its distance.
+// lie, which the nearest of them sees at about 1 - 1/nSamples of its
+// distance, so a piece keeps within that much of the flatness.
 class CAdaptiveSplitter : public CSplitter {
 public:
   CAdaptiveSplitter(std::vector<HOSTPATH>* pOut, const CBend& bend, double flatness, double maxPieces)
@@ -150,8 +153,16 @@ public:
     CurvePiece({p0, p1, p2, p3}, 0);
   }
 
+  // The close draws the last piece itself, so an edge the bend leaves
+  // straight gains no element.
+  void ClosingEdge(CPathPoint from, CPathPoint to) override {
+    m_bClosing = true;
+    Line(from, to);
+    m_bClosing = false;
+  }
+
 private:
-  static constexpr int nSamples = 8;
+  static constexpr int nSamples = 16;
 
   // The piece of the line from `from` to `to` between fractions a and b,
   // whose ends bend to ea and eb.
@@ -159,8 +170,9 @@ private:
     double stray = 0;
     for (int k = 1; k < nSamples; ++k)
       stray = std::fmax(stray, DistanceToSegment(m_Bend.At(Along(from, to, a + (b - a) * k / nSamples)), ea, eb));
-    if (Done(stray, depth)) {
-      Emit('l', b == 1 ? to : Along(from, to, b));
+    if (Done(stray, eb, depth)) {
+      if (b < 1) Emit('l', Along(from, to, b));
+      else if (!m_bClosing) Emit('l', to);
       return;
     }
     const double m = (a + b) / 2;
@@ -180,7 +192,7 @@ private:
       const double t = double(k) / nSamples;
       stray = std::fmax(stray, Distance(m_Bend.At(Bezier(c.q, t)), Bezier(drawn, t)));
     }
-    if (Done(stray, depth)) {
+    if (Done(stray, drawn[3], depth)) {
       Emit('1', c.q[1]);
       Emit('2', c.q[2]);
       Emit('c', c.q[3]);
@@ -194,9 +206,13 @@ private:
   }
 
   // A distance that is not finite comes of a bent point that is not, which
-  // no split mends: the command refuses to draw it.
-  bool Done(double stray, int depth) {
-    if (!std::isfinite(stray) || stray <= m_dFlatness || TooMany()) return true;
+  // no split mends: the command refuses to draw it. Nor does one mend the
+  // rounding of bent points far from the origin (a box of 1e15), which is
+  // no bend: a distance within some 45 units in the last place of the
+  // piece's bent end counts as none.
+  bool Done(double stray, CPathPoint end, int depth) {
+    const double rounding = 1e-14 * std::fmax(std::fabs(end.x), std::fabs(end.y));
+    if (!std::isfinite(stray) || stray <= std::fmax(m_dFlatness * (1 - 1.0 / nSamples), rounding) || TooMany()) return true;
     if ((1 << depth) < nMaxPiecesPerSegment) return false;
     Capped(stray);
     return true;
@@ -204,6 +220,7 @@ private:
 
   const CBend& m_Bend;
   double m_dFlatness;
+  bool m_bClosing = false;
 };
 
 void Split(const std::vector<HOSTPATH>& path, CSplitter& split) {
@@ -219,7 +236,7 @@ void Split(const std::vector<HOSTPATH>& path, CSplitter& split) {
         split.Curve(s.from, s.c1, s.c2, s.to);
         break;
       case EPathSegment::Close:
-        if (s.from.x != s.to.x || s.from.y != s.to.y) split.Line(s.from, s.to);
+        if (s.from.x != s.to.x || s.from.y != s.to.y) split.ClosingEdge(s.from, s.to);
         split.Emit('h', s.to);
         break;
       case EPathSegment::Unknown:

@@ -347,31 +347,39 @@ TEST_F(PreviewTest, HelpAndVersionExitZero) {
 TEST_F(PreviewTest, TraceMatchesTheRecordingHostCallForCall) {
   struct CCase {
     const char* trace;
-    double subdivide;
-  } cases[] = {{"trace.txt", 0}, {"-", 0}, {"trace.txt", 6}};
+    const char* szSplit;  // the option, or null for the default
+    CSubdivision how;
+  } cases[] = {{"trace.txt", "--no-subdivide", {}},
+               {"-", nullptr, {ESubdivision::adaptive, dDefaultFlatness}},
+               {"trace.txt", "--subdivide=6", {ESubdivision::uniform, 6}},
+               {"trace.txt", "--flatness=0.05", {ESubdivision::adaptive, 0.05}}};
+  // A string whose bend needs the split.
+  const std::string szBent = "200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;ChevronUp;0.5 0.3";
   for (const CCase& c : cases) {
     std::vector<std::string> args = {"--text", "Hi", "--font", "Sans Bold 40", "--at", "20,200",
-                                     "--trace", c.trace, "-o", "x.png", szWorked};
-    if (c.subdivide > 0) args.insert(args.begin(), {"--subdivide", std::to_string(c.subdivide)});
+                                     "--trace", c.trace, "-o", "x.png", szBent};
+    const std::string split = c.szSplit ? c.szSplit : "the default split";
+    if (c.szSplit) args.insert(args.begin(), c.szSplit);
     const CRun run = Preview(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> traced = Lines(c.trace == std::string("-") ? run.out : ReadFile(In(c.trace)));
 
+    // The text is laid out and split where it stands, then moved.
     CRecordingHost host;
-    std::vector<HOSTPATH> path = TextPath("Hi", "Sans Bold 40", 20, 200);
-    if (c.subdivide > 0) path = SubdividePath(path, c.subdivide);
+    std::vector<HOSTPATH> path = SplitPath(TextPath("Hi", "Sans Bold 40", 0, 0), c.how, szBent).path;
+    for (HOSTPATH& e : path) e.x += 20, e.y += 200;
     path.push_back(MakeElement('m', 20, 200));
     host.SetPath(path);
     host.SetCurrentPoint(20, 200);
-    host.PushOperand(szWorked);
+    host.PushOperand(szBent);
     ASSERT_EQ(pathtest(host.Record()), 0);
     std::vector<std::string> recorded = host.CallTexts();
 
     ASSERT_GT(recorded.size(), 100u);
-    ASSERT_EQ(traced.size(), recorded.size()) << "trace " << c.trace << " subdivide " << c.subdivide;
+    ASSERT_EQ(traced.size(), recorded.size()) << "trace " << c.trace << ", " << split;
     for (size_t i = 0; i < recorded.size(); ++i)
       ASSERT_EQ(WithoutHandle(traced[i]), WithoutHandle(recorded[i]))
-          << "call " << i << ", trace " << c.trace << " subdivide " << c.subdivide;
+          << "call " << i << ", trace " << c.trace << ", " << split;
   }
 }
 

@@ -529,20 +529,23 @@ class StudioPageTest(unittest.TestCase):
         finally:
             self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
-    def test_a_subdivision_past_the_limit_is_refused_with_the_reason(self):
+    def test_the_split_follows_the_bend_by_default_and_its_control_is_kept_in_the_address(self):
         self.load(self.server.url)
-        shown = self.picture()
-        text = self.field("text")
-        text.clear()
-        text.send_keys("W" * 150)
+        self.assertTrue(self.field("subdivide").is_selected(), "the first picture does not follow the bend")
+        followed = self.picture()
         self.field("subdivide").click()
-        length = self.field("subdivide-length-number")
-        length.send_keys(Keys.CONTROL, "a")
-        length.send_keys("0.5")
-        self.wait(lambda: "makes more than 200000 pieces" in self.field("diagnosis").text, "the refusal")
-        self.assertIn("subdividing this text into pieces 0.5 long", self.field("diagnosis").text)
-        self.assertEqual(self.field("diagnosis").get_attribute("class"), "bad")
-        self.assertNotEqual(self.picture(), shown, "the picture did not follow the text before the refusal")
+        self.wait(lambda: "split=off" in self.browser.current_url and self.picture() != followed,
+                  "a picture of the outlines as they are")
+        self.assertFalse(self.field("flatness-number").is_enabled())
+        self.field("subdivide").click()
+        flatness = self.field("flatness-number")
+        flatness.send_keys(Keys.CONTROL, "a")
+        flatness.send_keys("3")
+        self.wait(lambda: "flatness=3" in self.browser.current_url and self.picture() != followed,
+                  "a picture within a flatness of 3")
+        self.load(self.browser.current_url)
+        self.assertEqual(self.field("flatness-number").get_attribute("value"), "3")
+        self.assertTrue(self.field("subdivide").is_selected())
 
     def test_static_studio_draws_in_the_page_and_downloads_from_the_run(self):
         if not ARGS.site:
@@ -573,11 +576,13 @@ class StudioPageTest(unittest.TestCase):
                                     "s.dispatchEvent(new Event('change'));")
         self.wait(lambda: "no Italic face of 'Sans'" in self.field("diagnosis").text, "the note on the face")
 
-        # Splitting the outlines first runs in the page too.
+        # Following the bend runs in the page too: the picture without it differs.
         before = self.picture()
         self.field("subdivide").click()
-        self.wait(lambda: "subdivide=" in self.browser.current_url and self.picture() != before,
-                  "a picture of the split outlines")
+        self.wait(lambda: "split=off" in self.browser.current_url and self.picture() != before,
+                  "a picture of the outlines as they are")
+        self.field("subdivide").click()
+        self.wait(lambda: self.picture() == before, "the picture that follows the bend again")
 
         folder = tempfile.mkdtemp(prefix="studio-downloads-")
         self.browser.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})

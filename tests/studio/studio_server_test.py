@@ -150,11 +150,12 @@ class StudioServerTest(unittest.TestCase):
         self.assertEqual(status, 200)
         _, _, sized = self.client.render({"params": TYPICAL, "page": [123, 77]})
         self.assertEqual(png_size(sized), (123, 77))
-        defaults = {"text": "Envelope", "font": "Sans Bold 72", "background": "white", "subdivide": 0,
+        defaults = {"text": "Envelope", "font": "Sans Bold 72", "background": "white", "flatness": 0.25,
                     "format": "png", "align": "left", "scale": 1}
         self.assertEqual(self.client.render({"params": TYPICAL, **defaults})[2], plain)
         for field, value in [("text", "Other"), ("font", "Serif 72"), ("background", "#336699"),
-                             ("background", "#369"), ("subdivide", 3), ("page", [400, 240])]:
+                             ("background", "#369"), ("subdivide", 3), ("subdivide", 0), ("flatness", 2),
+                             ("page", [400, 240])]:
             _, _, changed = self.client.render({"params": TYPICAL, field: value})
             self.assertNotEqual(changed, plain, f"{field} {value!r} made no difference")
 
@@ -425,6 +426,8 @@ class StudioServerTest(unittest.TestCase):
                            ({"params": TYPICAL, "format": "gif"}, "an unknown format"),
                            ({"params": TYPICAL, "background": "purple"}, "an unknown background"),
                            ({"params": TYPICAL, "subdivide": -1}, "a negative subdivision"),
+                           ({"params": TYPICAL, "flatness": 0}, "a flatness of nothing"),
+                           ({"params": TYPICAL, "flatness": 1, "subdivide": 2}, "two ways to split"),
                            ({"params": TYPICAL, "text": ["a"]}, "text not a string")]:
             self.assert_json_error(*self.client.render(body), 400, what)
 
