@@ -221,7 +221,7 @@ TEST_F(ArtworkPreviewTest, StandardInputAndTheKeptAspect) {
 // The straight edges are split before the run, so that they bend: by
 // default where the bend needs it, with --subdivide into pieces of a length.
 TEST_F(ArtworkPreviewTest, SubdivisionBendsStraightEdges) {
-  const std::string szChevron = "'300 150;;();ChevronUp;.5 .3'";
+  const std::string szCascade = "'300 150;;();CascadeUp;.2 1'";
   const auto bent = [&](const std::string& options, const std::string& bend) {
     EXPECT_EQ(Preview("--svg-in " + Quoted(In("logo.svg")) + " " + options + " -o " + Quoted(In("x.svg")) + " " + bend), 0)
         << options << ": " << err;
@@ -229,9 +229,9 @@ TEST_F(ArtworkPreviewTest, SubdivisionBendsStraightEdges) {
     EXPECT_EQ(paths.size(), 3u) << options;
     return paths.size() == 3 ? int(std::count(paths[2].d.begin(), paths[2].d.end(), 'L')) : 0;
   };
-  EXPECT_EQ(bent("--no-subdivide", szChevron), 9) << "the star's ten edges, one of them the close";
+  EXPECT_EQ(bent("--no-subdivide", szCascade), 9) << "the star's ten edges, one of them the close";
   EXPECT_EQ(bent("", szBend), 9) << "a slant keeps the edges straight";
-  const int followed = bent("", szChevron), fine = bent("--subdivide 2", szChevron);
+  const int followed = bent("", szCascade), fine = bent("--subdivide 2", szCascade);
   EXPECT_GT(followed, 9);
   EXPECT_GT(fine, 80);
   EXPECT_LT(followed, fine / 4);
