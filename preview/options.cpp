@@ -372,21 +372,23 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
 }
 
 std::string EffectListText() {
-  std::vector<std::string> names, parameters;
-  size_t nNameWidth = 0, nParameterWidth = 0;
+  std::vector<std::string> names, parameters, examples;
+  size_t nNameWidth = 0, nParameterWidth = 0, nExampleWidth = 0;
   for (const CEffectInfo& effect : EffectTable()) {
     names.push_back(effect.sName.empty() ? "''" : effect.sName);
     std::string list;
     for (const CEffectParameter& p : effect.aParameters)
-      list += (list.empty() ? "" : " ") + std::string(p.bOptional ? "[" : "") + p.sName + "=" +
-              NumberText(p.dDefault) + (p.bOptional ? "]" : "");
+      list += (list.empty() ? "" : " ") + (p.bOptional ? "[" + p.sName + "]" : p.sName);
     parameters.push_back(list.empty() ? "-" : list);
+    examples.push_back(effect.aParameters.empty() ? "" : "e.g. " + DefaultNumbers(effect));
     nNameWidth = std::max(nNameWidth, names.back().size());
     nParameterWidth = std::max(nParameterWidth, parameters.back().size());
+    nExampleWidth = std::max(nExampleWidth, examples.back().size());
   }
   std::string text;
   for (size_t i = 0; i < names.size(); ++i)
     text += names[i] + std::string(nNameWidth + 2 - names[i].size(), ' ') + parameters[i] +
-            std::string(nParameterWidth + 2 - parameters[i].size(), ' ') + EffectTable()[i].sSummary + "\n";
-  return text;
+            std::string(nParameterWidth + 2 - parameters[i].size(), ' ') + examples[i] +
+            std::string(nExampleWidth + 2 - examples[i].size(), ' ') + EffectTable()[i].sSummary + "\n";
+  return text + "\n" + Wrapped(OmittedParametersText() + " The numbers after e.g. are values to start from.", 0, 0);
 }

@@ -2,7 +2,8 @@
 #
 # Each manual page renders with man -l without a warning from man or groff,
 # and tells what the tools tell: the preview's page every option --help
-# lists, the reference every effect --list-effects lists with its defaults.
+# lists, the reference every effect --list-effects lists, whether its first
+# parameter is required.
 foreach(page pathtest-preview.1 pathtest-studio.1 pathtest.7)
   set(ENV{MANWIDTH} 80)
   execute_process(COMMAND man --warnings -E UTF-8 -l "${PAGES}/${page}"
@@ -34,16 +35,21 @@ endforeach()
 execute_process(COMMAND ${PREVIEW} --list-effects OUTPUT_VARIABLE effects)
 string(FIND "${rendered_pathtest.7}" " EFFECTS " section)
 string(SUBSTRING "${rendered_pathtest.7}" ${section} -1 reference)
-string(REGEX MATCHALL "(^|\n)[A-Za-z]+ +[^ ]+" rows "${effects}")
+string(REGEX MATCHALL "(^|\n)[A-Za-z]+  +[^ ]+" rows "${effects}")
 foreach(row IN LISTS rows)
   string(STRIP "${row}" row)
   string(REGEX REPLACE " +.*" "" name "${row}")
-  string(REGEX MATCH "[a-z]+=[0-9.]+" first "${row}")
-  string(REGEX REPLACE "=" ":[^.]*, default " first "${first}")
+  # The first parameter, and whether the list says it may be left out.
+  string(REGEX REPLACE "^[A-Za-z]+ +" "" first "${row}")
+  if(first MATCHES "^\\[")
+    string(REGEX REPLACE "^\\[([a-z]+).*" "\\1:[^;]*;[ \n]+left[ \n]+out," first "${first}")
+  else()
+    string(REGEX REPLACE "^([a-z]+).*" "\\1:[^;]*;[ \n]+required;" first "${first}")
+  endif()
   # The effect's entry: from its name to the next effect's.
   string(FIND "${reference}" " ${name} " at)
   string(SUBSTRING "${reference}" ${at} 400 entry)
-  if(at EQUAL -1 OR NOT entry MATCHES "^ ${name} [^\n]*${first}")
-    message(FATAL_ERROR "pathtest(7) does not tell ${name} with its first default (${first})")
+  if(at EQUAL -1 OR NOT entry MATCHES "^ ${name} .*${first}")
+    message(FATAL_ERROR "pathtest(7) does not tell ${name}'s first parameter as --list-effects does (${first})")
   endif()
 endforeach()

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -834,18 +835,31 @@ TEST_F(PreviewTest, ListsTheEffectsAndTheFonts) {
     const char* summary;
   } wanted[] = {
       {"''", "-", "keeping its size"},
-      {"SlantUp", "p=0.5", "sheared to rise to the right"},
-      {"ChevronDown", "p=0.6 turn=0.5", "a V"},
-      {"Stop", "p=0.4 [ramp=0.3]", "an octagon"},
-      {"FadeLeft", "p=0.3", "the columns shorten to the left"},
+      {"SlantUp", "p e.g. .5", "sheared to rise to the right"},
+      {"ChevronDown", "p turn e.g. .6 .5", "a V"},
+      {"Stop", "p [ramp] e.g. .4 .3", "an octagon"},
+      {"FadeLeft", "p e.g. .3", "the columns shorten to the left"},
   };
-  ASSERT_EQ(lines.size(), 14u) << effects.out;
+  ASSERT_GT(lines.size(), 15u) << effects.out;
+  EXPECT_EQ(lines[14], "") << "the effects, then what a parameter left out means:\n" << effects.out;
+  // As the command reads them: SlantUp rejects a string without its p, and
+  // Stop without its ramp ramps over half the width.
+  std::string note;
+  for (size_t i = 15; i < lines.size(); ++i) note += lines[i] + " ";
+  EXPECT_NE(note.find("is required, and a string that leaves one out is rejected"), std::string::npos) << note;
+  EXPECT_NE(note.find("but Stop's ramp, which left out is .5."), std::string::npos) << note;
+  EXPECT_EQ(Preview({"-o", "x.png", "100 50;;();SlantUp"}).status, 1);
+  ASSERT_EQ(Preview({"-o", "x.svg", "100 50;;(0 0 0;);Stop;.4"}).status, 0);
+  const std::string omitted = ReadFile(In("x.svg"));
+  ASSERT_EQ(Preview({"-o", "x.svg", "100 50;;(0 0 0;);Stop;.4 .5"}).status, 0);
+  EXPECT_EQ(ReadFile(In("x.svg")), omitted) << "a ramp left out is not .5";
   for (const auto& w : wanted) {
     const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
       return l.compare(0, std::strlen(w.name) + 1, std::string(w.name) + " ") == 0;
     });
     ASSERT_NE(line, lines.end()) << w.name << " not listed:\n" << effects.out;
-    EXPECT_NE(line->find(std::string(" ") + w.parameters + " "), std::string::npos) << *line;
+    std::string words = std::regex_replace(*line, std::regex(" +"), " ");
+    EXPECT_NE(words.find(std::string(" ") + w.parameters + " "), std::string::npos) << *line;
     EXPECT_NE(line->find(w.summary), std::string::npos) << *line;
   }
 
