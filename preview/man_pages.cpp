@@ -57,7 +57,7 @@ std::string PreviewPage() {
   page += ".SH OPTIONS\n";
   for (const COptionText& option : OptionTexts()) page += ".TP\n.B " + Roff(option.sNames) + "\n" + Roff(option.sHelp) + "\n";
   page += ".SH EXIT STATUS\n" + Roff(ExitStatusText()) + "\n";
-  page += ".SH EXAMPLES\n.nf\npathtest\\-preview \\-o sale.png \\-\\-scale 3 \\-\\-text 'Summer\\ensale' \\-\\-align center \\e\n"
+  page += ".SH EXAMPLES\n.nf\npathtest\\-preview \\-o sale.png \\-\\-scale 3 \\-\\-text $'Summer\\ensale' \\-\\-align center \\e\n"
           "    '300 160;0 0 0;2;(1 0 0;1 1 0;)v;ChevronUp;0.6 0.5'\npathtest\\-preview \\-\\-gallery \\-o gallery.svg\n"
           "pathtest\\-preview \\-\\-list\\-effects\n.fi\n";
   return page + ".SH SEE ALSO\n\\fBpathtest\\fR(7), \\fBpathtest\\-studio\\fR(1)\n";

@@ -53,3 +53,46 @@ foreach(row IN LISTS rows)
     message(FATAL_ERROR "pathtest(7) does not tell ${name}'s first parameter as --list-effects does (${first})")
   endif()
 endforeach()
+
+# The examples of pathtest-preview(1) run as printed, in bash, each a
+# line or lines joined by a backslash at their end: the program they name
+# stands in for the preview, noting each argument, so that a text the shell
+# hands over with a backslash still in it (a literal \n, not a newline) is
+# told.
+get_filename_component(work "${PAGES}/../man-examples" ABSOLUTE)
+file(REMOVE_RECURSE "${work}")
+file(MAKE_DIRECTORY "${work}/bin")
+file(WRITE "${work}/bin/pathtest-preview"
+  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\" >> \"${work}/arguments\"; done\nexec '${PREVIEW}' \"$@\"\n")
+file(CHMOD "${work}/bin/pathtest-preview" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ENV{MANWIDTH} 200)
+execute_process(COMMAND man -E UTF-8 -l "${PAGES}/pathtest-preview.1" OUTPUT_VARIABLE page)
+string(FIND "${page}" "\nEXAMPLES\n" from)
+string(FIND "${page}" "\nSEE ALSO\n" to)
+math(EXPR length "${to} - ${from} - 10")
+math(EXPR from "${from} + 10")
+string(SUBSTRING "${page}" ${from} ${length} examples)
+string(REGEX REPLACE "\\\\\n *" " " examples "${examples}")
+string(REGEX REPLACE "\n+$" "" examples "${examples}")
+# The strings' semicolons are no list's.
+string(REPLACE ";" "<semicolon>" examples "${examples}")
+string(REPLACE "\n" ";" commands "${examples}")
+list(LENGTH commands n)
+if(n LESS 2)
+  message(FATAL_ERROR "pathtest-preview(1) has too few examples to run:\n${examples}")
+endif()
+foreach(command IN LISTS commands)
+  string(STRIP "${command}" command)
+  string(REPLACE "<semicolon>" ";" command "${command}")
+  file(WRITE "${work}/arguments" "")
+  execute_process(COMMAND bash -c "PATH='${work}/bin':$PATH; ${command}" WORKING_DIRECTORY "${work}"
+    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  file(READ "${work}/arguments" arguments)
+  if(NOT rc EQUAL 0 OR arguments STREQUAL "")
+    message(FATAL_ERROR "the example '${command}' ended with ${rc}:\n${err}")
+  endif()
+  string(FIND "${arguments}" "\\n" escaped)
+  if(NOT escaped EQUAL -1)
+    message(FATAL_ERROR "the example '${command}' hands the preview a literal \\n:\n${arguments}")
+  endif()
+endforeach()
