@@ -92,6 +92,7 @@ const COption aOptions[] = {
      [] { return Quoted(CPreviewOptions().text); },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string&) {
        o.text = v;
+       o.bText = true;
        return true;
      }},
     {nullptr, "--svg-in", "FILE",
@@ -119,6 +120,7 @@ const COption aOptions[] = {
        else if (v == "center" || v == "centre") o.align = ETextAlign::center;
        else if (v == "right") o.align = ETextAlign::right;
        else return Reject(e, "--align wants left, center or right, not '" + v + "'");
+       o.bAlign = true;
        return true;
      }},
     {nullptr, "--font", "FONT", "Pango font description: family, style and size",
@@ -363,6 +365,12 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
     if (!options.svgIn.empty()) return Reject(error, "--svg-in does not apply to --gallery, which bends text");
   } else if (!bHaveParameters) {
     return Reject(error, "no parameter string");
+  }
+  if (!options.svgIn.empty()) {
+    // The artwork's shapes take the place of the text and all that lays it out.
+    for (const auto& [bGiven, szOption] : {std::pair{options.bText, "--text"}, {!options.font.empty(), "--font"},
+                                           {options.bAlign, "--align"}, {options.bMergeOutlines, "--merge-outlines"}})
+      if (bGiven) return Reject(error, std::string(szOption) + " does not apply to --svg-in, which bends the file's shapes, not text");
   }
   if (options.bKeepAspect && options.svgIn.empty()) return Reject(error, "--keep-aspect applies only with --svg-in");
   if (options.bInPlace && options.svgIn.empty()) return Reject(error, "--in-place applies only with --svg-in");

@@ -23,6 +23,7 @@ struct CPreviewOptions {
   std::string parameters;  // the one positional argument
   std::string plugin;      // empty: the plug-in built or installed beside the program
   std::string text = "Envelope";
+  bool bText = false;      // --text was given
   std::string svgIn;       // empty: the text's outlines; "-": standard input
   bool bKeepAspect = false;  // with svgIn: the box's height from the artwork's aspect
   bool bInPlace = false;     // with svgIn: the box is the artwork's bounds, the SVG in its user space
@@ -36,6 +37,7 @@ struct CPreviewOptions {
   double scale = 1;        // PNG pixels per unit
   const char* szScaleOption = nullptr;  // "--scale" or "--dpi", as given
   ETextAlign align = ETextAlign::left;
+  bool bAlign = false;     // --align was given
   bool bMergeOutlines = false;  // the union of the text's contours, not each on its own
   CBackground background;
   std::string trace;       // empty: none; "-": standard output

@@ -147,6 +147,14 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
       {{"--page", "10x4001", szWorked}, 2, "--page 10x4001 is past the page limit"},
       {{"--page", "2001x2000", szWorked}, 2, "--page 2001x2000 is past the page limit"},
       {{"--subdivide", "0", szWorked}, 2, "--subdivide wants a length above 0"},
+      {{"--flatness", "0", szWorked}, 2, "--flatness wants a distance above 0, not '0'"},
+      {{"--flatness", "1", "--no-subdivide", szWorked}, 2, "give --flatness or --no-subdivide, not both"},
+      {{"--subdivide", "2", "--flatness=1", szWorked}, 2, "give --subdivide or --flatness, not both"},
+      {{"--svg-in", "x.svg", "--text", "Hi", szWorked}, 2,
+       "--text does not apply to --svg-in, which bends the file's shapes, not text"},
+      {{"--font", "Serif 20", "--svg-in", "x.svg", szWorked}, 2, "--font does not apply to --svg-in"},
+      {{"--svg-in", "x.svg", "--merge-outlines", szWorked}, 2, "--merge-outlines does not apply to --svg-in"},
+      {{"--svg-in", "x.svg", "--align", "center", szWorked}, 2, "--align does not apply to --svg-in"},
       {{"--at", "1;2", szWorked}, 2, "--at wants X,Y"},
       {{"--background", "#12345g", szWorked}, 2, "--background wants"},
       {{"--background", "#ff", szWorked}, 2, "--background wants"},
@@ -530,7 +538,7 @@ TEST_F(PreviewTest, HelpTellsTheDefaultsInUse) {
     }
     return values;
   };
-  for (const char* option : {"--text", "--font", "--align", "--background", "--scale"}) {
+  for (const char* option : {"--text", "--font", "--align", "--background", "--scale", "--flatness"}) {
     const std::vector<std::string> told = defaults(option);
     ASSERT_FALSE(told.empty()) << option << " tells no default in:\n" << help;
     ASSERT_EQ(Preview({"-o", "x.png", szWorked}).status, 0);
