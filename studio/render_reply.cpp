@@ -26,7 +26,7 @@ CReply JsonReply(int status, const json& body) {
 
 }  // namespace
 
-CReply Rejection(const std::string& params) {
+CReply Rejection(const std::string& params, const std::string& also) {
   const std::optional<CDiagnosis> diagnosis = DiagnoseParameters(params);
   json body = {{"result", PATHTEST_RESULT_BAD_PARAMETERS}};
   if (diagnosis) {
@@ -37,6 +37,7 @@ CReply Rejection(const std::string& params) {
   } else {
     body["message"] = OverflowText();
   }
+  if (!also.empty()) body["error"] = also;
   return JsonReply(422, body);
 }
 
@@ -93,7 +94,12 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
   CPictureJob job;
   int status = 0;
   std::string reason;
-  if (!ReadRenderRequest(body, job, status, reason)) return ErrorReply(status, reason);
+  if (!ReadRenderRequest(body, job, status, reason)) {
+    // A request past a limit elsewhere (a text too long) still hears its
+    // string's own fault, first.
+    if (!job.sParameters.empty() && DiagnoseParameters(job.sParameters)) return Rejection(job.sParameters, reason);
+    return ErrorReply(status, reason);
+  }
   job.dMaxPieces = dMaxPieces;
   job.deadline = CRunDeadline{Deadline(budget), budget.pCancel};
 

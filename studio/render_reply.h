@@ -41,8 +41,9 @@ CReply ErrorReply(int status, const std::string& message);
 std::chrono::steady_clock::time_point Deadline(const CRenderBudget& budget);
 CReply AbandonedReply(const CRenderBudget& budget);
 
-// 422 with the diagnosis of a parameter string the command rejected.
-CReply Rejection(const std::string& params);
+// 422 with the diagnosis of a parameter string the command rejected, and
+// under "error" what else is wrong with the request, if anything.
+CReply Rejection(const std::string& params, const std::string& also = "");
 
 
 // Answers the body of POST /api/render: 200 with the picture; 422 with the

@@ -34,6 +34,11 @@ CASES = [
     ("a page past the limit at a scale", {"params": TYPICAL, "page": [2000, 2000], "scale": 1.5}),
     ("a string the command rejects", {"params": "100;;();"}),
     ("a string whose shape overflows", {"params": "100 50;;(1 0 0;);SlantUp;1e308"}),
+    ("a string the command rejects beside a text too long", {"params": "100;;();", "text": "x" * 401}),
+    ("a split that follows the bend closely", {"params": TYPICAL, "flatness": 0.01}),
+    ("a uniform split", {"params": TYPICAL, "subdivide": 3}),
+    ("no split", {"params": TYPICAL, "subdivide": 0}),
+    ("two ways to split", {"params": TYPICAL, "subdivide": 3, "flatness": 1}),
 ]
 
 

@@ -296,9 +296,16 @@ class StudioPageTest(unittest.TestCase):
         self.assertNotIn("svg", address.lower().replace("svg-in", ""))
         self.assertLess(len(address), 400, "the address holds the design, not the file")
 
+        # Downloads are named after the file bent, not the text.
+        self.browser.find_element(By.CSS_SELECTOR, '.downloads button[data-format="png"]').click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.downloaded?.name") == "slantup-logo.png",
+                  "a download named after logo.svg")
+
         self.field("artwork").send_keys(broken)
-        self.wait(lambda: "The SVG file is refused: line 3" in self.field("diagnosis").text, "the refusal")
+        self.wait(lambda: "broken.svg cannot be bent: line 3" in self.field("diagnosis").text, "the refusal")
         self.assertEqual(self.field("diagnosis").get_attribute("class"), "bad")
+        self.assertNotIn("Bending", self.field("artwork-note").text, "a refused file is said to be bent")
+        self.assertIn("broken.svg cannot be bent", self.field("artwork-note").text)
 
         self.field("artwork-clear").click()
         self.wait(lambda: not self.field("text").get_attribute("disabled"), "the text field back")
@@ -432,6 +439,29 @@ class StudioPageTest(unittest.TestCase):
         self.assertEqual(self.browser.execute_script("return window.studio.downloaded.name"),
                          "chevronup-summer-sale.png")
         self.assertEqual(size, [3 * shown[0], 3 * shown[1]])
+
+    def test_a_long_string_is_shown_whole_and_its_fault_beside_a_text_too_long(self):
+        self.load(self.server.url)
+        field = self.field("params")
+        one_line = field.size["height"]
+        long = "300 110;0 0 0;1.5;(" + "0.9 0.25 0.17;" * 30 + ")h;ChevronUp;0.6 0.5"
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(long)
+        self.wait(self.settled, "the long string's picture")
+        self.assertEqual(field.get_attribute("value"), long)
+        self.assertGreater(field.size["height"], 2 * one_line, "the field does not grow to the string")
+        self.assertLessEqual(self.browser.execute_script(
+            "const f = document.getElementById('params'); return f.scrollHeight - f.clientHeight"), 1,
+            "part of the string is hidden")
+        self.assertIn("fits the text into the box", self.field("size-note").text)
+
+        text = self.field("text")
+        text.clear()
+        text.send_keys("x" * 401)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("100;;();")
+        self.wait(lambda: "item 1 (size)" in self.field("diagnosis").text, "the string's own fault")
+        self.assertIn('"text" is longer than 400 bytes', self.field("diagnosis").text)
 
     def test_a_rejected_string_dims_the_last_picture_and_a_box_too_large_is_told(self):
         self.load(self.server.url)

@@ -431,6 +431,14 @@ class StudioServerTest(unittest.TestCase):
                            ({"params": TYPICAL, "text": ["a"]}, "text not a string")]:
             self.assert_json_error(*self.client.render(body), 400, what)
 
+    def test_a_text_past_its_limit_does_not_hide_the_strings_own_fault(self):
+        status, _, body = self.client.render({"params": "100;;();", "text": "x" * 401})
+        self.assertEqual(status, 422, body)
+        answer = json.loads(body)
+        self.assertEqual(answer["item"], 1, answer)
+        self.assertIn("expected two numbers", answer["message"])
+        self.assertIn('"text" is longer than 400 bytes', answer["error"])
+
     def test_requests_past_a_limit_get_413_and_the_server_stays_up(self):
         for body, what in [("{" + " " * (530 * 1024) + "}", "a body over 528 KiB"),
                            ({"params": TYPICAL, "svg": "<svg/>" + " " * (512 * 1024)}, "an SVG file over 512 KiB"),

@@ -78,7 +78,11 @@ async function showPicture(body, result) {
   stale(true);
   if (result.status === 422 && result.answer.svg) {
     diagnosis.className = "bad";
-    diagnosis.textContent = `The SVG file is refused: ${result.answer.svg}`;
+    diagnosis.textContent = `${artwork ? artwork.name : "The SVG file"} cannot be bent: ${result.answer.svg}`;
+    if (artwork) {
+      artwork.refused = true;
+      showArtwork();
+    }
     return;
   }
   if (result.status === 422) {
@@ -109,6 +113,12 @@ function showDiagnosis(params, answer) {
     diagnosis.append(pre);
   }
   diagnosis.dataset.item = answer.item ?? "";
+  // What else is wrong with the request, told after the string's own fault.
+  if (answer.error) {
+    const also = document.createElement("p");
+    also.textContent = `And ${answer.error}.`;
+    diagnosis.append(also);
+  }
 }
 
 // A string that parsed moves the controls; the string stays as typed.
@@ -131,6 +141,7 @@ function update(source = "") {
   typed = false;
   paramsText = toParams(design.state);
   $("params").value = paramsText;
+  fitParams();
   showControls();
   drawPicture();
   refreshThumbnails();
@@ -142,12 +153,24 @@ function drawPicture() {
   picture.request(request(paramsText, design.page));
 }
 
+// The string is one line, shown whole however long: the field grows to hold
+// it, and a newline typed or pasted into it is no part of it.
+function fitParams() {
+  const field = $("params");
+  field.style.height = "auto";
+  field.style.height = `${field.scrollHeight + field.offsetHeight - field.clientHeight}px`;
+}
+$("params").addEventListener("keydown", (event) => { if (event.key === "Enter") event.preventDefault(); });
 $("params").addEventListener("input", () => {
+  const field = $("params");
+  if (/[\r\n]/.test(field.value)) field.value = field.value.replace(/[\r\n]+/g, "");
   typed = true;
-  paramsText = $("params").value;
+  paramsText = field.value;
+  fitParams();
   drawPicture();
   designs?.record("params");
 });
+window.addEventListener("resize", fitParams);
 
 // --- the thumbnails ---------------------------------------------------------
 
@@ -371,6 +394,11 @@ function showControls() {
     $("sliders").dataset.effect = currentEffect().name;
   }
   for (const show of [boxWidth, boxHeight, lineWidth, flatness, fontSize, ...showSliders]) show();
+  // Every effect but the plain one fits the text into the box, whatever its size.
+  $("size-note").textContent = currentEffect().name
+    ? `${currentEffect().name} fits the text into the box: the box sets how large it is drawn, not the size, ` +
+      "which only the plain effect keeps."
+    : "The plain effect keeps the text at this size.";
   for (const button of document.querySelectorAll("#effects button")) {
     const on = button.dataset.effect === s.effect;
     button.setAttribute("aria-checked", String(on));
@@ -406,10 +434,11 @@ function showControls() {
 function showArtwork() {
   const note = $("artwork-note");
   note.hidden = !artwork;
-  note.textContent = artwork
-    ? `Bending ${artwork.name}. The page's address keeps the rest of the design but cannot hold the file: ` +
-      "open the file again after following a link."
-    : "";
+  note.textContent = !artwork ? ""
+    : artwork.refused ? `${artwork.name} cannot be bent (why is said below the picture): open another file, or ` +
+      "bend the text again."
+    : `Bending ${artwork.name}. The page's address keeps the rest of the design but cannot hold the file: ` +
+      "open the file again after following a link.";
   $("artwork-clear").hidden = !artwork;
   $("keep-aspect").disabled = !artwork;
   for (const id of ["text", "family", "style", "size", "size-number"]) $(id).disabled = Boolean(artwork);
@@ -599,7 +628,8 @@ async function download(format) {
   }
   const link = document.createElement("a");
   link.href = URL.createObjectURL(result.blob);
-  link.download = downloadName(design.state.effect, design.text, format);
+  // Named after what is bent: the text, or the artwork's file.
+  link.download = downloadName(design.state.effect, artwork ? artwork.name.replace(/\.svg$/i, "") : design.text, format);
   window.studio.downloaded = { name: link.download, blob: result.blob };
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);

@@ -185,7 +185,14 @@ class WasmBackend {
   // (a vast outline) reaching past it.
   async run(body, scale = 1) {
     const refused = this.check(body);
-    if (refused) return { refused };
+    if (refused) {
+      // A request past a limit elsewhere (a text too long) still hears its
+      // string's own fault, first, as from the server.
+      const d = refused.answer.error.startsWith('"params"') ? {} : this.plugin.diagnose(body.params);
+      if (d.item === undefined) return { refused };
+      return { refused: { ok: false, status: 422, answer: { result: results.badParameters, item: d.item,
+        expected: d.expected, at: d.at, message: d.message, error: refused.answer.error } } };
+    }
     const margin = this.limits.pageMargin;
     let [width, height] = body.page ?? [400, 240];
     let x = margin, y = height - margin;
