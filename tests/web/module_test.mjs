@@ -83,6 +83,22 @@ test("bending SVG path data gives the bent path and its fill under the path's bo
   }
 });
 
+test("bending follows the bend by default, as every tool does, and flatness 0 hands the path as it is", () => {
+  const params = "200 80;;(1 0 0;);ChevronUp;0.5 0.3";
+  const letters = (run) => run.path.map((e) => e.cmd).join("");
+  const plain = plugin.bend("M0 0 H100 V40 H0 Z", params, { flatness: 0 });
+  assert.equal(letters(plain), "mlllh");
+  const followed = plugin.bend("M0 0 H100 V40 H0 Z", params);
+  assert.equal(followed.result, 0);
+  assert.match(letters(followed), /^ml{4,}h$/);
+  // The top edge comes through the turn, 0.3 of the way along, at the box's top.
+  assert.ok(followed.path.some((e) => Math.abs(e.x - 60) < 1 && Math.abs(e.y) < 0.25), JSON.stringify(followed.path));
+  const split = plugin.followBend(parseSvgPath("M0 0 H100 V40 H0 Z"), params, 0.25);
+  assert.equal(split.strayed, 0);
+  assert.deepEqual(split.path.length, followed.path.length);
+  assert.equal(plugin.followBend(parseSvgPath("M0 0 H100 V40 H0 Z"), params, 1e-6, 5), null);
+});
+
 test("SVG path data of every kind reads as the elements it draws", () => {
   const table = [
     ["M1 2L3 4", [["m", 1, 2], ["l", 3, 4]]],
