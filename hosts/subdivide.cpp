@@ -85,7 +85,7 @@ public:
   }
 
 protected:
-  void Capped(double value) { m_dCapped = std::fmax(m_dCapped, value); }
+  void NoteCapped(double value) { m_dCapped = std::fmax(m_dCapped, value); }
 
 private:
   std::vector<HOSTPATH>* m_pOut;  // null: measure only
@@ -106,7 +106,7 @@ public:
     const double length = Distance(from, to);
     const double pieces = std::ceil(length / m_dMax * (1 - 1e-12));
     const int n = pieces > 1 ? int(std::fmin(pieces, nMaxPiecesPerSegment)) : 1;
-    if (pieces > nMaxPiecesPerSegment) Capped(length / n);
+    if (pieces > nMaxPiecesPerSegment) NoteCapped(length / n);
     for (int k = 1; k < n; ++k) Emit('l', Along(from, to, double(k) / n));
     Emit('l', to);
   }
@@ -118,7 +118,7 @@ private:
     const double polygon = Distance(p0, p1) + Distance(p1, p2) + Distance(p2, p3);
     // A length that is not finite cannot be split into finite pieces.
     if (!(polygon > m_dMax) || (1 << depth) >= nMaxPiecesPerSegment || TooMany()) {
-      if (polygon > m_dMax && std::isfinite(polygon)) Capped(polygon);
+      if (polygon > m_dMax && std::isfinite(polygon)) NoteCapped(polygon);
       Emit('1', p1);
       Emit('2', p2);
       Emit('c', p3);
@@ -214,7 +214,7 @@ private:
     const double rounding = 1e-14 * std::fmax(std::fabs(end.x), std::fabs(end.y));
     if (!std::isfinite(stray) || stray <= std::fmax(m_dFlatness * (1 - 1.0 / nSamples), rounding) || TooMany()) return true;
     if ((1 << depth) < nMaxPiecesPerSegment) return false;
-    Capped(stray);
+    NoteCapped(stray);
     return true;
   }
 
