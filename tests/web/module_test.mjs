@@ -7,7 +7,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { parseArgs } from "node:util";
 
-import { drawnLineWidth, formatCall, formatNumber, load, maxOperandBytes, parseSvgPath, runToSvg } from "../../web/pathtest.mjs";
+import { drawnLineWidth, formatCall, formatNumber, load, maxOperandBytes, parseSvgPath, runToSvg } from "../../web/package/pathtest.mjs";
 import { glyphRow, typical } from "./cases.mjs";
 
 const { values: args } = parseArgs({ options: { module: { type: "string" } } });

@@ -3,7 +3,7 @@
 // keeps an operand stack, a current point and path and a graphics-state
 // stack. One file, the same in node and in a browser.
 //
-//   const pathtest = await load(new URL("pathtest.wasm", import.meta.url));
+//   const pathtest = await load();
 //   const run = pathtest.bend("M0 0H100V40H0Z", "200 80;;(1 0 0;);SlantUp;0.5");
 //   drawRun(canvas.getContext("2d"), run, { height: canvas.height });
 //
@@ -361,9 +361,21 @@ function systemImports(module) {
   };
 }
 
+// A file: URL is read from disk, since node's fetch cannot read one. The
+// file system is asked of the runtime rather than imported, so that a
+// bundler building for a browser meets no import of it.
+function fileSystem(source) {
+  const url = source instanceof URL ? source : typeof source === "string" && /^file:/i.test(source) ? new URL(source) : null;
+  if (url === null || url.protocol !== "file:") return null;
+  const fs = globalThis.process?.getBuiltinModule?.("node:fs/promises");
+  return fs ? { fs, url } : null;
+}
+
 async function compile(source) {
   if (source instanceof WebAssembly.Module) return source;
   if (source instanceof ArrayBuffer || ArrayBuffer.isView(source)) return WebAssembly.compile(source);
+  const file = fileSystem(source);
+  if (file) return WebAssembly.compile(await file.fs.readFile(file.url));
   const response = source instanceof Response ? source : await fetch(source);
   if (!response.ok) throw new Error(`${response.url}: the module could not be fetched (${response.status})`);
   if (WebAssembly.compileStreaming && response.headers.get("Content-Type") === "application/wasm")
@@ -543,7 +555,10 @@ export class Plugin {
   }
 }
 
-export function load(source, options) {
+// The plug-in from source, by default the package's own pathtest.wasm beside
+// this file: the URL is written out in the one form bundlers follow, so that
+// they ship the module with the bundle and hand over its address.
+export function load(source = new URL("./pathtest.wasm", import.meta.url), options = {}) {
   return Plugin.load(source, options);
 }
 
