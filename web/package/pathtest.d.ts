@@ -122,7 +122,11 @@ export declare class Plugin {
   enter(): { result: number; error: unknown };
   /** Bends a path (elements or SVG path data) with a parameter string. */
   bend(path: PathElement[] | string, params: string, options?: BendOptions): Run;
-  diagnose(params: string | Uint8Array): Diagnosis;
+  /**
+   * Why the command rejects the string; for one the reader takes, why the
+   * given run of it was rejected (its shape overflows), else an empty message.
+   */
+  diagnose(params: string | Uint8Array, run?: Pick<Run, "result"> | null): Diagnosis;
 }
 
 /**

@@ -528,10 +528,14 @@ export class Plugin {
   }
 
   // Why the command rejects a string, in the studio's words: { item, at,
-  // expected, message } where the reader stops, else { message } for a
-  // string that reads well but overflows, or that is longer than the module
-  // takes; and the warning for an effect name that is none.
-  diagnose(params) {
+  // expected, message } where the reader stops, else { message }. A string
+  // the reader takes is rejected only where the shape it asks for overflows
+  // on the path it bends, which the string alone cannot tell: the message
+  // says so of a run (bend's or run's) that was rejected, and is empty
+  // otherwise, as the native tools say nothing of a string they accept. A
+  // string longer than the module takes is refused whatever the run. With
+  // each, the warning for an effect name that is none.
+  diagnose(params, run = null) {
     const bytes = typeof params === "string" ? encoder.encode(params) : params;
     if (bytes.length > maxOperandBytes) return { message: pastOperandLimit("the string", bytes.length), warning: "" };
     const at = this.exports.malloc(Math.max(1, bytes.length));
@@ -548,7 +552,7 @@ export class Plugin {
       if (v.getInt32(record, true))
         return { item: v.getInt32(record + 4, true), at: v.getInt32(record + 8, true), expected: text(12),
           message: text(20), warning };
-      return { message: text(20), warning };
+      return { message: run?.result === results.badParameters ? text(20) : "", warning };
     } finally {
       this.exports.free(at);
     }
