@@ -32,8 +32,8 @@ for p in "${packages[@]}"; do
   [ "$status" = "install ok installed" ] || missing+=("$p")
 done
 
-# The page's JavaScript packages, exactly as the lockfile pins them; again
-# only when they are not there yet.
+# The page's JavaScript packages and the tests' compiler and bundlers,
+# exactly as the lockfile pins them; again only when they are not there yet.
 install_npm_packages() {
   local root
   root=$(cd "$(dirname "$0")/.." && pwd)

@@ -2,18 +2,21 @@
 """The npm package as a web developer uses it: a scratch project installs the
 packed tarball offline, checks its types with TypeScript, bundles a page
 that imports it with Vite, esbuild and webpack, each bundle served from a
-loopback port and drawn in headless Chromium, and runs a node script that
-bends a shape and writes SVG. The bundlers and the compiler are the root
-lockfile's, installed by the setup; nothing here reaches the network."""
+loopback port and drawn in headless Chromium, serves the page from Vite's
+development server, and runs a node script that bends a shape and writes
+SVG. The bundlers and the compiler are the root lockfile's, installed by the
+setup; nothing here reaches the network."""
 
 import argparse
 import json
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tarfile
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -61,18 +64,23 @@ class PackageTest(unittest.TestCase):
             shutil.copy(os.path.join(self.project, f), folder)
         return folder
 
-    def drawn(self, site, page="index.html"):
-        """What the page says it drew, once it has."""
+    def drawn(self, url):
+        """What the page at url says it drew, once it has."""
         if PackageTest.browser is None:
             PackageTest.browser = chromium()
+        self.browser.get(url)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            drawn = self.browser.execute_script("return window.drawn")
+            if drawn:
+                return drawn
+            time.sleep(0.05)
+        self.fail(f"the page at {url} drew nothing in 10 s")
+
+    def served(self, site):
+        """What the page of a folder, served as any static host would, drew."""
         with StaticSite(site) as server:
-            self.browser.get(server.url + page)
-            for _ in range(200):
-                drawn = self.browser.execute_script("return window.drawn")
-                if drawn:
-                    return drawn
-                self.browser.execute_script("return new Promise((r) => setTimeout(r, 50))")
-        self.fail(f"the page of {site} drew nothing in 10 s")
+            return self.drawn(server.url)
 
     def assertDraws(self, site, script, module_script=True):
         kind = ' type="module"' if module_script else ""
@@ -80,7 +88,7 @@ class PackageTest(unittest.TestCase):
             f.write('<!doctype html><html lang="en"><head><meta charset="utf-8"><title>bundle</title></head>'
                     f'<body><canvas width="240" height="120"></canvas><script{kind} src="./{script}"></script>'
                     "</body></html>")
-        self.assertDrawn(self.drawn(site))
+        self.assertDrawn(self.served(site))
 
     def assertDrawn(self, drawn):
         self.assertNotIn("error", drawn, drawn.get("error"))
@@ -98,7 +106,34 @@ class PackageTest(unittest.TestCase):
     def test_vite_ships_the_module_load_finds_unasked(self):
         folder = self.folder("vite", ["index.html", "main.js", "draw.js"])
         run([os.path.join(TOOLS, "vite"), "build", "--logLevel", "error"], folder, "vite build")
-        self.assertDrawn(self.drawn(os.path.join(folder, "dist")))
+        self.assertDrawn(self.served(os.path.join(folder, "dist")))
+
+    def test_vite_s_development_server_serves_the_module_load_finds_unasked(self):
+        folder = self.folder("vite-dev", ["index.html", "main.js", "draw.js"])
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        server = subprocess.Popen([os.path.join(TOOLS, "vite"), "--host", "127.0.0.1", "--port", str(port),
+                                   "--strictPort", "--logLevel", "error"], cwd=folder,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        try:
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline and server.poll() is None:
+                try:
+                    socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                    break
+                except OSError:
+                    time.sleep(0.05)
+            self.assertIsNone(server.poll(), "vite's server stopped")
+            self.assertDrawn(self.drawn(f"http://127.0.0.1:{port}/"))
+        finally:
+            server.terminate()
+            try:
+                server.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                server.kill()
+                server.wait()
+            server.stderr.close()
 
     def test_webpack_ships_the_module_load_finds_unasked(self):
         folder = self.folder("webpack", ["main.js", "draw.js"])
