@@ -225,7 +225,8 @@ test("the diagnosis of a string is the native preview's, word for word", () => {
     assert.equal(d.message, native.message, params);
     assert.equal(d.warning, native.warning, `${params}: the warning`);
     // The caret stands a column for each character before the byte where the reader stopped.
-    const column = d.at === undefined ? null : [...new TextDecoder().decode(new TextEncoder().encode(params).subarray(0, d.at))].length;
+    const before = d.at === undefined ? null : new TextEncoder().encode(params).subarray(0, d.at);
+    const column = before === null ? null : [...new TextDecoder().decode(before)].length;
     assert.equal(column, native.caret, `${params}: the caret's column`);
   }
 });

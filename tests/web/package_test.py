@@ -46,8 +46,8 @@ class PackageTest(unittest.TestCase):
             json.dump({"name": "scratch", "private": True, "type": "module"}, f)
         for name in os.listdir(FIXTURES):
             shutil.copy(os.path.join(FIXTURES, name), cls.project)
-        run(["npm", "install", "--offline", "--no-audit", "--no-fund", "--loglevel=error", os.path.abspath(ARGS.tarball)],
-            cls.project, "npm install of the tarball")
+        run(["npm", "install", "--offline", "--no-audit", "--no-fund", "--loglevel=error",
+             os.path.abspath(ARGS.tarball)], cls.project, "npm install of the tarball")
         cls.browser = None
 
     @classmethod

@@ -365,8 +365,9 @@ function systemImports(module) {
 // file system is asked of the runtime rather than imported, so that a
 // bundler building for a browser meets no import of it.
 function fileSystem(source) {
-  const url = source instanceof URL ? source : typeof source === "string" && /^file:/i.test(source) ? new URL(source) : null;
-  if (url === null || url.protocol !== "file:") return null;
+  const url = source instanceof URL ? source : typeof source === "string" && /^file:/i.test(source) ? new URL(source)
+    : null;
+  if (url?.protocol !== "file:") return null;
   const fs = globalThis.process?.getBuiltinModule?.("node:fs/promises");
   return fs ? { fs, url } : null;
 }

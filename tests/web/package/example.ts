@@ -9,7 +9,8 @@ async function main(canvas: HTMLCanvasElement): Promise<string> {
   const again: Plugin = await Plugin.load(new URL("./pathtest.wasm", import.meta.url), { host: null });
   const elements: PathElement[] = parseSvgPath("M0 0H100V40H0Z");
   const run: Run = pathtest.bend(elements, "200 80;;(1 0 0;);SlantUp;0.5", { x: 20, y: 100 });
-  const traced: Run = again.run({ operands: ["200 80;;();", new Uint8Array([49])], trace: true, throwOn: { name: "Fill" } });
+  const traced: Run = again.run({ operands: ["200 80;;();", new Uint8Array([49])], trace: true,
+    throwOn: { name: "Fill" } });
   const { result, error }: { result: number; error: unknown } = again.enter();
   if (run.result !== results.ok) {
     const why: Diagnosis = pathtest.diagnose("200 80;;(1 0 0;);SlantUp;0.5", run);

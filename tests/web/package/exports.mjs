@@ -4,8 +4,9 @@
 import { createRequire } from "node:module";
 import * as pathtest from "pathtest";
 
-const ts = createRequire(import.meta.url)(process.argv[2]);
-const types = createRequire(import.meta.url).resolve("pathtest/package.json").replace(/package\.json$/, "pathtest.d.ts");
+const require = createRequire(import.meta.url);
+const ts = require(process.argv[2]);
+const types = require.resolve("pathtest/package.json").replace(/package\.json$/, "pathtest.d.ts");
 const program = ts.createProgram([types], { noEmit: true });
 const checker = program.getTypeChecker();
 const declared = checker.getExportsOfModule(checker.getSymbolAtLocation(program.getSourceFile(types)))
