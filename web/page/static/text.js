@@ -140,7 +140,9 @@ export class FontShelf {
       const items = this.itemize(paragraph, levels.levels, face, missing);
       const runs = [];
       for (const item of items) runs.push(await this.shape(paragraph, item, scale));
-      const metrics = await this.lineMetrics(runs.length ? runs.map((r) => r.file) : [face.file], scale);
+      // Any piece of a face has its metrics: those already fetched serve.
+      const pieces = runs.map((r) => r.glyphs[0]?.piece ?? this.files[r.file].pieces[0]);
+      const metrics = await this.lineMetrics(pieces.length ? pieces : [this.files[face.file].pieces[0]], scale);
       lines.push({ runs: reorder(runs), direction, width: runs.reduce((w, r) => w + r.width, 0), ...metrics });
     }
     const widest = Math.max(0, ...lines.map((line) => line.width));
@@ -252,10 +254,10 @@ export class FontShelf {
 
   // A line's ascent and descent: the largest of its faces', as Pango takes
   // them from HarfBuzz's extents.
-  async lineMetrics(files, scale) {
+  async lineMetrics(pieces, scale) {
     let ascent = 0, descent = 0;
-    for (const file of new Set(files)) {
-      const font = new hb.Font((await this.piece(this.files[file].pieces[0])).face);
+    for (const piece of new Set(pieces)) {
+      const font = new hb.Font((await this.piece(piece)).face);
       font.setScale(scale, scale);
       const extents = font.hExtents();
       ascent = Math.max(ascent, extents.ascender);
