@@ -1,7 +1,8 @@
 // The static studio's text layout against the cairo host's, glyph for glyph:
 // for texts in every script the studio offers, the same faces, glyphs,
 // advances, offsets, bidi levels and visual order, and the same line starts
-// and baselines, as pathtest_glyphs prints from the server's Pango.
+// and baselines, to the last of Pango's units, as pathtest_glyphs prints
+// them from the server's Pango.
 
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
@@ -17,11 +18,6 @@ const site = pathToFileURL(args.site + "/");
 const { FontShelf } = await import(new URL("text.js", site));
 const read = async (url) => (await readFile(fileURLToPath(url))).buffer;
 const shelf = new FontShelf(JSON.parse(readFileSync(new URL("fonts.json", site), "utf8")), site, read);
-
-// HarfBuzz scales a face's units to Pango's in one step where Pango's
-// HarfBuzz may round twice: an advance or a line's metric may differ by one
-// unit of 1/1024, a line's start by one per glyph before it.
-const unit = 1;
 
 const cases = [
   ["Latin with kerning", "AVATAR Wolf, Tæ", "Sans Bold 72"],
@@ -45,6 +41,13 @@ const cases = [
   ["Lines aligned right, one right to left", "Far away\nשלום\nand long ago", "Serif Bold 50", "right"],
   ["Lines aligned left with an empty one", "one\n\nنص عربي", "Sans 20", "left"],
   ["Many scripts on one line", "Aα Бб אב عر नम 中 가", "Sans 24"],
+  ["Arabic ligatures and vowel marks", "لا إله السَّلَامُ عَلَيْكُم", "Sans Bold 40"],
+  ["Brackets mirrored in a right-to-left paragraph", "שלום (עולם) [1-2]", "Serif 40"],
+  ["Brackets taking the script of the text before them", "abc (שלום) def [שלום (x] y) z", "Serif 40"],
+  ["Blanks before a change of face take the face after them", "שלום  .עולם ,שלום", "Serif 40"],
+  ["Spaces around a right-to-left line", "  مرحبا  ", "Sans 30", "right"],
+  ["Devanagari reph and vowel signs", "धर्म कार्य प्रेम", "Serif Bold 40"],
+  ["A line of blanks between lines", "A\n   \nB", "Sans 30", "center"],
 ];
 
 const native = JSON.parse(execFileSync(args.glyphs, {
@@ -72,33 +75,22 @@ function byteOffsets(text) {
   });
 }
 
-const near = (a, b, within) => Math.abs(a - b) <= within;
-
 cases.forEach(([name, text, font, align = "left"], k) => {
   test(`${name}: ${JSON.stringify(text)} in ${font}, ${align}, is laid out as the server lays it out`, async () => {
     const { lines } = await shelf.layout(text, font, align);
-    const theirs = native[k];
     const bytes = byteOffsets(text);
-    assert.equal(lines.length, theirs.length, "lines");
-    lines.forEach((line, i) => {
-      const where = `line ${i + 1}`;
-      const them = theirs[i];
-      const summary = (runs, file, cluster) => runs.map((r) =>
-        `${file(r)}@${r.level}: ` + r.glyphs.map((g) => `${g.id ?? g[0]}/${cluster(g)}`).join(" ")).join(" | ");
-      const ours = summary(line.runs, (r) => r.file, (g) => bytes[i][g.cluster]);
-      const server = summary(them.runs, (r) => basename(r.file).replace(/\.tt[fc]$/, ""), (g) => g[4]);
-      assert.equal(ours, server, `${where}: faces, levels, glyphs and clusters in visual order`);
-      const glyphs = line.runs.flatMap((r) => r.glyphs);
-      const serverGlyphs = them.runs.flatMap((r) => r.glyphs);
-      glyphs.forEach((g, n) => {
-        const [, advance, xOffset, yOffset] = serverGlyphs[n];
-        assert.ok(near(g.advance, advance, unit) && near(g.xOffset, xOffset, unit) && near(-g.yOffset, yOffset, unit),
-          `${where}, glyph ${n}: advance ${g.advance}, offset ${g.xOffset}, ${-g.yOffset}; ` +
-          `the server's ${advance}, ${xOffset}, ${yOffset}`);
-      });
-      assert.ok(near(line.baseline, them.baseline, unit * (i + 1) * 2),
-        `${where}: baseline ${line.baseline}, the server's ${them.baseline}`);
-      assert.ok(near(line.x, them.x, unit * (glyphs.length + 1)), `${where}: starts at ${line.x}, the server's line at ${them.x}`);
-    });
+    // Each line as the server's program prints it.
+    const ours = lines.map((line, i) => ({
+      x: line.x, baseline: line.baseline,
+      runs: line.runs.map((run) => ({ face: run.file, level: run.level,
+        glyphs: run.glyphs.map((g) => [g.id, g.advance, g.xOffset, 0 - g.yOffset || 0, bytes[i][g.cluster]]) })),
+    }));
+    const server = native[k].map((line) => ({
+      x: line.x, baseline: line.baseline,
+      runs: line.runs.map((run) => ({ face: basename(run.file).replace(/\.tt[fc]$/, ""), level: run.level,
+        glyphs: run.glyphs })),
+    }));
+    assert.deepEqual(ours, server, "lines: start, baseline, and runs of face, bidi level and glyphs " +
+      "[id, advance, x offset, y offset, cluster] in visual order, in 1/1024 of a unit");
   });
 });

@@ -48,10 +48,9 @@ function covers(ranges, code) {
   return false;
 }
 
-// Characters that do not choose a face of their own but take the one of the
-// run they stand in, as Pango's itemizer treats them (spaces, controls,
-// format characters).
-const takesRunFace = /[\p{Zs}\p{Cc}\p{Cf}]/u;
+// Blanks, which choose no face of their own, as Pango's itemizer treats them
+// (spaces, controls, format characters).
+const blank = /[\p{Zs}\p{Cc}\p{Cf}]/u;
 
 // Scripts by their ISO 15924 codes, as HarfBuzz takes them; Common and
 // Inherited characters take the script of the run they stand in.
@@ -162,57 +161,67 @@ export class FontShelf {
   // indices) of one level, script and face.
   itemize(paragraph, levels, face, missing) {
     const characters = [];
-    let script = null;
     for (let i = 0; i < paragraph.length;) {
       const code = paragraph.codePointAt(i);
       const character = String.fromCodePoint(code);
-      const own = scriptOf(character);
-      if (own !== "Zyyy") script = own;
-      characters.push({ start: i, end: i + character.length, code, character, level: levels[i], script: own });
+      characters.push({ start: i, end: i + character.length, code, character, level: levels[i],
+        script: scriptOf(character) });
       i += character.length;
     }
-    // Common characters before the first of a script take that script.
-    let next = "Zyyy";
-    for (let k = characters.length - 1; k >= 0; k -= 1) {
-      const c = characters[k];
-      if (c.script !== "Zyyy") next = c.script;
-      c.resolved = next;
-    }
-    script = null;
+    // Common and inherited characters take the script before them (those
+    // before the first of a script, that one), a closing bracket the
+    // script of the bracket it closes, as Pango's script iterator has it.
+    let script = characters.find((c) => c.script !== "Zyyy")?.script ?? "Zyyy";
+    const open = [];
     for (const c of characters) {
-      if (c.script !== "Zyyy") script = c.script;
-      c.script = script ?? c.resolved;
-    }
-    const runs = [];
-    for (const c of characters) {
-      let run = runs.at(-1);
-      if (!run || run.level !== c.level || run.script !== c.script) {
-        run = { start: c.start, end: c.start, level: c.level, script: c.script, file: null, spaces: [] };
-        runs.push(run);
-      }
-      if (takesRunFace.test(c.character)) {
-        if (run.file === null) run.spaces.push(c);
-        run.end = c.end;
+      if (c.script !== "Zyyy") {
+        script = c.script;
         continue;
       }
-      const file = face.fallbacks.find((f) => covers(this.files[f].coverage, c.code));
+      const closing = bidi.openingToClosingBracket(c.character);
+      const k = closing ? -1 : open.findLastIndex((o) => o.closing === c.character);
+      if (closing) open.push({ closing, script });
+      else if (k >= 0) {
+        script = open[k].script;
+        open.length = k;
+      }
+      c.script = script;
+    }
+    // Blanks take the face of the character after them in their run, or,
+    // at the run's end, the face before them; a run of nothing but blanks
+    // the first face that has them.
+    const firstWith = (code) => face.fallbacks.find((f) => covers(this.files[f].coverage, code));
+    const runs = [];
+    let run = null, blanks = [];
+    const endRun = () => {
+      if (!blanks.length) return;
+      run.file ??= firstWith(blanks[0].code) ?? face.file;
+      run.end = blanks.at(-1).end;
+      blanks = [];
+    };
+    for (const c of characters) {
+      if (!run || run.level !== c.level || run.script !== c.script) {
+        if (run) endRun();
+        run = { start: c.start, end: c.start, level: c.level, script: c.script, file: null };
+        runs.push(run);
+      }
+      if (blank.test(c.character)) {
+        blanks.push(c);
+        continue;
+      }
+      const file = firstWith(c.code);
       if (!file) missing.add(c.character);
       const chosen = file ?? face.file;
       if (run.file !== null && run.file !== chosen) {
-        run = { start: c.start, end: c.start, level: c.level, script: c.script, file: chosen, spaces: [] };
+        const start = blanks.length ? blanks[0].start : c.start;
+        run = { start, end: start, level: c.level, script: c.script, file: chosen };
         runs.push(run);
       }
       run.file = chosen;
       run.end = c.end;
+      blanks = [];
     }
-    // A run of nothing but spaces is set in the first face that has them.
-    for (const run of runs) {
-      if (run.file === null) {
-        const code = run.spaces[0].code;
-        run.file = face.fallbacks.find((f) => covers(this.files[f].coverage, code)) ?? face.file;
-      }
-      delete run.spaces;
-    }
+    if (run) endRun();
     return runs;
   }
 
