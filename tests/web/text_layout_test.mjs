@@ -48,6 +48,7 @@ const cases = [
   ["Spaces around a right-to-left line", "  مرحبا  ", "Sans 30", "right"],
   ["Devanagari reph and vowel signs", "धर्म कार्य प्रेम", "Serif Bold 40"],
   ["A line of blanks between lines", "A\n   \nB", "Sans 30", "center"],
+  ["Every paragraph break Pango knows", "Windows\r\nold Mac\rparagraph\u2029end", "Sans 30"],
 ];
 
 const native = JSON.parse(execFileSync(args.glyphs, {
@@ -57,22 +58,25 @@ const native = JSON.parse(execFileSync(args.glyphs, {
 // A UTF-16 index into one line of text as the UTF-8 byte of the whole text.
 function byteOffsets(text) {
   const encoder = new TextEncoder();
+  const parts = text.split(/(\r\n|[\n\r\u2029])/);
   let lineStart = 0;
-  return text.split("\n").map((line) => {
+  const lines = [];
+  for (let p = 0; p < parts.length; p += 2) {
     const offsets = [];
     let byte = lineStart;
-    for (let i = 0; i < line.length; i += 1) {
+    for (let i = 0; i < parts[p].length; i += 1) {
       offsets[i] = byte;
-      const code = line.codePointAt(i);
+      const code = parts[p].codePointAt(i);
       if (code > 0xffff) {
         offsets[i + 1] = byte;
         i += 1;
       }
       byte += encoder.encode(String.fromCodePoint(code)).length;
     }
-    lineStart = byte + 1;
-    return offsets;
-  });
+    lineStart = byte + encoder.encode(parts[p + 1] ?? "").length;
+    lines.push(offsets);
+  }
+  return lines;
 }
 
 cases.forEach(([name, text, font, align = "left"], k) => {

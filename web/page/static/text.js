@@ -48,6 +48,9 @@ function covers(ranges, code) {
   return false;
 }
 
+// What ends a paragraph, as Pango breaks them.
+const paragraphBreak = /\r\n|[\n\r\u2029]/;
+
 // Blanks, which choose no face of their own, as Pango's itemizer treats them
 // (spaces, controls, format characters).
 const blank = /[\p{Zs}\p{Cc}\p{Cf}]/u;
@@ -133,7 +136,7 @@ export class FontShelf {
     const missing = new Set();
     const lines = [];
     let direction = "ltr";
-    for (const paragraph of text.split("\n")) {
+    for (const paragraph of text.split(paragraphBreak)) {
       const levels = bidi.getEmbeddingLevels(paragraph, strongDirection(paragraph) ?? direction);
       direction = levels.paragraphs[0]?.level % 2 ? "rtl" : "ltr";
       const items = this.itemize(paragraph, levels.levels, face, missing);
