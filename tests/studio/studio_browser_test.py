@@ -85,7 +85,7 @@ class StudioPageTest(unittest.TestCase):
 
     def load(self, url):
         self.browser.get(url)
-        self.wait(lambda: self.browser.execute_script("return window.studio && window.studio.frames") > 0
+        self.wait(lambda: self.browser.execute_script("return (window.studio && window.studio.frames) || 0") > 0
                   and self.settled(), "the first picture")
 
     def items(self):
