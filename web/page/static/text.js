@@ -89,6 +89,11 @@ export class FontShelf {
     this.read = read;
     this.loaded = new Map();
     this.glyphs = new Map();
+    // HarfBuzz's objects live in its module's memory until collected, so
+    // one buffer serves every run, and fonts are kept at one scale only.
+    this.buffer = new hb.Buffer();
+    this.scale = 0;
+    this.sized = new Map();
   }
 
   families() {
@@ -104,6 +109,22 @@ export class FontShelf {
       })());
     }
     return this.loaded.get(piece.file);
+  }
+
+  // A piece's face as a HarfBuzz font at a scale, in Pango units.
+  async sizedFont(piece, scale) {
+    const { face } = await this.piece(piece);
+    if (scale !== this.scale) {
+      this.sized.clear();
+      this.scale = scale;
+    }
+    let font = this.sized.get(piece.file);
+    if (!font) {
+      font = new hb.Font(face);
+      font.setScale(scale, scale);
+      this.sized.set(piece.file, font);
+    }
+    return font;
   }
 
   // The face for a description, and what differs from what was asked.
@@ -246,10 +267,9 @@ export class FontShelf {
     const rtl = run.level % 2 === 1;
     const glyphs = [];
     for (const segment of rtl ? segments.reverse() : segments) {
-      const { face } = await this.piece(segment.piece);
-      const font = new hb.Font(face);
-      font.setScale(scale, scale);
-      const buffer = new hb.Buffer();
+      const font = await this.sizedFont(segment.piece, scale);
+      const buffer = this.buffer;
+      buffer.reset();
       buffer.addText(paragraph, segment.start, segment.end - segment.start);
       buffer.setDirection(rtl ? hb.Direction.RTL : hb.Direction.LTR);
       buffer.setScript(run.script);
@@ -269,9 +289,7 @@ export class FontShelf {
   async lineMetrics(pieces, scale) {
     let ascent = 0, descent = 0;
     for (const piece of new Set(pieces)) {
-      const font = new hb.Font((await this.piece(piece)).face);
-      font.setScale(scale, scale);
-      const extents = font.hExtents();
+      const extents = (await this.sizedFont(piece, scale)).hExtents();
       ascent = Math.max(ascent, extents.ascender);
       descent = Math.max(descent, -extents.descender);
     }
