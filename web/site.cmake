@@ -13,18 +13,6 @@ if(NOT EXISTS ${LISTS})
   message(FATAL_ERROR "${LISTS} is missing: the static studio takes its lists from the native tree, "
                       "so build that first (make web does)")
 endif()
-# Each library: its folder in node_modules, the files the page loads, its licence.
-set(libraries "harfbuzzjs|dist/index.mjs,dist/harfbuzz.js,dist/harfbuzz.wasm|LICENSE"
-              "bidi-js|dist/bidi.min.mjs|LICENSE.txt")
-foreach(library ${libraries})
-  string(REPLACE "|" ";" parts "${library}")
-  list(GET parts 0 name)
-  list(GET parts 2 license)
-  if(NOT EXISTS ${SOURCE}/node_modules/${name}/${license})
-    message(FATAL_ERROR "${SOURCE}/node_modules/${name} is missing: run scripts/setup.sh, "
-                        "which installs the page's npm packages")
-  endif()
-endforeach()
 
 file(REMOVE_RECURSE ${SITE})
 # The page's own files but those the static studio has its own of (its back
@@ -38,12 +26,19 @@ endforeach()
 file(COPY ${SOURCE}/web/page/ DESTINATION ${SITE} PATTERN static EXCLUDE ${exclusions})
 file(COPY ${SOURCE}/web/page/static/ DESTINATION ${SITE})
 file(COPY ${SOURCE}/web/pathtest.mjs ${MODULE} DESTINATION ${SITE})
+# Each library: its folder in node_modules, the files the page loads, its licence.
+set(libraries "harfbuzzjs|dist/index.mjs,dist/harfbuzz.js,dist/harfbuzz.wasm|LICENSE"
+              "bidi-js|dist/bidi.min.mjs|LICENSE.txt")
 foreach(library ${libraries})
   string(REPLACE "|" ";" parts "${library}")
   list(GET parts 0 name)
   list(GET parts 1 files)
   list(GET parts 2 license)
   string(REPLACE "," ";" files "${files}")
+  if(NOT EXISTS ${SOURCE}/node_modules/${name}/${license})
+    message(FATAL_ERROR "${SOURCE}/node_modules/${name} is missing: run scripts/setup.sh, "
+                        "which installs the page's npm packages")
+  endif()
   foreach(file ${files})
     file(COPY ${SOURCE}/node_modules/${name}/${file} DESTINATION ${SITE}/vendor/${name})
   endforeach()
