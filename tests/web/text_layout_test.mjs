@@ -48,6 +48,9 @@ const cases = [
   ["Spaces around a right-to-left line", "  مرحبا  ", "Sans 30", "right"],
   ["Devanagari reph and vowel signs", "धर्म कार्य प्रेम", "Serif Bold 40"],
   ["A line of blanks between lines", "A\n   \nB", "Sans 30", "center"],
+  ["Persian with a zero-width non-joiner", "می\u200cخواهم", "Serif 40"],
+  ["Devanagari with a zero-width joiner", "क्\u200dष १२", "Sans 40"],
+  ["A variation selector", "a\ufe0fb", "Serif 40"],
   ["Every paragraph break Pango knows", "Windows\r\nold Mac\rparagraph\u2029end", "Sans 30"],
 ];
 

@@ -48,12 +48,19 @@ function covers(ranges, code) {
   return false;
 }
 
+// Characters that are not drawn, and the glyph Pango sets them as, which
+// has no outline.
+const ignorable = /\p{Default_Ignorable_Code_Point}/u;
+const emptyGlyph = 0x0fffffff;
+
 // What ends a paragraph, as Pango breaks them.
 const paragraphBreak = /\r\n|[\n\r\u2029]/;
 
 // Blanks, which choose no face of their own, as Pango's itemizer treats them
-// (spaces, controls, format characters).
-const blank = /[\p{Zs}\p{Cc}\p{Cf}]/u;
+// (spaces, separators, controls, format characters but the visible ones of
+// the Arabic block, variation selectors).
+const blank = /[\p{Zs}\p{Zl}\p{Zp}\p{Cc}\p{Cf}\uFE00-\uFE0F\u{E0100}-\u{E01EF}]/u;
+const visibleFormat = /[\u0600-\u06FF]/u;
 
 // Scripts by their ISO 15924 codes, as HarfBuzz takes them; Common and
 // Inherited characters take the script of the run they stand in.
@@ -229,7 +236,7 @@ export class FontShelf {
         run = { start: c.start, end: c.start, level: c.level, script: c.script, file: null };
         runs.push(run);
       }
-      if (blank.test(c.character)) {
+      if (blank.test(c.character) && !visibleFormat.test(c.character)) {
         blanks.push(c);
         continue;
       }
@@ -278,8 +285,16 @@ export class FontShelf {
       buffer.setClusterLevel(hb.ClusterLevel.MONOTONE_CHARACTERS);
       hb.shape(font, buffer);
       const positions = buffer.getGlyphPositions();
-      buffer.getGlyphInfos().forEach((info, k) => glyphs.push({ id: info.codepoint, advance: positions[k].xAdvance,
-        xOffset: positions[k].xOffset, yOffset: positions[k].yOffset, cluster: info.cluster, piece: segment.piece }));
+      const space = font.nominalGlyph(0x20);
+      buffer.getGlyphInfos().forEach((info, k) => {
+        // HarfBuzz sets a character that is not to be seen (a joiner, a
+        // variation selector) as a space of no width, Pango as its empty
+        // glyph.
+        const hidden = info.codepoint === space && positions[k].xAdvance === 0 &&
+          ignorable.test(String.fromCodePoint(paragraph.codePointAt(info.cluster)));
+        glyphs.push({ id: hidden ? emptyGlyph : info.codepoint, advance: positions[k].xAdvance,
+          xOffset: positions[k].xOffset, yOffset: positions[k].yOffset, cluster: info.cluster, piece: segment.piece });
+      });
     }
     return { file: run.file, level: run.level, glyphs, width: glyphs.reduce((w, g) => w + g.advance, 0) };
   }
@@ -320,6 +335,10 @@ export class FontShelf {
       let pen = line.x;
       for (const run of line.runs) {
         for (const glyph of run.glyphs) {
+          if (glyph.id === emptyGlyph) {
+            pen += glyph.advance;
+            continue;
+          }
           const { commands, upem } = await this.outline(glyph.piece, glyph.id);
           appendGlyph(elements, commands, x + (pen + glyph.xOffset) / pangoScale,
             y + (glyph.yOffset - line.baseline) / pangoScale, pixels / upem);
