@@ -605,10 +605,11 @@ class StudioPageTest(unittest.TestCase):
         fonts = lambda: {p for p, _ in self.browser.execute_script(fetched) if p.startswith("/fonts/")}
         self.assertEqual(fonts(), {"/fonts/DejaVuSans-Bold-alphabets.ttf"}, "the fonts of a Latin text")
 
+        # Given whole, so that no picture of a part of it comes between.
         before = self.picture()
-        text = self.field("text")
-        text.clear()
-        text.send_keys("Sale تخفيضات 你好 नमस्ते")
+        self.browser.execute_script("const t = document.getElementById('text'); t.value = arguments[0];"
+                                    "t.dispatchEvent(new Event('input', {bubbles: true}));",
+                                    "Sale تخفيضات 你好 नमस्ते")
         self.wait(lambda: self.settled() and self.picture() != before, "a picture of the text in four scripts")
         self.assertEqual(fonts(), {"/fonts/DejaVuSans-Bold-alphabets.ttf", "/fonts/DejaVuSans-Bold-rest.ttf",
                                    "/fonts/wqy-microhei-han1.ttf", "/fonts/Lohit-Devanagari.ttf"},
