@@ -23,6 +23,8 @@ const cases = [
   ["Latin with kerning", "AVATAR Wolf, Tæ", "Sans Bold 72"],
   ["Latin in every style", "Envelope fi", "Serif Bold Italic 40"],
   ["Latin italic", "Quick jumps", "Sans Italic 30"],
+  ["Style words in any order, oblique for italic", "Oblique", "Serif Oblique 30"],
+  ["Style words in any order", "Italic Bold", "Sans Italic Bold 30"],
   ["Cyrillic", "Привет, мир", "Serif 40"],
   ["Greek", "Καλημέρα κόσμε", "Sans Bold 40"],
   ["Arabic joined, right to left", "تخفيضات", "Sans Bold 72"],

@@ -11,12 +11,12 @@ import * as hb from "./vendor/harfbuzzjs/index.mjs";
 import bidiFactory from "./vendor/bidi-js/bidi.min.mjs";
 
 const bidi = bidiFactory();
-const styleWords = ["Bold Italic", "Bold", "Italic", "Regular"];
 const unitsPerPoint = 96 / 72;
 // Pango's unit: positions and advances are whole 1024ths of a user unit.
 const pangoScale = 1024;
 
-// "Sans Bold 72" as { family, style, size }.
+// "Sans Bold 72" as { family, style, size }: the words after the family
+// name, in any order, as Pango reads them, oblique standing for italic.
 export function readFontDescription(description) {
   let rest = description.trim();
   let size = 12;
@@ -25,14 +25,13 @@ export function readFontDescription(description) {
     rest = sized[1];
     size = Number(sized[2]);
   }
-  let style = "Regular";
-  for (const word of styleWords) {
-    if (rest === word || rest.endsWith(" " + word)) {
-      style = word;
-      rest = rest.slice(0, rest.length - word.length).trim();
-      break;
-    }
+  let bold = false, italic = false, word;
+  while ((word = rest.match(/(?:^|\s)(Bold|Italic|Oblique|Regular|Normal)$/i))) {
+    bold ||= /^bold$/i.test(word[1]);
+    italic ||= /^(italic|oblique)$/i.test(word[1]);
+    rest = rest.slice(0, rest.length - word[0].length).trim();
   }
+  const style = bold && italic ? "Bold Italic" : bold ? "Bold" : italic ? "Italic" : "Regular";
   return { family: rest, style, size };
 }
 
