@@ -103,3 +103,16 @@ cases.forEach(([name, text, font, align = "left"], k) => {
       "[id, advance, x offset, y offset, cluster] in visual order, in 1/1024 of a unit");
   });
 });
+
+test("a piece of a face that could not be fetched is asked for again the next time", async () => {
+  let offline = true;
+  const flaky = new FontShelf(JSON.parse(readFileSync(new URL("fonts.json", site), "utf8")), site,
+    async (url) => {
+      if (offline) throw new Error(`${url}: offline`);
+      return read(url);
+    });
+  await assert.rejects(flaky.outlines("A", "Sans 20", 0, 0), /offline/);
+  offline = false;
+  const { elements } = await flaky.outlines("A", "Sans 20", 0, 0);
+  assert.ok(elements.length > 0, "no outlines once the piece could be fetched");
+});

@@ -106,13 +106,16 @@ export class FontShelf {
     return [...new Set(this.faces.map((f) => f.family))];
   }
 
-  // A piece as a HarfBuzz face, fetched once.
+  // A piece as a HarfBuzz face, fetched once; one that failed to come is
+  // asked for again the next time.
   piece(piece) {
     if (!this.loaded.has(piece.file)) {
-      this.loaded.set(piece.file, (async () => {
+      const loading = (async () => {
         const face = new hb.Face(new hb.Blob(await this.read(new URL(piece.file, this.baseUrl))));
         return { face, outlines: new hb.Font(face), upem: face.upem };
-      })());
+      })();
+      loading.catch(() => this.loaded.delete(piece.file));
+      this.loaded.set(piece.file, loading);
     }
     return this.loaded.get(piece.file);
   }
