@@ -5,7 +5,7 @@
 // them from the server's Pango.
 
 import { execFileSync } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import { basename } from "node:path";
 import { test } from "node:test";
@@ -115,4 +115,13 @@ test("a piece of a face that could not be fetched is asked for again the next ti
   offline = false;
   const { elements } = await flaky.outlines("A", "Sans 20", 0, 0);
   assert.ok(elements.length > 0, "no outlines once the piece could be fetched");
+});
+
+test("every piece fonts.json names is in the site, and every face's fallbacks are shipped faces", () => {
+  const { faces, files } = JSON.parse(readFileSync(new URL("fonts.json", site), "utf8"));
+  const absent = Object.values(files).flatMap((f) => f.pieces.map((p) => p.file))
+    .filter((file) => !existsSync(fileURLToPath(new URL(file, site))));
+  assert.deepEqual(absent, [], "pieces the site lacks");
+  const unknown = faces.flatMap((f) => f.fallbacks.filter((file) => !(file in files)));
+  assert.deepEqual(unknown, [], "fallbacks that are no shipped face");
 });
