@@ -72,7 +72,7 @@ std::string FileName(const std::string& path) {
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 // The record's attributes, values as they are (not yet escaped).
-Attributes RecordOf(const CPictureJob& job) {
+Attributes RecordOf(const CPictureJob& job, const std::string& parameters) {
   Attributes record;
   if (job.bArtwork) {
     if (!job.sSvgName.empty()) record.emplace_back("artwork", FileName(job.sSvgName));
@@ -84,7 +84,7 @@ Attributes RecordOf(const CPictureJob& job) {
     record.emplace_back("align", AlignText(job.align));
     if (job.bMergeOutlines) record.emplace_back("merge-outlines", "true");
   }
-  record.emplace_back("params", job.sParameters);
+  record.emplace_back("params", parameters);
   if (job.bPage) record.emplace_back("page", Number(job.dPageWidth) + " " + Number(job.dPageHeight));
   if (job.bAt) record.emplace_back("at", Number(job.dAtX) + " " + Number(job.dAtY));
   record.emplace_back("background", BackgroundText(job.background));
@@ -124,7 +124,9 @@ void Set(Attributes& attributes, const std::string& name, const std::string& val
 
 }  // namespace
 
-std::string DescribedSvg(const std::string& svg, const CPictureJob& job, double width, double height) {
+std::string DescribedSvg(const CPicture& picture, const CPictureJob& job) {
+  const std::string& svg = picture.sBytes;
+  const double width = picture.dWidth, height = picture.dHeight;
   const std::size_t root = svg.find("<svg");
   Attributes attributes;
   std::size_t end = 0;
@@ -141,9 +143,9 @@ std::string DescribedSvg(const std::string& svg, const CPictureJob& job, double 
 
   std::string out = svg.substr(0, root) + "<svg";
   for (const auto& [key, value] : attributes) out += " " + key + "=\"" + value + "\"";
-  out += ">\n<title>" + XmlText(name) + "</title>\n<desc>" + XmlText(job.sParameters) +
+  out += ">\n<title>" + XmlText(name) + "</title>\n<desc>" + XmlText(picture.sParameters) +
          "</desc>\n<metadata><pathtest:design xmlns:pathtest=\"" + szDesignNamespace + "\"";
-  for (const auto& [key, value] : RecordOf(job)) out += " " + key + "=\"" + XmlText(value) + "\"";
+  for (const auto& [key, value] : RecordOf(job, picture.sParameters)) out += " " + key + "=\"" + XmlText(value) + "\"";
   out += "/></metadata>";
   // What followed the start tag, its line break included, as it was.
   return out + svg.substr(end);

@@ -13,13 +13,14 @@
 // attributes on the objects it bends.
 constexpr const char* szDesignNamespace = "urn:pathtest:design";
 
-// The SVG document svg, as one of the tools' writers made it (an XML
+// The picture's SVG document, as one of the tools' writers made it (an XML
 // declaration at most before the root <svg>, whose attributes are quoted),
-// made to say what it is: its root sized width by height points over a
+// made to say what it is: its root sized as its page, in points, over a
 // viewBox of as many units (unless the job bends in place, whose document
 // keeps the user space it was written in), named by role="img" and an
 // aria-label, and given a <title> with the text (or the artwork file's
-// name), a <desc> with the parameter string and a <metadata> record of the
+// name), a <desc> with the parameter string as the command ran it (its box set
+// by --keep-aspect or --in-place) and a <metadata> record of the
 // job: <pathtest:design text font align params page at background subdivide
 // merge-outlines artwork keep-aspect in-place/> (artwork: the file's name,
 // without its folders), each attribute present only where the job sets it
@@ -28,6 +29,6 @@ constexpr const char* szDesignNamespace = "urn:pathtest:design";
 // character) become U+FFFD; everything else, line breaks too, comes back
 // as it was from an XML reader. Without a root <svg> the document is
 // returned as it came.
-std::string DescribedSvg(const std::string& svg, const CPictureJob& job, double width, double height);
+std::string DescribedSvg(const CPicture& picture, const CPictureJob& job);
 
 #endif

@@ -193,6 +193,6 @@ CPicture MakePicture(const CPictureJob& job, PLUGINENTRY entry) {
   CPicture picture = job.bArtwork ? ArtworkPicture(job, entry) : TextPicture(job, entry);
   // Both writers' SVG, cairo's and the artwork's, is described here alone.
   if (job.format == EFormat::svg && picture.Made())
-    picture.sBytes = DescribedSvg(picture.sBytes, job, picture.dWidth, picture.dHeight);
+    picture.sBytes = DescribedSvg(picture, job);
   return picture;
 }

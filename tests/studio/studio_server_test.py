@@ -193,13 +193,14 @@ class StudioServerTest(unittest.TestCase):
         ns = {"svg": "http://www.w3.org/2000/svg", "pathtest": "urn:pathtest:design"}
         logo = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 120 60'><rect width='60' height='40'/></svg>"
         text = 'Summer\nsale & "more" <3'
-        for body, name, record in [
+        params = "300 110;;();SlantUp;0.5"
+        # The string as the command ran it: the artwork's proportions set its box's height.
+        for body, name, ran, record in [
                 ({"text": text, "font": "Serif Italic 40", "align": "center", "background": "none",
-                  "subdivide": 3}, text,
+                  "subdivide": 3}, text, params,
                  {"text": text, "font": "Serif Italic 40", "align": "center", "background": "none", "subdivide": "3"}),
-                ({"svg": logo, "keepAspect": True, "page": [350, 160.5]}, "bent artwork",
-                 {"keep-aspect": "true", "page": "350 160.5", "background": "#ffffff"})]:
-            params = "300 110;;();SlantUp;0.5"
+                ({"svg": logo, "keepAspect": True, "page": [350, 260.5]}, "bent artwork", "300 200;;();SlantUp;0.5",
+                 {"keep-aspect": "true", "page": "350 260.5", "background": "#ffffff"})]:
             status, _, picture = self.client.render({"params": params, "format": "svg", **body})
             self.assertEqual(status, 200, picture[:300])
             root = ElementTree.fromstring(picture)
@@ -208,9 +209,9 @@ class StudioServerTest(unittest.TestCase):
             self.assertEqual(root.get("viewBox"), f"0 0 {width[:-2]} {height[:-2]}")
             self.assertEqual((root.get("role"), root.get("aria-label")), ("img", name))
             self.assertEqual(root.find("svg:title", ns).text, name)
-            self.assertEqual(root.find("svg:desc", ns).text, params)
+            self.assertEqual(root.find("svg:desc", ns).text, ran)
             design = root.find("svg:metadata/pathtest:design", ns)
-            self.assertEqual(dict(design.attrib), {"params": params, **record})
+            self.assertEqual(dict(design.attrib), {"params": ran, **record})
 
     def test_without_a_page_the_page_fits_the_drawing_and_a_scale_multiplies_the_png(self):
         box = "300 110;;(1 0 0;);ChevronUp;0.6 0.5"
