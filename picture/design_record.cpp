@@ -38,11 +38,14 @@ std::string XmlText(const std::string& text) {
   return out;
 }
 
-// "#rrggbb" where that is exact, as the studio's colour input gives it,
-// else the channels themselves.
+// The background as the tools read it: by name, or "#rrggbb" where that is
+// exact, as the studio's colour input gives it, else the channels
+// themselves.
 std::string BackgroundText(const CBackground& background) {
   if (!background.bPaint) return "none";
   const double channels[3] = {background.red, background.green, background.blue};
+  for (const auto& [name, level] : {std::pair<const char*, double>{"white", 1}, {"black", 0}})
+    if (channels[0] == level && channels[1] == level && channels[2] == level) return name;
   std::string hex = "#";
   for (const double channel : channels) {
     const double level = std::round(channel * 255);

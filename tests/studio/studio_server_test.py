@@ -196,11 +196,12 @@ class StudioServerTest(unittest.TestCase):
         params = "300 110;;();SlantUp;0.5"
         # The string as the command ran it: the artwork's proportions set its box's height.
         for body, name, ran, record in [
-                ({"text": text, "font": "Serif Italic 40", "align": "center", "background": "none",
+                ({"text": text, "font": "Serif Italic 40", "align": "center", "background": "#336699",
                   "subdivide": 3}, text, params,
-                 {"text": text, "font": "Serif Italic 40", "align": "center", "background": "none", "subdivide": "3"}),
+                 {"text": text, "font": "Serif Italic 40", "align": "center", "background": "#336699",
+                  "subdivide": "3"}),
                 ({"svg": logo, "keepAspect": True, "page": [350, 260.5]}, "bent artwork", "300 200;;();SlantUp;0.5",
-                 {"keep-aspect": "true", "page": "350 260.5", "background": "#ffffff"})]:
+                 {"keep-aspect": "true", "page": "350 260.5", "background": "white"})]:
             status, _, picture = self.client.render({"params": params, "format": "svg", **body})
             self.assertEqual(status, 200, picture[:300])
             root = ElementTree.fromstring(picture)
