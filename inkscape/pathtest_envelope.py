@@ -15,7 +15,6 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 
 import inkex
@@ -71,12 +70,12 @@ def number(value):
 
 
 def batch_inkscape():
-    """Whether the Inkscape that runs the extension runs in batch mode
-    (--batch-process): there a message on standard error, or a failing
-    status, opens a dialog that nobody closes and Inkscape waits for good.
-    Inkscape is the process at the other end of the extension's standard
-    output; None when that is no Inkscape (the extension run by hand),
-    else its process id and whether it runs in batch mode."""
+    """The Inkscape that runs the extension, as its process id and whether
+    it runs in batch mode (--batch-process), where a message on standard
+    error, or a failing status, opens a dialog that nobody closes and
+    Inkscape waits for good. Inkscape is the process at the other end of the
+    extension's standard output; None when that is no Inkscape (the
+    extension run by hand)."""
     try:
         ours = os.readlink("/proc/self/fd/1")
         if not ours.startswith("pipe:"):
