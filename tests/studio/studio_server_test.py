@@ -192,13 +192,15 @@ class StudioServerTest(unittest.TestCase):
         from xml.etree import ElementTree
         ns = {"svg": "http://www.w3.org/2000/svg", "pathtest": "urn:pathtest:design"}
         logo = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 120 60'><rect width='60' height='40'/></svg>"
-        text = 'Summer\nsale & "more" <3'
+        # XML holds no control character but a tab, a line feed and a carriage return.
+        text = 'Summer\nsale & "more" <3\t\x01'
+        shown = text.replace("\x01", "\ufffd")
         params = "300 110;;();SlantUp;0.5"
         # The string as the command ran it: the artwork's proportions set its box's height.
         for body, name, ran, record in [
                 ({"text": text, "font": "Serif Italic 40", "align": "center", "background": "#336699",
-                  "subdivide": 3}, text, params,
-                 {"text": text, "font": "Serif Italic 40", "align": "center", "background": "#336699",
+                  "subdivide": 3}, shown, params,
+                 {"text": shown, "font": "Serif Italic 40", "align": "center", "background": "#336699",
                   "subdivide": "3"}),
                 ({"svg": logo, "keepAspect": True, "page": [350, 260.5]}, "bent artwork", "300 200;;();SlantUp;0.5",
                  {"keep-aspect": "true", "page": "350 260.5", "background": "white"})]:
