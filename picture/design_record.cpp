@@ -72,32 +72,9 @@ std::string FileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
-
-// The record's attributes, values as they are (not yet escaped).
-Attributes RecordOf(const CPictureJob& job, const std::string& parameters) {
-  Attributes record;
-  if (job.bArtwork) {
-    if (!job.sSvgName.empty()) record.emplace_back("artwork", FileName(job.sSvgName));
-    if (job.bKeepAspect) record.emplace_back("keep-aspect", "true");
-    if (job.bInPlace) record.emplace_back("in-place", "true");
-  } else {
-    record.emplace_back("text", job.sText);
-    record.emplace_back("font", job.sFont);
-    record.emplace_back("align", AlignText(job.align));
-    if (job.bMergeOutlines) record.emplace_back("merge-outlines", "true");
-  }
-  record.emplace_back("params", parameters);
-  if (job.bPage) record.emplace_back("page", Number(job.dPageWidth) + " " + Number(job.dPageHeight));
-  if (job.bAt) record.emplace_back("at", Number(job.dAtX) + " " + Number(job.dAtY));
-  record.emplace_back("background", BackgroundText(job.background));
-  if (job.dSubdivide > 0) record.emplace_back("subdivide", Number(job.dSubdivide));
-  return record;
-}
-
 // The root's start tag read into its attributes, raw as written; false when
 // it does not end.
-bool ReadStartTag(const std::string& svg, std::size_t from, std::size_t& end, Attributes& attributes) {
+bool ReadStartTag(const std::string& svg, std::size_t from, std::size_t& end, CRecord& attributes) {
   std::size_t at = from;
   while (at < svg.size()) {
     while (at < svg.size() && (svg[at] == ' ' || svg[at] == '\n' || svg[at] == '\t' || svg[at] == '\r')) ++at;
@@ -116,7 +93,7 @@ bool ReadStartTag(const std::string& svg, std::size_t from, std::size_t& end, At
   return false;
 }
 
-void Set(Attributes& attributes, const std::string& name, const std::string& value) {
+void Set(CRecord& attributes, const std::string& name, const std::string& value) {
   for (auto& [key, old] : attributes)
     if (key == name) {
       old = value;
@@ -127,29 +104,57 @@ void Set(Attributes& attributes, const std::string& name, const std::string& val
 
 }  // namespace
 
-std::string DescribedSvg(const CPicture& picture, const CPictureJob& job) {
-  const std::string& svg = picture.sBytes;
-  const double width = picture.dWidth, height = picture.dHeight;
+CRecord DesignRecord(const CPictureJob& job, const std::string* pParameters) {
+  CRecord record;
+  if (job.bArtwork) {
+    if (!job.sSvgName.empty()) record.emplace_back("artwork", FileName(job.sSvgName));
+    if (job.bKeepAspect) record.emplace_back("keep-aspect", "true");
+    if (job.bInPlace) record.emplace_back("in-place", "true");
+  } else {
+    record.emplace_back("text", job.sText);
+    record.emplace_back("font", job.sFont);
+    record.emplace_back("align", AlignText(job.align));
+    if (job.bMergeOutlines) record.emplace_back("merge-outlines", "true");
+  }
+  if (pParameters) record.emplace_back("params", *pParameters);
+  if (job.bPage) record.emplace_back("page", Number(job.dPageWidth) + " " + Number(job.dPageHeight));
+  if (job.bAt) record.emplace_back("at", Number(job.dAtX) + " " + Number(job.dAtY));
+  record.emplace_back("background", BackgroundText(job.background));
+  if (job.dSubdivide > 0) record.emplace_back("subdivide", Number(job.dSubdivide));
+  return record;
+}
+
+std::string DescribedSvg(const std::string& svg, const CSvgDescription& description) {
   const std::size_t root = svg.find("<svg");
-  Attributes attributes;
+  CRecord attributes;
   std::size_t end = 0;
   if (root == std::string::npos || !ReadStartTag(svg, root + 4, end, attributes)) return svg;
 
-  const std::string name = job.bArtwork ? (job.sSvgName.empty() ? "bent artwork" : FileName(job.sSvgName)) : job.sText;
-  if (!job.bInPlace) {
-    Set(attributes, "width", Number(width) + "pt");
-    Set(attributes, "height", Number(height) + "pt");
-    Set(attributes, "viewBox", "0 0 " + Number(width) + " " + Number(height));
+  if (!description.bKeepSize) {
+    Set(attributes, "width", Number(description.dWidth) + "pt");
+    Set(attributes, "height", Number(description.dHeight) + "pt");
+    Set(attributes, "viewBox", "0 0 " + Number(description.dWidth) + " " + Number(description.dHeight));
   }
   Set(attributes, "role", "img");
-  Set(attributes, "aria-label", XmlText(name));
+  Set(attributes, "aria-label", XmlText(description.sName));
 
   std::string out = svg.substr(0, root) + "<svg";
   for (const auto& [key, value] : attributes) out += " " + key + "=\"" + value + "\"";
-  out += ">\n<title>" + XmlText(name) + "</title>\n<desc>" + XmlText(picture.sParameters) +
+  out += ">\n<title>" + XmlText(description.sName) + "</title>\n<desc>" + XmlText(description.sDescription) +
          "</desc>\n<metadata><pathtest:design xmlns:pathtest=\"" + szDesignNamespace + "\"";
-  for (const auto& [key, value] : RecordOf(job, picture.sParameters)) out += " " + key + "=\"" + XmlText(value) + "\"";
+  for (const auto& [key, value] : description.record) out += " " + key + "=\"" + XmlText(value) + "\"";
   out += "/></metadata>";
   // What followed the start tag, its line break included, as it was.
   return out + svg.substr(end);
+}
+
+std::string DescribedSvg(const CPicture& picture, const CPictureJob& job) {
+  CSvgDescription description;
+  description.sName = job.bArtwork ? (job.sSvgName.empty() ? "bent artwork" : FileName(job.sSvgName)) : job.sText;
+  description.sDescription = picture.sParameters;
+  description.record = DesignRecord(job, &picture.sParameters);
+  description.bKeepSize = job.bInPlace;
+  description.dWidth = picture.dWidth;
+  description.dHeight = picture.dHeight;
+  return DescribedSvg(picture.sBytes, description);
 }
