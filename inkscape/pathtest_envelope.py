@@ -18,6 +18,7 @@ import subprocess
 import tempfile
 
 import inkex
+import numpy
 from inkex import Path, PathElement, Transform
 from lxml import etree
 
@@ -26,11 +27,14 @@ INX = os.path.join(HERE, "pathtest_envelope.inx")
 INX_NS = "{http://www.inkscape.org/namespace/inkscape/extension}"
 SVG_NS = "http://www.w3.org/2000/svg"
 # What a bent object keeps, in the namespace of the tools' design records:
-# its path before any bending, in the same coordinates as its d, and the
-# string it was bent by, as the command ran it.
+# its path before any bending, in the same coordinates as its d, the string
+# it was bent by, as the command ran it, and the bent path as it was
+# written, which tells how Inkscape has moved the object since.
 DESIGN_NS = "urn:pathtest:design"
 ORIGINAL_D = "{%s}original-d" % DESIGN_NS
 PARAMS = "{%s}params" % DESIGN_NS
+BENT_D = "{%s}bent-d" % DESIGN_NS
+KEPT = (ORIGINAL_D, PARAMS, BENT_D)
 etree.register_namespace("pathtest", DESIGN_NS)
 # The notebook's page whose string field, left empty, means the selection's
 # kept string.
@@ -284,20 +288,56 @@ def text_to_paths(svg, texts):
     return shapes
 
 
-def document_path(shape):
-    """The shape's path before any bending, absolute, in the document's user
-    space: the one it keeps, if it was bent, else its own."""
-    kept = shape.get(ORIGINAL_D)
-    path = Path(kept) if kept is not None else shape.path
-    return path.to_absolute().transform(shape.composed_transform())
+def points(path):
+    """Every point of an absolute path, control points and ends, as rows."""
+    return [(p.x, p.y) for p in path.control_points]
 
 
-def original_in_parent(shape):
-    """What the shape keeps as its original path: its path before any
-    bending, in its parent's coordinates, where its bent path will be; as
-    written where the shape has no transform of its own, so that keeping it
-    loses nothing."""
-    kept = shape.get(ORIGINAL_D)
+def change_between(before, after):
+    """The affine change that takes the path before to the path after, as
+    Inkscape makes one when it moves, scales, turns or skews a path (it
+    writes the change into the points); None when after is no such image of
+    before, as after editing its nodes."""
+    old, new = points(before.to_absolute()), points(after.to_absolute())
+    if len(old) != len(new) or len(old) < 3:
+        return None
+    rows = numpy.array([(x, y, 1.0) for x, y in old])
+    target = numpy.array(new)
+    fit, _, rank, _ = numpy.linalg.lstsq(rows, target, rcond=None)
+    if rank < 3:
+        return None  # collinear points fix no change across them
+    # Both paths are written to a few significant digits (six from inkex,
+    # eight from Inkscape), so they fit to about as much of their numbers.
+    if numpy.abs(rows @ fit - target).max() > 2e-5 * max(numpy.abs(target).max(), numpy.abs(rows).max(), 1.0):
+        return None
+    (a, c, e), (b, d, f) = fit.T
+    return Transform((a, b, c, d, e, f))
+
+
+def kept_original(shape, note=lambda text: None):
+    """The shape's path before any bending, in the coordinates of its d as
+    it now stands: where Inkscape has moved the bent path since, the
+    original moved alike. None when it keeps none, or when its path was
+    edited since, which then stands as its own original (and note says so)."""
+    kept, bent = shape.get(ORIGINAL_D), shape.get(BENT_D)
+    if kept is None:
+        return None
+    if bent is None or bent == shape.get("d"):
+        return kept
+    change = change_between(Path(bent), shape.path)
+    if change is None:
+        note("%s was edited after it was bent, so it is bent as it now stands." % shape.get_id())
+        return None
+    if numpy.allclose(change.matrix, Transform().matrix, rtol=0, atol=1e-9):
+        return kept  # the same path, written otherwise
+    return str(Path(kept).to_absolute().transform(change))
+
+
+def original_in_parent(shape, kept):
+    """What the shape keeps as its original path, kept or its own: its
+    path before any bending, in its parent's coordinates, where its bent
+    path will be; as written where the shape has no transform of its own,
+    so that keeping it loses nothing."""
     if not shape.transform:
         if kept is not None:
             return kept
@@ -368,10 +408,14 @@ class Envelope(inkex.EffectExtension):
             raise inkex.AbortExtension("Nothing to bend: the selection holds no paths, shapes, text or clones.")
         parameters = self.parameter_string(shapes)
 
-        # The shapes in the document's user space, each under its own id.
+        # The shapes before any bending, in the document's user space, each
+        # under its own id.
         artwork = etree.Element("{%s}svg" % SVG_NS, nsmap={None: SVG_NS})
+        originals = {}
         for shape in shapes:
-            etree.SubElement(artwork, "{%s}path" % SVG_NS, id=shape.get_id(), d=str(document_path(shape)), fill="#000")
+            originals[shape.get_id()] = original = original_in_parent(shape, kept_original(shape, self.messages.note))
+            path = Path(original).to_absolute().transform(shape.getparent().composed_transform())
+            etree.SubElement(artwork, "{%s}path" % SVG_NS, id=shape.get_id(), d=str(path), fill="#000")
 
         with tempfile.TemporaryDirectory(prefix="pathtest-inkscape-") as work:
             source, bent = os.path.join(work, "in.svg"), os.path.join(work, "out.svg")
@@ -394,7 +438,7 @@ class Envelope(inkex.EffectExtension):
         for shape in shapes:
             d = paths.get(shape.get_id())
             if d is not None:
-                self.write_back(shape, Path(d), ran)
+                self.write_back(shape, Path(d), originals[shape.get_id()], ran)
         self.declare_namespace()
 
     def declare_namespace(self):
@@ -405,13 +449,12 @@ class Envelope(inkex.EffectExtension):
                                  keep_ns_prefixes=[prefix for prefix in root.nsmap if prefix])
 
     @staticmethod
-    def write_back(shape, bent, parameters):
+    def write_back(shape, bent, original, parameters):
         """The bent path, given in the document's user space, as the shape's
-        path in its parent's, with its original path there and the string;
-        the shape's own transform goes into its points, and into its stroke
-        width."""
+        path in its parent's, with its original path there, the string and
+        the bent path as written; the shape's own transform goes into its
+        points, and into its stroke width."""
         parent = shape.getparent()
-        original = original_in_parent(shape)
         own = shape.transform
         if isinstance(shape, inkex.PathElement):
             element = shape
@@ -424,6 +467,7 @@ class Envelope(inkex.EffectExtension):
         element.path = bent.transform(-parent.composed_transform())
         element.set(ORIGINAL_D, original)
         element.set(PARAMS, parameters)
+        element.set(BENT_D, element.get("d"))
         element.pop("transform", None)
         scale = math.sqrt(abs(own.a * own.d - own.b * own.c))
         width = element.style.get("stroke-width")
@@ -435,18 +479,19 @@ class Envelope(inkex.EffectExtension):
 
     def remove(self):
         """Each selected bent object, and each in a selected group, gets
-        its original path back and keeps nothing of the bending."""
+        its original path back (moved as the object has been since) and
+        keeps nothing of the bending."""
         if not self.svg.selection:
             raise inkex.AbortExtension("Select the bent objects to restore first.")
         restored = 0
         for element in self.svg.selection.values():
             for shape in element.descendants():
-                kept = shape.get(ORIGINAL_D)
-                if kept is None:
+                if shape.get(ORIGINAL_D) is None:
                     continue
-                shape.set("d", kept)
-                shape.pop(ORIGINAL_D, None)
-                shape.pop(PARAMS, None)
+                # A path edited since its bending gets the original as it was.
+                shape.set("d", kept_original(shape) or shape.get(ORIGINAL_D))
+                for name in KEPT:
+                    shape.pop(name, None)
                 restored += 1
         if not restored:
             raise inkex.AbortExtension("Nothing to restore: none of the selected objects was bent by Envelope.")

@@ -182,6 +182,30 @@ class ExtensionTest(unittest.TestCase):
             self.assertAlmostEqual(x, ex, places=3)
             self.assertAlmostEqual(y, ey, places=3)
 
+    def test_a_bent_path_moved_since_keeps_its_original_moved_alike_and_one_edited_is_bent_as_it_stands(self):
+        inkex = inkex_module()
+        bent = self.load(self.run_directly("--effect=ChevronUp", ids="A"))
+        a = bent.getElementById("A")
+        # Inkscape moves and turns a path by writing the change into its points.
+        move = inkex.Transform("translate(7,3) rotate(10)")
+        a.set("d", str(a.path.to_absolute().transform(move)))
+        restored = self.load(self.run_directly("--action=remove", ids="A", source=bent.tostring().decode()))
+        original = self.doc_points(self.load(DOCUMENT).getElementById("A"))
+        for (x, y), point in zip(self.doc_points(restored.getElementById("A")), original):
+            moved = move.apply_to_point(point)
+            self.assertAlmostEqual(x, moved.x, places=3)
+            self.assertAlmostEqual(y, moved.y, places=3)
+        self.assertEqual(self.kept(restored, "A"), (None, None))
+
+        # A node dragged by hand (the second, 1000 to the right) is no change
+        # of the whole path.
+        edited = str(a.path.to_absolute()).replace("L ", "L 1", 1)
+        a.set("d", edited)
+        run = self.run_extension("--effect=string", ids="A", source=bent.tostring().decode())
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stderr.strip(), "A was edited after it was bent, so it is bent as it now stands.")
+        self.assertEqual(self.load(run.stdout).getElementById("A").get(ORIGINAL_D), edited)
+
     def test_what_cannot_be_bent_again_or_restored_is_refused_with_the_reason(self):
         first = self.run_directly("--effect=ChevronUp", ids="A")
         both = self.run_directly("--effect=SlantUp", ids="D", source=first)
