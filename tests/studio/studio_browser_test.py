@@ -305,6 +305,38 @@ class StudioPageTest(unittest.TestCase):
         self.wait(self.settled, "the text's picture")
         self.assertFalse(self.field("artwork-note").is_displayed())
 
+    def test_an_svg_picture_the_studio_wrote_opens_back_into_its_design(self):
+        self.load(self.server.url)
+        if not ARGS.studio:
+            return  # the static studio opens no file yet
+        text = self.field("text")
+        text.clear()
+        text.send_keys("Open\nme")
+        params = self.field("params")
+        params.send_keys(Keys.CONTROL, "a")
+        params.send_keys("320 100;0 0 0;2;(0 0.5 1;1 0 0;)v;Stop;0.3 0.2")
+        Select(self.field("family")).select_by_index(0)
+        self.wait(lambda: self.settled() and "Open" in self.browser.current_url, "the design's picture")
+        time.sleep(0.3)  # the address follows a moment after a change
+        designed = self.browser.current_url
+        self.browser.find_element(By.CSS_SELECTOR, '.downloads button[data-format="svg"]').click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.downloaded"), "the download")
+        svg = self.browser.execute_async_script(
+            "const done = arguments[arguments.length - 1]; window.studio.downloaded.blob.text().then(done);")
+        picture = os.path.join(tempfile.mkdtemp(prefix="studio-design-"), "design.svg")
+        with open(picture, "w") as f:
+            f.write(svg)
+
+        self.load(self.server.url)
+        self.field("artwork").send_keys(picture)
+        self.wait(lambda: self.params() == "320 100;0 0 0;2;(0 0.5 1;1 0 0;)v;Stop;0.3 0.2" and self.settled(),
+                  "the design's string back")
+        self.assertEqual(self.field("text").get_attribute("value"), "Open\nme")
+        self.assertFalse(self.field("text").get_attribute("disabled"), "the picture was taken for artwork")
+        time.sleep(0.3)
+        self.assertEqual(urllib.parse.parse_qs(urllib.parse.urlsplit(self.browser.current_url).query),
+                         urllib.parse.parse_qs(urllib.parse.urlsplit(designed).query))
+
     def blur(self):
         self.browser.execute_script("document.activeElement && document.activeElement.blur()")
 
