@@ -11,6 +11,7 @@
 #include "hosts/cairo_host.h"
 #include "hosts/call_format.h"
 #include "picture/artwork_bend.h"
+#include "picture/design_record.h"
 #include "picture/font_warning.h"
 #include "picture/merge_outlines.h"
 #include "picture/page.h"
@@ -184,5 +185,9 @@ CPicture ArtworkPicture(const CPictureJob& job, PLUGINENTRY entry) {
 }  // namespace
 
 CPicture MakePicture(const CPictureJob& job, PLUGINENTRY entry) {
-  return job.bArtwork ? ArtworkPicture(job, entry) : TextPicture(job, entry);
+  CPicture picture = job.bArtwork ? ArtworkPicture(job, entry) : TextPicture(job, entry);
+  // Both writers' SVG, cairo's and the artwork's, is described here alone.
+  if (job.format == EFormat::svg && picture.Made())
+    picture.sBytes = DescribedSvg(picture, job);
+  return picture;
 }

@@ -29,7 +29,7 @@ struct CWebDiagnosis {
   std::int32_t nItem;
   std::int32_t nAt;        // byte offset of the caret
   CText expected;
-  CText message;           // for a string that reads well: why a run may still reject it
+  CText message;           // for a string that reads well: why a run of it was rejected, if one was
   CText warning;           // the effect name that is none, or empty
 };
 

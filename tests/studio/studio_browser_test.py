@@ -85,7 +85,7 @@ class StudioPageTest(unittest.TestCase):
 
     def load(self, url):
         self.browser.get(url)
-        self.wait(lambda: self.browser.execute_script("return window.studio && window.studio.frames") > 0
+        self.wait(lambda: self.browser.execute_script("return (window.studio && window.studio.frames) || 0") > 0
                   and self.settled(), "the first picture")
 
     def items(self):
@@ -311,6 +311,38 @@ class StudioPageTest(unittest.TestCase):
         self.wait(lambda: not self.field("text").get_attribute("disabled"), "the text field back")
         self.wait(self.settled, "the text's picture")
         self.assertFalse(self.field("artwork-note").is_displayed())
+
+    def test_an_svg_picture_the_studio_wrote_opens_back_into_its_design(self):
+        self.load(self.server.url)
+        if not ARGS.studio:
+            return  # the static studio opens no file yet
+        text = self.field("text")
+        text.clear()
+        text.send_keys("Open\nme")
+        params = self.field("params")
+        params.send_keys(Keys.CONTROL, "a")
+        params.send_keys("320 100;0 0 0;2;(0 0.5 1;1 0 0;)v;Stop;0.3 0.2")
+        Select(self.field("family")).select_by_index(0)
+        self.wait(lambda: self.settled() and "Open" in self.browser.current_url, "the design's picture")
+        time.sleep(0.3)  # the address follows a moment after a change
+        designed = self.browser.current_url
+        self.browser.find_element(By.CSS_SELECTOR, '.downloads button[data-format="svg"]').click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.downloaded"), "the download")
+        svg = self.browser.execute_async_script(
+            "const done = arguments[arguments.length - 1]; window.studio.downloaded.blob.text().then(done);")
+        picture = os.path.join(tempfile.mkdtemp(prefix="studio-design-"), "design.svg")
+        with open(picture, "w") as f:
+            f.write(svg)
+
+        self.load(self.server.url)
+        self.field("artwork").send_keys(picture)
+        self.wait(lambda: self.params() == "320 100;0 0 0;2;(0 0.5 1;1 0 0;)v;Stop;0.3 0.2" and self.settled(),
+                  "the design's string back")
+        self.assertEqual(self.field("text").get_attribute("value"), "Open\nme")
+        self.assertFalse(self.field("text").get_attribute("disabled"), "the picture was taken for artwork")
+        time.sleep(0.3)
+        self.assertEqual(urllib.parse.parse_qs(urllib.parse.urlsplit(self.browser.current_url).query),
+                         urllib.parse.parse_qs(urllib.parse.urlsplit(designed).query))
 
     def blur(self):
         self.browser.execute_script("document.activeElement && document.activeElement.blur()")
@@ -599,12 +631,15 @@ class StudioPageTest(unittest.TestCase):
         text = self.field("text")
         before = self.picture()
         text.clear()
-        text.send_keys("Ab中")
-        self.wait(lambda: "no shipped font has a glyph for '中'" in self.field("diagnosis").text
+        text.send_keys("Abத")
+        self.wait(lambda: "no shipped font has a glyph for 'த'" in self.field("diagnosis").text
                   and self.picture() != before, "the note on the missing glyph")
-        self.browser.execute_script("const s = document.getElementById('style'); s.value = 'Italic';"
+        self.browser.execute_script("const f = document.getElementById('family'); f.value = 'Lohit Devanagari';"
+                                    "f.dispatchEvent(new Event('change'));"
+                                    "const s = document.getElementById('style'); s.value = 'Italic';"
                                     "s.dispatchEvent(new Event('change'));")
-        self.wait(lambda: "no Italic face of 'Sans'" in self.field("diagnosis").text, "the note on the face")
+        self.wait(lambda: "no Italic face of 'Lohit Devanagari'" in self.field("diagnosis").text,
+                  "the note on the face")
 
         # Following the bend runs in the page too: the picture without it differs.
         before = self.picture()
@@ -619,13 +654,53 @@ class StudioPageTest(unittest.TestCase):
         for format, start in [("svg", b"<svg xmlns"), ("png", b"\x89PNG\r\n")]:
             self.browser.find_element(By.CSS_SELECTOR, f'.downloads button[data-format="{format}"]').click()
             # Named after the effect and the text, as every download is.
-            path = os.path.join(folder, f"chevronup-ab中.{format}")
+            path = os.path.join(folder, f"chevronup-abத.{format}")
             self.wait(lambda: os.path.exists(path) and os.path.getsize(path) > 0, f"the {format} download")
             with open(path, "rb") as f:
                 data = f.read()
             self.assertTrue(data.startswith(start), data[:40])
             if format == "svg":
                 self.assertGreater(data.count(b"<path "), 10, "the SVG holds fewer paths than the run's bands")
+
+    def test_static_studio_fetches_the_pieces_of_faces_a_text_needs_and_nothing_it_lacks(self):
+        if not ARGS.site:
+            self.skipTest("the static studio alone fetches its fonts")
+        fetched = """return performance.getEntriesByType('resource')
+            .map(e => [new URL(e.name).pathname, e.responseStatus])"""
+        self.browser.get("about:blank")
+        self.load(self.server.url + "?" + urllib.parse.urlencode({"text": "Envelope", "font": "Sans Bold 72"}))
+        fonts = lambda: {p for p, _ in self.browser.execute_script(fetched) if p.startswith("/fonts/")}
+        self.assertEqual(fonts(), {"/fonts/DejaVuSans-Bold-alphabets.ttf"}, "the fonts of a Latin text")
+
+        # Given whole, so that no picture of a part of it comes between.
+        before = self.picture()
+        self.browser.execute_script("const t = document.getElementById('text'); t.value = arguments[0];"
+                                    "t.dispatchEvent(new Event('input', {bubbles: true}));",
+                                    "Sale تخفيضات 你好 नमस्ते")
+        self.wait(lambda: self.settled() and self.picture() != before, "a picture of the text in four scripts")
+        self.assertEqual(fonts(), {"/fonts/DejaVuSans-Bold-alphabets.ttf", "/fonts/DejaVuSans-Bold-rest.ttf",
+                                   "/fonts/wqy-microhei-han1.ttf", "/fonts/Lohit-Devanagari.ttf"},
+                         "the fonts of a text in Latin, Arabic, Chinese and Devanagari")
+        self.assertEqual(self.field("diagnosis").text.count("no shipped font"), 0, self.field("diagnosis").text)
+
+        # Every preset, every face and every file the page asked for is there.
+        for link in self.browser.find_elements(By.CSS_SELECTOR, "#presets a"):
+            before = self.picture()
+            link.click()
+            self.wait(lambda: self.settled() and self.picture() != before, f"the preset {link.text!r}")
+        for family in ("Sans", "Serif"):
+            for style in ("Regular", "Bold", "Italic", "Bold Italic"):
+                before = self.picture()
+                self.browser.execute_script(
+                    "const [family, style] = arguments;"
+                    "const f = document.getElementById('family'); f.value = family;"
+                    "f.dispatchEvent(new Event('change'));"
+                    "const s = document.getElementById('style'); s.value = style;"
+                    "s.dispatchEvent(new Event('change'));", family, style)
+                self.wait(lambda: self.settled() and self.picture() != before, f"a picture in {family} {style}")
+                self.assertNotIn("ships no", self.field("diagnosis").text, f"{family} {style}")
+        missing = [(p, status) for p, status in self.browser.execute_script(fetched) if status >= 400]
+        self.assertEqual(missing, [], "the page asked for files the site lacks")
 
     def test_static_studio_opened_from_a_file_says_why_it_cannot_start(self):
         if not ARGS.site:

@@ -445,8 +445,49 @@ function showArtwork() {
   for (const radio of document.querySelectorAll("input[name=align]")) radio.disabled = Boolean(artwork);
 }
 
+// A picture the tools wrote names the design it was made from (its
+// <metadata> record, docs/svg-output.md): that design, as an address holds
+// it, for recall(); null for any other SVG, which is artwork to bend.
+function recordedDesign(svgText) {
+  const svg = new DOMParser().parseFromString(svgText, "image/svg+xml");
+  const record = svg.getElementsByTagNameNS("urn:pathtest:design", "design")[0];
+  if (!record || svg.getElementsByTagName("parsererror").length || !record.hasAttribute("params")) return null;
+  const query = new URLSearchParams({ p: record.getAttribute("params") });
+  for (const [name, key] of [["text", "text"], ["font", "font"], ["align", "align"], ["background", "bg"],
+    ["subdivide", "subdivide"]])
+    if (record.hasAttribute(name)) query.set(key, record.getAttribute(name));
+  if (record.hasAttribute("page")) query.set("page", record.getAttribute("page").trim().split(/\s+/).join("x"));
+  return { query: query.toString(), artwork: record.getAttribute("artwork"),
+    keepAspect: record.getAttribute("keep-aspect") === "true" };
+}
+
+// Opens a picture the tools wrote back into its design; false for any
+// other file.
+async function openDesign(file) {
+  const design = file.type === "image/svg+xml" || /\.svg$/i.test(file.name) ? recordedDesign(await file.text()) : null;
+  if (!design) return false;
+  designs.flush();
+  // A text design replaces the artwork; an artwork's names its file,
+  // which the picture does not hold.
+  if (design.artwork === null) {
+    artwork = null;
+    $("artwork").value = "";
+  }
+  showArtwork();
+  $("keep-aspect").checked = design.keepAspect;
+  restore(design.query);
+  designs.record(`open ${file.name}`);
+  if (design.artwork !== null && artwork?.name !== design.artwork) {
+    const note = $("artwork-note");
+    note.hidden = false;
+    note.textContent = `${file.name} was bent from ${design.artwork}: its string and page are restored; ` +
+      `open ${design.artwork} to bend it again.`;
+  }
+  return true;
+}
+
 async function takeArtwork(file) {
-  if (!file) return;
+  if (!file || await openDesign(file)) return;
   if (file.size > backend.maxArtworkBytes) {
     const diagnosis = $("diagnosis");
     diagnosis.className = "bad";

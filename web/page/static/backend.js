@@ -255,7 +255,7 @@ class WasmBackend {
     }
     const run = this.plugin.run({ operands: [body.params], path: [...path, { cmd: "m", x, y }], x, y });
     if (run.result === results.badParameters) {
-      const d = this.plugin.diagnose(body.params);
+      const d = this.plugin.diagnose(body.params, run);
       const answer = { result: run.result, message: d.message };
       if (d.item !== undefined) Object.assign(answer, { item: d.item, expected: d.expected, at: d.at });
       return { refused: { ok: false, status: 422, answer } };
