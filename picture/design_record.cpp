@@ -120,7 +120,11 @@ CRecord DesignRecord(const CPictureJob& job, const std::string* pParameters) {
   if (job.bPage) record.emplace_back("page", Number(job.dPageWidth) + " " + Number(job.dPageHeight));
   if (job.bAt) record.emplace_back("at", Number(job.dAtX) + " " + Number(job.dAtY));
   record.emplace_back("background", BackgroundText(job.background));
-  if (job.dSubdivide > 0) record.emplace_back("subdivide", Number(job.dSubdivide));
+  switch (job.subdivision.mode) {
+    case ESubdivision::adaptive: record.emplace_back("flatness", Number(job.subdivision.dValue)); break;
+    case ESubdivision::uniform: record.emplace_back("subdivide", Number(job.subdivision.dValue)); break;
+    case ESubdivision::none: record.emplace_back("subdivide", "0"); break;
+  }
   return record;
 }
 

@@ -133,7 +133,7 @@ CSvgDescription GalleryDescription(const CPreviewOptions& options, double width,
   job.align = options.align;
   job.bMergeOutlines = options.bMergeOutlines;
   job.background = options.background;
-  job.dSubdivide = options.subdivide;
+  job.subdivision = options.subdivision;
   CSvgDescription description;
   description.sName = "The effects on " + options.text;
   for (const std::string& cell : GalleryParameters())

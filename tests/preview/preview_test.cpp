@@ -880,10 +880,12 @@ TEST_F(PreviewTest, ListsTheEffectsAndTheFonts) {
   EXPECT_NE(note.find("is required, and a string that leaves one out is rejected"), std::string::npos) << note;
   EXPECT_NE(note.find("but Stop's ramp, which left out is .5."), std::string::npos) << note;
   EXPECT_EQ(Preview({"-o", "x.png", "100 50;;();SlantUp"}).status, 1);
-  ASSERT_EQ(Preview({"-o", "x.svg", "100 50;;(0 0 0;);Stop;.4"}).status, 0);
-  const std::string omitted = ReadFile(In("x.svg"));
-  ASSERT_EQ(Preview({"-o", "x.svg", "100 50;;(0 0 0;);Stop;.4 .5"}).status, 0);
-  EXPECT_EQ(ReadFile(In("x.svg")), omitted) << "a ramp left out is not .5";
+  ASSERT_EQ(Preview({"-o", "x.png", "100 50;;(0 0 0;);Stop;.4"}).status, 0);
+  const std::string omitted = ReadFile(In("x.png"));
+  ASSERT_EQ(Preview({"-o", "x.png", "100 50;;(0 0 0;);Stop;.4 .5"}).status, 0);
+  EXPECT_EQ(ReadFile(In("x.png")), omitted) << "a ramp left out is not .5";
+  ASSERT_EQ(Preview({"-o", "x.png", "100 50;;(0 0 0;);Stop;.4 .3"}).status, 0);
+  EXPECT_NE(ReadFile(In("x.png")), omitted) << "the ramp makes no difference";
   for (const auto& w : wanted) {
     const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
       return l.compare(0, std::strlen(w.name) + 1, std::string(w.name) + " ") == 0;

@@ -204,7 +204,7 @@ class StudioServerTest(unittest.TestCase):
                  {"text": shown, "font": "Serif Italic 40", "align": "center", "background": "#336699",
                   "subdivide": "3"}),
                 ({"svg": logo, "keepAspect": True, "page": [350, 260.5]}, "bent artwork", "300 200;;();SlantUp;0.5",
-                 {"keep-aspect": "true", "page": "350 260.5", "background": "white"})]:
+                 {"keep-aspect": "true", "page": "350 260.5", "background": "white", "flatness": "0.25"})]:
             status, _, picture = self.client.render({"params": params, "format": "svg", **body})
             self.assertEqual(status, 200, picture[:300])
             root = ElementTree.fromstring(picture)

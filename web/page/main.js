@@ -454,8 +454,11 @@ function recordedDesign(svgText) {
   if (!record || svg.getElementsByTagName("parsererror").length || !record.hasAttribute("params")) return null;
   const query = new URLSearchParams({ p: record.getAttribute("params") });
   for (const [name, key] of [["text", "text"], ["font", "font"], ["align", "align"], ["background", "bg"],
-    ["subdivide", "subdivide"]])
+    ["flatness", "flatness"]])
     if (record.hasAttribute(name)) query.set(key, record.getAttribute(name));
+  // The page splits only where the bend needs it: a picture of any other
+  // split reopens following the bend, one of none with the split off.
+  if (record.getAttribute("subdivide") === "0") query.set("split", "off");
   if (record.hasAttribute("page")) query.set("page", record.getAttribute("page").trim().split(/\s+/).join("x"));
   return { query: query.toString(), artwork: record.getAttribute("artwork"),
     keepAspect: record.getAttribute("keep-aspect") === "true" };
