@@ -134,12 +134,16 @@ private:
   double m_dMax;
 };
 
-// Halves a piece until the command's drawing of it, a line between its
+// Splits a piece until the command's drawing of it, a line between its
 // bent ends or a curve through its bent control points, keeps within the
 // flatness of the bend of every point of it. The distance is taken at
 // nSamples - 1 points inside the piece: between them an effect's kink can
 // lie, which the nearest of them sees at about 1 - 1/nSamples of its
-// distance, so a piece keeps within that much of the flatness.
+// distance, so a piece keeps within that much of the flatness. A piece is
+// split at the sample that strays farthest: the middle of an even bend,
+// and next to a kink (a chevron's turn), which then lies a sixteenth of the
+// way into its piece at most, so that a few splits reach it where halving
+// would take one each time the distance halves.
 class CAdaptiveSplitter : public CSplitter {
 public:
   CAdaptiveSplitter(std::vector<HOSTPATH>* pOut, const CBend& bend, double flatness, double maxPieces)
@@ -168,14 +172,17 @@ private:
   // whose ends bend to ea and eb.
   void LinePiece(CPathPoint from, CPathPoint to, double a, double b, CPathPoint ea, CPathPoint eb, int depth) {
     double stray = 0;
-    for (int k = 1; k < nSamples; ++k)
-      stray = std::fmax(stray, DistanceToSegment(m_Bend.At(Along(from, to, a + (b - a) * k / nSamples)), ea, eb));
+    int worst = nSamples / 2;
+    for (int k = 1; k < nSamples; ++k) {
+      const double d = DistanceToSegment(m_Bend.At(Along(from, to, a + (b - a) * k / nSamples)), ea, eb);
+      if (d > stray) stray = d, worst = k;
+    }
     if (Done(stray, eb, depth)) {
       if (b < 1) Emit('l', Along(from, to, b));
       else if (!m_bClosing) Emit('l', to);
       return;
     }
-    const double m = (a + b) / 2;
+    const double m = a + (b - a) * worst / nSamples;
     const CPathPoint em = m_Bend.At(Along(from, to, m));
     LinePiece(from, to, a, m, ea, em, depth + 1);
     LinePiece(from, to, m, b, em, eb, depth + 1);
@@ -188,9 +195,11 @@ private:
   void CurvePiece(const CCubic& c, int depth) {
     const CPathPoint drawn[4] = {m_Bend.At(c.q[0]), m_Bend.At(c.q[1]), m_Bend.At(c.q[2]), m_Bend.At(c.q[3])};
     double stray = 0;
+    int worst = nSamples / 2;
     for (int k = 1; k < nSamples; ++k) {
       const double t = double(k) / nSamples;
-      stray = std::fmax(stray, Distance(m_Bend.At(Bezier(c.q, t)), Bezier(drawn, t)));
+      const double d = Distance(m_Bend.At(Bezier(c.q, t)), Bezier(drawn, t));
+      if (d > stray) stray = d, worst = k;
     }
     if (Done(stray, drawn[3], depth)) {
       Emit('1', c.q[1]);
@@ -198,9 +207,11 @@ private:
       Emit('c', c.q[3]);
       return;
     }
-    const CPathPoint a = Mid(c.q[0], c.q[1]), b = Mid(c.q[1], c.q[2]), d = Mid(c.q[2], c.q[3]);
-    const CPathPoint e = Mid(a, b), f = Mid(b, d);
-    const CPathPoint m = Mid(e, f);
+    // de Casteljau at the farthest sample.
+    const double t = double(worst) / nSamples;
+    const CPathPoint a = Along(c.q[0], c.q[1], t), b = Along(c.q[1], c.q[2], t), d = Along(c.q[2], c.q[3], t);
+    const CPathPoint e = Along(a, b, t), f = Along(b, d, t);
+    const CPathPoint m = Along(e, f, t);
     CurvePiece({c.q[0], a, e, m}, depth + 1);
     CurvePiece({m, f, d, c.q[3]}, depth + 1);
   }
