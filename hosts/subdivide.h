@@ -42,7 +42,8 @@ struct CSplitPath {
 // the command reads it and fitted to the path's bounds as the command fits
 // the path it is given (a string the command rejects bends nothing, so it
 // splits nothing). Lines become lines and curves curves, split by de
-// Casteljau halving, each with both its control points; the edge that a
+// Casteljau (halving them, or in the adaptive split at the sample that
+// strays farthest), each with both its control points; the edge that a
 // close draws back to its subpath's start is split into lines before the
 // close; moves and unknown elements pass unchanged. Past maxPieces elements
 // (0: no bound) the split stops with bTooMany. The path is read as ReadPath
