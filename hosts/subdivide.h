@@ -45,7 +45,9 @@ struct CSplitPath {
 // Casteljau (halving them, or in the adaptive split at the sample that
 // strays farthest), each with both its control points; the edge that a
 // close draws back to its subpath's start is split into lines before the
-// close; moves and unknown elements pass unchanged. Past maxPieces elements
+// close (the adaptive split leaves the last of them to the close, so that
+// an edge the bend keeps straight gains no element); moves and unknown
+// elements pass unchanged. Past maxPieces elements
 // (0: no bound) the split stops with bTooMany. The path is read as ReadPath
 // reads it.
 CSplitPath SplitPath(const std::vector<HOSTPATH>& path, const CSubdivision& how, const std::string& parameters,
