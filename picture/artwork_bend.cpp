@@ -10,6 +10,7 @@
 #include "explain/diagnosis.h"
 #include "picture/page.h"
 #include "picture/page_limits.h"
+#include "picture/decision.h"
 #include "picture/run.h"
 
 namespace {
