@@ -1,8 +1,6 @@
 #include "picture/decision.h"
 
 #include <cmath>
-#include <locale>
-#include <sstream>
 
 #include "explain/diagnosis.h"
 #include "explain/messages.h"
@@ -13,14 +11,7 @@
 
 namespace {
 
-// Numbers as the messages print them: six significant digits, a decimal
-// point in every locale.
-std::string Number(double value) {
-  std::ostringstream text;
-  text.imbue(std::locale::classic());
-  text << value;
-  return text.str();
-}
+std::string Number(double value) { return FormatShortNumber(value); }
 
 std::string Size(double width, double height) { return Number(width) + " by " + Number(height); }
 
@@ -55,11 +46,8 @@ CPicture AbandonedPicture() {
 }
 
 std::string SubdivisionWarning(double longest) {
-  std::ostringstream text;
-  text.imbue(std::locale::classic());
-  text << "subdividing: a segment needed more than " << nMaxPiecesPerSegment
-       << " pieces, the most one is split into, so some pieces are up to " << longest << " long";
-  return text.str();
+  return "subdividing: a segment needed more than " + std::to_string(nMaxPiecesPerSegment) +
+         " pieces, the most one is split into, so some pieces are up to " + Number(longest) + " long";
 }
 
 std::optional<std::string> NoAreaWarning(const std::vector<HOSTPATH>& outlines, double size, bool bAbsolute) {
@@ -69,9 +57,7 @@ std::optional<std::string> NoAreaWarning(const std::vector<HOSTPATH>& outlines, 
     bottom = std::min(bottom, e.y), top = std::max(top, e.y);
   }
   if (outlines.empty() || (right > left && top > bottom)) return std::nullopt;
-  std::ostringstream text;
-  text << size;
-  return "the text is empty at the font's size, " + text.str() + (bAbsolute ? " pixels" : "") +
+  return "the text is empty at the font's size, " + Number(size) + (bAbsolute ? " pixels" : "") +
          ": its outlines cover no area, so the command had nothing to bend or fill; give the font a size above 0";
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "base/numbers.h"
+#include "hosts/call_format.h"
 #include "picture/page_limits.h"
 
 namespace {
@@ -12,11 +12,7 @@ namespace {
 // Smaller overhangs are the rounding of extents, not a drawing cut.
 constexpr double dOverhangNoise = 0.01;
 
-std::string Amount(double units) {
-  std::ostringstream text;
-  text << std::ceil(units * 10) / 10;
-  return text.str();
-}
+std::string Amount(double units) { return FormatShortNumber(std::ceil(units * 10) / 10); }
 
 }  // namespace
 
