@@ -6,8 +6,9 @@
 //
 // The page asks in two steps, since the text it lays out is the request's:
 // ReadStaticJob reads the request and says what text to lay out, or the
-// answer refusing it; MakeStaticPicture takes the outlines and makes the
-// picture. What either hands back holds until the next call.
+// answer refusing it; MakeStaticPicture takes the request again with the
+// outlines and makes the picture. What either hands back holds until the
+// next call of either.
 
 #include <cstddef>
 #include <cstdint>
@@ -163,20 +164,32 @@ private:
 
 }  // namespace
 
-extern "C" const CWebJob* ReadStaticJob(const char* pRequest, int nBytes) {
-  CStatic& kept = Static();
+namespace {
+
+// The request read into the kept job; false with the answer refusing it.
+bool ReadJob(CStatic& kept, const char* pRequest, int nBytes) {
   kept.job = CPictureJob();
   kept.reply = CReply();
   int status = 0;
   std::string reason;
-  kept.webJob = CWebJob{};
   if (!ReadRenderRequest(std::string(pRequest, std::size_t(nBytes > 0 ? nBytes : 0)), kept.job, status, reason)) {
     kept.reply = ErrorReply(status, reason);
+    return false;
+  }
+  kept.job.dMaxPieces = dMaxPieces;
+  return true;
+}
+
+}  // namespace
+
+extern "C" const CWebJob* ReadStaticJob(const char* pRequest, int nBytes) {
+  CStatic& kept = Static();
+  kept.webJob = CWebJob{};
+  if (!ReadJob(kept, pRequest, nBytes)) {
     kept.webJob.nStatus = kept.reply.nStatus;
     kept.webJob.answer = Text(kept.reply.sBody);
     return &kept.webJob;
   }
-  kept.job.dMaxPieces = dMaxPieces;
   kept.webJob.bArtwork = kept.job.bArtwork;
   kept.webJob.text = Text(kept.job.sText);
   kept.webJob.font = Text(kept.job.sFont);
@@ -184,12 +197,20 @@ extern "C" const CWebJob* ReadStaticJob(const char* pRequest, int nBytes) {
   return &kept.webJob;
 }
 
-// The picture of the job read last: outlines laid out at the origin, and
-// the page's words for its fonts, one a line, those of the face and those
-// of characters it has no glyph for.
-extern "C" const CWebPicture* MakeStaticPicture(const HOSTPATH* pOutlines, int nCount, const char* pFontWarnings,
-                                                int nFontBytes, const char* pGlyphWarnings, int nGlyphBytes) {
+// The picture of the request, from its text's outlines laid out at the
+// origin and the page's words for its fonts, one a line: those of the face
+// and those of characters it has no glyph for.
+extern "C" const CWebPicture* MakeStaticPicture(const char* pRequest, int nRequestBytes, const HOSTPATH* pOutlines,
+                                                int nCount, const char* pFontWarnings, int nFontBytes,
+                                                const char* pGlyphWarnings, int nGlyphBytes) {
   CStatic& kept = Static();
+  kept.pHost.reset();
+  kept.picture = CWebPicture{};
+  if (!ReadJob(kept, pRequest, nRequestBytes)) {
+    kept.picture.nStatus = kept.reply.nStatus;
+    kept.picture.answer = Text(kept.reply.sBody);
+    return &kept.picture;
+  }
   CLaidOutText text;
   text.outlines.assign(pOutlines, pOutlines + (nCount > 0 ? nCount : 0));
   text.fontWarnings = Lines(pFontWarnings, nFontBytes);
@@ -204,7 +225,6 @@ extern "C" const CWebPicture* MakeStaticPicture(const HOSTPATH* pOutlines, int n
   kept.reply = PictureReply(kept.job, picture, CRenderBudget());
   kept.pHost = std::move(runs.pHost);
   kept.paints.clear(), kept.paths.clear(), kept.clips.clear(), kept.elements.clear(), kept.clipPaths.clear();
-  kept.picture = CWebPicture{};
   kept.picture.nStatus = kept.reply.nStatus;
   kept.picture.answer = Text(kept.reply.sBody);
   kept.picture.warning = Text(kept.reply.sWarning);
