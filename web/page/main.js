@@ -416,7 +416,6 @@ function showArtwork() {
 }
 
 async function takeArtwork(file) {
-  if (!file) return;
   if (file.size > backend.maxArtworkBytes) {
     const diagnosis = $("diagnosis");
     diagnosis.className = "bad";
@@ -429,10 +428,25 @@ async function takeArtwork(file) {
   update();
 }
 
+// Every file chosen or dropped comes here first.
+function takeFile(file) {
+  if (!file) return;
+  if (!backend.acceptsArtwork) {
+    const diagnosis = $("diagnosis");
+    diagnosis.className = "bad";
+    diagnosis.textContent = `${file.name} is not bent: ${backend.artworkElsewhere}`;
+    return;
+  }
+  takeArtwork(file);
+}
+
 function offerArtwork() {
-  if (!backend.acceptsArtwork) return;
   $("artwork-controls").hidden = false;
-  $("artwork").addEventListener("change", () => takeArtwork($("artwork").files[0]));
+  $("artwork").addEventListener("change", () => takeFile($("artwork").files[0]));
+  if (!backend.acceptsArtwork) {
+    $("artwork-note").hidden = false;
+    $("artwork-note").textContent = backend.artworkElsewhere;
+  }
   $("artwork-clear").addEventListener("click", () => {
     artwork = null;
     $("artwork").value = "";
@@ -449,7 +463,7 @@ function offerArtwork() {
   figure.addEventListener("drop", (event) => {
     event.preventDefault();
     figure.classList.remove("dropping");
-    takeArtwork(event.dataTransfer.files[0]);
+    takeFile(event.dataTransfer.files[0]);
   });
 }
 
@@ -599,7 +613,7 @@ async function download(format) {
   }
   const link = document.createElement("a");
   link.href = URL.createObjectURL(result.blob);
-  link.download = downloadName(design.state.effect, design.text, format);
+  link.download = downloadName(design.state.effect, artwork ? artwork.name.replace(/\.svg$/i, "") : design.text, format);
   window.studio.downloaded = { name: link.download, blob: result.blob };
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
@@ -619,6 +633,8 @@ async function start() {
     return;
   }
   $("drawn-by").textContent = backend.description;
+  $("elsewhere").hidden = !backend.elsewhere;
+  $("elsewhere").textContent = backend.elsewhere ?? "";
   picture = new CoalescingRenderer(backend, showPicture);
   thumbnails = new KeyedRenderer(backend, showThumbnail);
   offerDownloads();

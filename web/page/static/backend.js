@@ -7,6 +7,7 @@
 // drawing of what the command painted on a canvas.
 
 import { drawRun, load, runToSvg } from "./pathtest.mjs";
+import { runToPdf } from "./pdf.js";
 import { FontShelf } from "./text.js";
 
 const base = new URL(".", import.meta.url);
@@ -22,11 +23,20 @@ async function json(name) {
 }
 
 // The page's background as the server reads it (the module has refused any
-// other): a CSS colour, or null for none.
-function cssBackground(text = "white") {
+// other): red, green and blue from 0 to 1, or null for none.
+function readBackground(text = "white") {
   if (text === "none") return null;
-  if (!text.includes(",")) return text;
-  return `rgb(${text.split(",").map((c) => Math.round(Number(c) * 255)).join(",")})`;
+  if (text === "white") return [1, 1, 1];
+  if (text === "black") return [0, 0, 0];
+  if (text.startsWith("#")) {
+    const digits = text.length === 4 ? [...text.slice(1)].map((d) => d + d) : text.slice(1).match(/../g);
+    return digits.map((d) => parseInt(d, 16) / 255);
+  }
+  return text.split(",").map(Number);
+}
+
+function cssColour(channels) {
+  return channels && `rgb(${channels.map((c) => Math.round(c * 255)).join(",")})`;
 }
 
 // The module's records, read at the offsets web/picture_exports.cpp pins.
@@ -127,8 +137,13 @@ class WasmBackend {
     this.shelf = new FontShelf(faces, base);
     this.diagonals = limits.strokeDiagonals;
     this.outlineCache = new Map();
-    this.formats = ["png", "svg"];
+    this.formats = ["png", "svg", "pdf"];
     this.description = 'Every picture is drawn in this page by the plug-in\'s command "pathtest", built for WebAssembly.';
+    // What pathtest-studio does that this page cannot, said where it would be asked for.
+    this.elsewhere = "This page draws text in the fonts it ships, not in those installed on your computer, and " +
+      "cannot bend an SVG file: pathtest-studio, the studio that runs on your computer, does both.";
+    this.artworkElsewhere = "This page cannot bend an SVG file; pathtest-studio, the studio that runs on your " +
+      "computer (make studio), bends it in place of the text.";
   }
 
   async effects() { return this.effectList; }
@@ -165,7 +180,7 @@ class WasmBackend {
     const made = await this.run(body);
     if (made.refused) return made.refused;
     const { run, width, height, warning } = made;
-    const background = cssBackground(body.background);
+    const background = cssColour(readBackground(body.background));
     const diagonals = this.diagonals;
     return {
       ok: true,
@@ -182,7 +197,11 @@ class WasmBackend {
     const made = await this.run(body);
     if (made.refused) return made.refused;
     const { run, width, height } = made;
-    const background = cssBackground(body.background);
+    const channels = readBackground(body.background), background = cssColour(channels);
+    if (format === "pdf") {
+      const pdf = runToPdf(run, { width, height, diagonals: this.diagonals, background: channels });
+      return { ok: true, blob: new Blob([pdf], { type: "application/pdf" }) };
+    }
     if (format === "svg") {
       const ground = background === null ? "" : `<rect width="${width}" height="${height}" fill="${background}"/>`;
       const svg = runToSvg(run, { width, height, diagonals: this.diagonals }).replace(">", `>${ground}`);
