@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "artwork/artwork.h"
 #include "hosts/cairo_host.h"
 #include "picture/artwork_bend.h"
 #include "picture/decision.h"
@@ -74,28 +73,8 @@ CPicture TextPicture(const CPictureJob& job, PLUGINENTRY entry) {
   return DecideTextPicture(job, text, runs);
 }
 
-CPicture ArtworkPicture(const CPictureJob& job, PLUGINENTRY entry) {
-  // The file is read under the job's deadline, which the bending then has
-  // what is left of.
-  const CRunDeadline* deadline = job.deadline ? &*job.deadline : nullptr;
-  CArtwork artwork;
-  std::string error;
-  if (!ReadArtwork(job.sSvg, artwork, error, deadline))
-    return PastDeadline(job) ? AbandonedPicture() : RefusedPicture(ERefusal::input, error);
-  if (PastDeadline(job)) return AbandonedPicture();
-  const std::string prefix = job.sSvgName.empty() ? "" : job.sSvgName + ": ";
-  std::vector<std::string> warnings;
-  for (const std::string& warning : artwork.warnings) warnings.push_back(prefix + warning);
-  if (artwork.shapes.empty()) warnings.push_back(prefix + "the artwork has no shapes to bend");
-
-  CPicture picture = BendArtwork(artwork, job, entry);
-  warnings.insert(warnings.end(), picture.warnings.begin(), picture.warnings.end());
-  picture.warnings = std::move(warnings);
-  return picture;
-}
-
 }  // namespace
 
 CPicture MakePicture(const CPictureJob& job, PLUGINENTRY entry) {
-  return job.bArtwork ? ArtworkPicture(job, entry) : TextPicture(job, entry);
+  return job.bArtwork ? BendArtwork(job, entry) : TextPicture(job, entry);
 }
