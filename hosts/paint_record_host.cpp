@@ -90,6 +90,7 @@ struct CPaintRecordHost::COperations {
       host.m_Problems.push_back("GRestore without GSave");
       return 1;
     }
+    if (host.m_Saved.size() == 1) host.m_PathAtLastRestore = host.m_State.path;
     host.m_State = std::move(host.m_Saved.back());
     host.m_Saved.pop_back();
     return 0;

@@ -41,6 +41,9 @@ public:
   const std::vector<std::vector<HOSTPATH>>& Paths() const { return m_Paths; }
   // Each clip as the paths (in Paths()) it was narrowed to, in order.
   const std::vector<std::vector<std::size_t>>& Clips() const { return m_Clips; }
+  // The path as it stood at the latest GRestore that ended the outermost
+  // save: after a command's run, the path it built inside its own save.
+  const std::vector<HOSTPATH>& PathAtLastRestore() const { return m_PathAtLastRestore; }
   // Calls through a slot a command must not use, or a GRestore with no
   // GSave to match.
   const std::vector<std::string>& Problems() const { return m_Problems; }
@@ -84,6 +87,7 @@ private:
   std::vector<std::vector<HOSTPATH>> m_Paths;
   std::vector<std::vector<std::size_t>> m_Clips{{}};
   std::vector<std::string> m_Problems;
+  std::vector<HOSTPATH> m_PathAtLastRestore;
 };
 
 #endif

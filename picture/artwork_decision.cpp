@@ -1,9 +1,9 @@
 #include "picture/artwork_decision.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
+#include "base/shortest_number.h"
 #include "hosts/subdivide.h"
 #include "explain/diagnosis.h"
 #include "picture/page_limits.h"
@@ -17,11 +17,7 @@ CPicture& Refused(CPicture& picture, ERefusal why, const std::string& reason) {
   return picture;
 }
 
-std::string Number(double value) {
-  char text[32];
-  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, end.ptr);
-}
+std::string Number(double value) { return ShortestNumber(value); }
 
 }  // namespace
 

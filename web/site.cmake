@@ -1,9 +1,10 @@
 # Assembles the static studio in SITE: the studio's page and modules, the
-# page's own back end over them, the plug-in's module and its JavaScript
-# host, opentype.js, the shipped fonts, and the lists the server would serve.
-#   cmake -DSOURCE=<tree> -DSITE=<dir> -DMODULE=<pathtest.wasm> -DLISTS=<pathtest-studio-lists>
+# page's own back end over them, the plug-in's module, the artwork's module
+# and their JavaScript host, opentype.js, the shipped fonts, and the lists the server would serve.
+#   cmake -DSOURCE=<tree> -DSITE=<dir> -DMODULE=<pathtest.wasm> -DARTWORK_MODULE=<pathtest-artwork.wasm>
+#         -DLISTS=<pathtest-studio-lists>
 #         -DFONTS=<dir> -DFONT_LICENSE=<file> -P site.cmake
-foreach(variable SOURCE SITE MODULE LISTS FONTS FONT_LICENSE)
+foreach(variable SOURCE SITE MODULE ARTWORK_MODULE LISTS FONTS FONT_LICENSE)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "site.cmake needs -D${variable}=...")
   endif()
@@ -28,7 +29,7 @@ foreach(name ${own})
 endforeach()
 file(COPY ${SOURCE}/web/page/ DESTINATION ${SITE} PATTERN static EXCLUDE ${exclusions})
 file(COPY ${SOURCE}/web/page/static/ DESTINATION ${SITE})
-file(COPY ${SOURCE}/web/pathtest.mjs ${MODULE} DESTINATION ${SITE})
+file(COPY ${SOURCE}/web/pathtest.mjs ${MODULE} ${ARTWORK_MODULE} DESTINATION ${SITE})
 file(COPY ${opentype} DESTINATION ${SITE}/vendor)
 file(COPY ${SOURCE}/node_modules/opentype.js/LICENSE DESTINATION ${SITE}/vendor)
 file(RENAME ${SITE}/vendor/LICENSE ${SITE}/vendor/opentype.js-LICENSE)

@@ -21,6 +21,9 @@ from selenium.webdriver.chrome.service import Service
 from studio_server import OPENER, StaticSite, StudioServer
 
 ARGS = None
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+with open(os.path.join(ROOT, "fuzz", "corpus", "artwork", "logo.svg")) as f:
+    LOGO = f.read()
 TYPICAL = "300 110;0 0 0;1.5;(0.9 0.25 0.17;0.96 0.77 0;0.18 0.36 0.83;)h;ChevronUp;0.6 0.5"
 
 # A request, and what is compared of both answers.
@@ -38,6 +41,14 @@ CASES = [
     ("a string whose shape overflows", {"params": "100 50;;(1 0 0;);SlantUp;1e308"}),
     ("a subdivision into more pieces than the limit", {"params": TYPICAL, "subdivide": 0.0001}),
     ("a subdivision past the most pieces a segment takes", {"params": TYPICAL, "subdivide": 0.001, "text": "."}),
+    ("artwork in its own paint", {"params": "300 110;;();ChevronUp;0.6 0.5", "svg": LOGO}),
+    ("artwork in the string's colours", {"params": TYPICAL, "svg": LOGO, "keepAspect": True}),
+    ("artwork with a name that is no effect", {"params": "300 110;0 0 0;2;();Slantup;0.5", "svg": LOGO}),
+    ("artwork past the page limit", {"params": "5000 100;;();SlantUp;0.5", "svg": LOGO}),
+    ("artwork split into more pieces than the reader takes", {"params": TYPICAL, "svg": LOGO, "subdivide": 0.0001}),
+    ("an SVG file cut short", {"params": TYPICAL, "svg": "<svg xmlns='http://www.w3.org/2000/svg'>\n<rect width='1'\n"}),
+    ("an SVG file of no shapes", {"params": TYPICAL, "svg": "<svg xmlns='http://www.w3.org/2000/svg'/>"}),
+    ("a file that is no SVG", {"params": TYPICAL, "svg": "<html><body>hello</body></html>"}),
 ]
 
 # Requests refused before anything is drawn, for what they ask.

@@ -273,16 +273,6 @@ class StudioPageTest(unittest.TestCase):
                     "<polygon points='105,0 120,22 110,50 95,50 90,22' fill='#00c000'/></svg>")
         with open(broken, "w") as f:
             f.write("<svg xmlns='http://www.w3.org/2000/svg'>\n<rect width='1'\n")
-        if not ARGS.studio:
-            # The static studio says it cannot, before and when a file is given.
-            self.assertIn("cannot bend an SVG file", self.field("artwork-note").text)
-            self.wait(self.settled, "the first picture")
-            shown = self.picture()
-            self.field("artwork").send_keys(logo)
-            self.wait(lambda: "logo.svg is not bent" in self.field("diagnosis").text, "the note on the file")
-            self.assertIn("pathtest-studio", self.field("diagnosis").text)
-            self.assertEqual(self.picture(), shown, "the picture changed for a file the page does not bend")
-            return
         # No fill colours: each shape keeps its own paint.
         params = self.field("params")
         params.send_keys(Keys.CONTROL, "a")

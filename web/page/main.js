@@ -430,23 +430,13 @@ async function takeArtwork(file) {
 
 // Every file chosen or dropped comes here first.
 function takeFile(file) {
-  if (!file) return;
-  if (!backend.acceptsArtwork) {
-    const diagnosis = $("diagnosis");
-    diagnosis.className = "bad";
-    diagnosis.textContent = `${file.name} is not bent: ${backend.artworkElsewhere}`;
-    return;
-  }
-  takeArtwork(file);
+  if (file) takeArtwork(file);
 }
 
 function offerArtwork() {
+  if (!backend.acceptsArtwork) return;
   $("artwork-controls").hidden = false;
   $("artwork").addEventListener("change", () => takeFile($("artwork").files[0]));
-  if (!backend.acceptsArtwork) {
-    $("artwork-note").hidden = false;
-    $("artwork-note").textContent = backend.artworkElsewhere;
-  }
   $("artwork-clear").addEventListener("click", () => {
     artwork = null;
     $("artwork").value = "";

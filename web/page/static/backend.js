@@ -95,10 +95,18 @@ class PictureModule {
           glyphAt, glyphBytes))))));
   }
 
+  // The picture of a request that carries an SVG file, from the artwork's
+  // module: as makePicture's, or with svg, the picture the module wrote.
+  makeArtwork(body) {
+    return this.lend(encoder.encode(JSON.stringify(body)),
+      (at, n) => this.readPicture(this.plugin.exports.MakeStaticArtwork(at, n)));
+  }
+
   readPicture(record) {
     const v = this.plugin.view();
     const status = v.getInt32(record, true);
     if (status !== 200) return { status, answer: this.text(record, 4) };
+    const written = this.text(record, 4);
     const int = (offset) => v.getInt32(record + offset, true);
     const elementsAt = v.getUint32(record + 36, true);
     const paths = [];
@@ -126,7 +134,7 @@ class PictureModule {
         lineWidth: v.getFloat64(at + 40, true) });
     }
     return { status, warning: this.text(record, 12), width: v.getFloat64(record + 56, true),
-      height: v.getFloat64(record + 64, true), run: { paint } };
+      height: v.getFloat64(record + 64, true), run: { paint }, svg: written || null };
   }
 }
 
@@ -136,14 +144,18 @@ class WasmBackend {
     this.effectList = effects;
     this.shelf = new FontShelf(faces, base);
     this.diagonals = limits.strokeDiagonals;
+    // The server reads an SVG file's shapes, sent as "svg", in place of the
+    // text; here the artwork's module does, fetched when first asked.
+    this.acceptsArtwork = true;
+    this.maxArtworkBytes = limits.maxArtworkBytes;
+    this.artworkModule = null;
     this.outlineCache = new Map();
     this.formats = ["png", "svg", "pdf"];
     this.description = 'Every picture is drawn in this page by the plug-in\'s command "pathtest", built for WebAssembly.';
     // What pathtest-studio does that this page cannot, said where it would be asked for.
     this.elsewhere = "This page draws text in the fonts it ships, not in those installed on your computer, and " +
-      "cannot bend an SVG file: pathtest-studio, the studio that runs on your computer, does both.";
-    this.artworkElsewhere = "This page cannot bend an SVG file; pathtest-studio, the studio that runs on your " +
-      "computer (make studio), bends it in place of the text.";
+      "makes no PDF of an SVG file bent in its own paint: pathtest-studio, the studio that runs on your " +
+      "computer, does both.";
   }
 
   async effects() { return this.effectList; }
@@ -165,6 +177,11 @@ class WasmBackend {
   // the server's answer, or what the command painted on a page width by
   // height, with the warnings.
   async run(body) {
+    if (body.svg !== undefined && body.svg !== "") {
+      this.artworkModule ??= load(new URL("pathtest-artwork.wasm", base)).then((plugin) => new PictureModule(plugin));
+      const made = (await this.artworkModule).makeArtwork(body);
+      return made.status === 200 ? made : { refused: this.refusal(made) };
+    }
     const job = this.module.readJob(body);
     if (job.status) return { refused: this.refusal(job) };
     const { elements, fontWarnings, glyphWarnings } = await this.outlines(job.text, job.font, job.align);
@@ -179,25 +196,49 @@ class WasmBackend {
   async render(body) {
     const made = await this.run(body);
     if (made.refused) return made.refused;
-    const { run, width, height, warning } = made;
-    const background = cssColour(readBackground(body.background));
-    const diagonals = this.diagonals;
+    const { width, height, warning } = made;
+    const draw = await this.painter(made, body);
     return {
       ok: true,
       warning,
       async draw(canvas) {
         canvas.width = width;
         canvas.height = height;
-        paint(canvas.getContext("2d"), run, width, height, background, diagonals);
+        draw(canvas.getContext("2d"));
       },
     };
+  }
+
+  // How the picture is drawn on a context in its units: what the command
+  // painted on the page's background, or the picture the module wrote.
+  async painter({ run, width, height, svg }, body) {
+    if (svg) {
+      const image = new Image();
+      const address = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
+      try {
+        image.src = address;
+        await image.decode();
+      } finally {
+        URL.revokeObjectURL(address);
+      }
+      return (context) => {
+        context.clearRect(0, 0, width, height);
+        context.drawImage(image, 0, 0, width, height);
+      };
+    }
+    const background = cssColour(readBackground(body.background));
+    return (context) => paint(context, run, width, height, background, this.diagonals);
   }
 
   async download(body, format) {
     const made = await this.run(body);
     if (made.refused) return made.refused;
-    const { run, width, height } = made;
+    const { run, width, height, svg } = made;
     const channels = readBackground(body.background), background = cssColour(channels);
+    if (svg && format === "svg") return { ok: true, blob: new Blob([svg], { type: "image/svg+xml" }) };
+    if (svg && format === "pdf")
+      return { ok: false, status: 501, answer: { error: "this page makes no PDF of an SVG file bent in its own " +
+        "paint; pathtest-studio, the studio that runs on your computer, does" } };
     if (format === "pdf") {
       const pdf = runToPdf(run, { width, height, diagonals: this.diagonals, background: channels });
       return { ok: true, blob: new Blob([pdf], { type: "application/pdf" }) };
@@ -213,7 +254,7 @@ class WasmBackend {
     canvas.height = Math.ceil(height * scale);
     const context = canvas.getContext("2d");
     context.scale(scale, scale);
-    paint(context, run, width, height, background, this.diagonals);
+    (await this.painter(made, body))(context);
     const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
     return { ok: true, blob };
   }
