@@ -40,7 +40,7 @@ function cssColour(channels) {
 }
 
 // The module's records, read at the offsets web/picture_exports.cpp pins.
-class PictureModule {
+export class PictureModule {
   constructor(plugin) {
     this.plugin = plugin;
   }
