@@ -288,6 +288,11 @@ class StudioPageTest(unittest.TestCase):
         for colour in ("red", "blue", "green"):
             self.assertGreater(shown[colour], 300, f"the picture shows little {colour}: {shown}")
         self.assertTrue(self.field("text").get_attribute("disabled"), "the text field is off while a file is bent")
+        self.browser.execute_script("window.studio.downloaded = null")
+        self.browser.find_element(By.CSS_SELECTOR, '.downloads button[data-format="svg"]').click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.downloaded"), "the download")
+        self.assertEqual(self.browser.execute_script("return window.studio.downloaded.name"), "slantup-logo.svg",
+                         "the download is not named after the file")
         time.sleep(0.3)  # the address follows a moment after a change
         address = self.browser.current_url
         self.assertIn("p=300+110", address)
@@ -556,6 +561,7 @@ class StudioPageTest(unittest.TestCase):
         asked = self.browser.execute_script(
             "return performance.getEntriesByType('resource').map(e => new URL(e.name).pathname)")
         self.assertEqual([p for p in asked if p.startswith("/api/")], [], "the page asked a server to render")
+        self.assertNotIn("/pathtest-artwork.wasm", asked, "the page fetched the artwork's module before any file")
         self.assertEqual([b.get_attribute("data-format") for b in self.browser.find_elements(
             By.CSS_SELECTOR, ".downloads button") if b.is_displayed()], ["png", "svg", "pdf"])
         self.assertIn("pathtest-studio", self.field("elsewhere").text, "what only the server studio does is not said")
