@@ -5,6 +5,7 @@
 // picture (web/static_picture.h). What only the page can do stays with it:
 // laying out the text in the fonts it ships, and drawing.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -73,25 +74,27 @@ public:
   }
 
   CDrawnRun Draw(const std::vector<HOSTPATH>& outlines, const CPlacement& page, double, CPicture& picture) override {
-    pHost = std::make_unique<CPaintRecordHost>();
-    picture.nResult = RunOnRecord(*pHost, outlines, m_Job.dSubdivide, page.x, page.y, m_Job.sParameters);
-    picture.problems = pHost->Problems();
+    m_pHost = std::make_unique<CPaintRecordHost>();
+    picture.nResult = RunOnRecord(*m_pHost, outlines, m_Job.dSubdivide, page.x, page.y, m_Job.sParameters);
+    picture.problems = m_pHost->Problems();
     CDrawnRun drawn;
-    drawn.painted = pHost->PaintedBox();
-    drawn.bNonFinite = pHost->SawNonFinite();
-    drawn.bClamped = pHost->Narrowed(page.width, page.height);
+    drawn.painted = m_pHost->PaintedBox();
+    drawn.bNonFinite = m_pHost->SawNonFinite();
+    drawn.bClamped = m_pHost->Narrowed(page.width, page.height);
     const CRealRect& p = drawn.painted;
-    drawn.bOffPage = !pHost->Paints().empty() &&
+    drawn.bOffPage = !m_pHost->Paints().empty() &&
                      !(p.left < page.width && p.right > 0 && p.bottom < page.height && p.top > 0);
     return drawn;
   }
 
   bool Finish(CPicture&, std::string&) override { return true; }
 
-  std::unique_ptr<CPaintRecordHost> pHost;
+  // What the run on the page painted, for the page to draw.
+  std::unique_ptr<CPaintRecordHost> Painted() { return std::move(m_pHost); }
 
 private:
   const CPictureJob& m_Job;
+  std::unique_ptr<CPaintRecordHost> m_pHost;
 };
 
 }  // namespace
@@ -134,5 +137,5 @@ extern "C" const CWebPicture* MakeStaticPicture(const char* pRequest, int nReque
   text.noSize = NoAreaWarning(text.outlines, size, bAbsolute);
   CRecordedRuns runs(job);
   const CPicture picture = DecideTextPicture(job, text, runs);
-  return KeepPicture(job, picture, std::move(runs.pHost));
+  return KeepPicture(job, picture, runs.Painted());
 }
