@@ -33,6 +33,7 @@ CASES = [
     ("a drawing cut at a page given", {"params": "400 80;;(1 0 0;);SlantUp;.5", "page": [300, 100]}),
     ("a text of blanks", {"params": TYPICAL, "text": "  "}),
     ("a font of no size", {"params": TYPICAL, "font": "Sans Bold 0"}),
+    ("a drawing beside a page given", {"params": "-3000 -3000;;(1 0 0;);FadeUp;.01", "page": [100, 100]}),
     ("an outline far wider than the page", {"params": "100 40;0 0 0;1000;(1 0 0;);SlantUp;0.5", "page": [200, 100]}),
     ("a box past the page limit", {"params": "5000 100;;(0 0 1;);SlantUp;.5"}),
     ("a box past the page limit at a scale", {"params": "2000 1000;;(1 0 0;);SlantUp;.5", "scale": 2}),
