@@ -1,20 +1,13 @@
 #include "picture/design_record.h"
 
-#include <charconv>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "base/shortest_number.h"
 #include "explain/utf8_text.h"
 
 namespace {
-
-// The shortest text that reads back as the same double.
-std::string Number(double value) {
-  char text[32];
-  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, end.ptr);
-}
 
 // Text as XML holds it whole: an attribute's line breaks and tabs as
 // character references, which a reader does not fold into blanks.
@@ -49,7 +42,7 @@ std::string BackgroundText(const CBackground& background) {
   std::string hex = "#";
   for (const double channel : channels) {
     const double level = std::round(channel * 255);
-    if (level / 255 != channel) return Number(channels[0]) + "," + Number(channels[1]) + "," + Number(channels[2]);
+    if (level / 255 != channel) return ShortestNumber(channels[0]) + "," + ShortestNumber(channels[1]) + "," + ShortestNumber(channels[2]);
     static const char szDigits[] = "0123456789abcdef";
     hex += szDigits[int(level) / 16];
     hex += szDigits[int(level) % 16];
@@ -117,12 +110,12 @@ CRecord DesignRecord(const CPictureJob& job, const std::string* pParameters) {
     if (job.bMergeOutlines) record.emplace_back("merge-outlines", "true");
   }
   if (pParameters) record.emplace_back("params", *pParameters);
-  if (job.bPage) record.emplace_back("page", Number(job.dPageWidth) + " " + Number(job.dPageHeight));
-  if (job.bAt) record.emplace_back("at", Number(job.dAtX) + " " + Number(job.dAtY));
+  if (job.bPage) record.emplace_back("page", ShortestNumber(job.dPageWidth) + " " + ShortestNumber(job.dPageHeight));
+  if (job.bAt) record.emplace_back("at", ShortestNumber(job.dAtX) + " " + ShortestNumber(job.dAtY));
   record.emplace_back("background", BackgroundText(job.background));
   switch (job.subdivision.mode) {
-    case ESubdivision::adaptive: record.emplace_back("flatness", Number(job.subdivision.dValue)); break;
-    case ESubdivision::uniform: record.emplace_back("subdivide", Number(job.subdivision.dValue)); break;
+    case ESubdivision::adaptive: record.emplace_back("flatness", ShortestNumber(job.subdivision.dValue)); break;
+    case ESubdivision::uniform: record.emplace_back("subdivide", ShortestNumber(job.subdivision.dValue)); break;
     case ESubdivision::none: record.emplace_back("subdivide", "0"); break;
   }
   return record;
@@ -135,9 +128,9 @@ std::string DescribedSvg(const std::string& svg, const CSvgDescription& descript
   if (root == std::string::npos || !ReadStartTag(svg, root + 4, end, attributes)) return svg;
 
   if (!description.bKeepSize) {
-    Set(attributes, "width", Number(description.dWidth) + "pt");
-    Set(attributes, "height", Number(description.dHeight) + "pt");
-    Set(attributes, "viewBox", "0 0 " + Number(description.dWidth) + " " + Number(description.dHeight));
+    Set(attributes, "width", ShortestNumber(description.dWidth) + "pt");
+    Set(attributes, "height", ShortestNumber(description.dHeight) + "pt");
+    Set(attributes, "viewBox", "0 0 " + ShortestNumber(description.dWidth) + " " + ShortestNumber(description.dHeight));
   }
   Set(attributes, "role", "img");
   Set(attributes, "aria-label", XmlText(description.sName));

@@ -21,8 +21,10 @@
 #include "preview/exit_codes.h"
 #include "preview/run_report.h"
 #include "explain/effect_table.h"
-#include "picture/page_fit.h"
+#include "picture/measured_run.h"
+#include "picture/decision.h"
 #include "picture/run.h"
+#include "picture/split_outlines.h"
 
 namespace {
 

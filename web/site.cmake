@@ -1,10 +1,11 @@
 # Assembles the static studio in SITE: the studio's page and modules, the
-# page's own back end over them, the plug-in's module and its JavaScript
-# host, the shaping and bidi libraries, the shipped fonts' pieces (FONTS,
-# which font_split.py wrote), and the lists the server would serve.
-#   cmake -DSOURCE=<tree> -DSITE=<dir> -DMODULE=<pathtest.wasm> -DLISTS=<pathtest-studio-lists>
-#         -DFONTS=<dir> -P site.cmake
-foreach(variable SOURCE SITE MODULE LISTS FONTS)
+# page's own back end over them, the studio's module and the artwork's
+# module, their JavaScript host, the shaping and bidi libraries, the shipped
+# fonts' pieces (FONTS, which font_split.py wrote), and the lists the server
+# would serve.
+#   cmake -DSOURCE=<tree> -DSITE=<dir> -DMODULE=<pathtest-studio.wasm> -DARTWORK_MODULE=<pathtest-artwork.wasm>
+#         -DLISTS=<pathtest-studio-lists> -DFONTS=<dir> -P site.cmake
+foreach(variable SOURCE SITE MODULE ARTWORK_MODULE LISTS FONTS)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "site.cmake needs -D${variable}=...")
   endif()
@@ -25,7 +26,7 @@ foreach(name ${own})
 endforeach()
 file(COPY ${SOURCE}/web/page/ DESTINATION ${SITE} PATTERN static EXCLUDE ${exclusions})
 file(COPY ${SOURCE}/web/page/static/ DESTINATION ${SITE})
-file(COPY ${SOURCE}/web/package/pathtest.mjs ${MODULE} DESTINATION ${SITE})
+file(COPY ${SOURCE}/web/package/pathtest.mjs ${MODULE} ${ARTWORK_MODULE} DESTINATION ${SITE})
 # Each library: its folder in node_modules, the files the page loads, its licence.
 set(libraries "harfbuzzjs|dist/index.mjs,dist/harfbuzz.js,dist/harfbuzz.wasm|LICENSE"
               "bidi-js|dist/bidi.min.mjs|LICENSE.txt")

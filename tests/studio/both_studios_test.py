@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The same requests given to pathtest-studio and to the static studio, whose
 back end runs in headless Chromium: each answers with the same status and says
-the same things in the same words and order, and for the same design in every
-script the studios offer draws the same picture, but for the edges that cairo
-and the browser's canvas smooth each their own way."""
+the same things in the same words and order, or refuses it for the same
+reason; and for the same design in every script the studios offer draws the
+same picture, but for the edges that cairo and the browser's canvas smooth
+each their own way."""
 
 import argparse
 import base64
@@ -25,6 +26,9 @@ from selenium.webdriver.chrome.service import Service
 from studio_server import OPENER, StaticSite, StudioServer
 
 ARGS = None
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+with open(os.path.join(ROOT, "fuzz", "corpus", "artwork", "logo.svg")) as f:
+    LOGO = f.read()
 TYPICAL = "300 110;0 0 0;1.5;(0.9 0.25 0.17;0.96 0.77 0;0.18 0.36 0.83;)h;ChevronUp;0.6 0.5"
 
 # A request, and what is compared of both answers.
@@ -33,17 +37,50 @@ CASES = [
     ("a name that is no effect", {"params": "300 110;;(1 0 0;);Slantup;0.5"}),
     ("a drawing cut at a page given", {"params": "400 80;;(1 0 0;);SlantUp;.5", "page": [300, 100]}),
     ("a text of blanks", {"params": TYPICAL, "text": "  "}),
+    ("a font of no size", {"params": TYPICAL, "font": "Sans Bold 0"}),
+    ("a drawing beside a page given", {"params": "-3000 -3000;;(1 0 0;);FadeUp;.01", "page": [100, 100]}),
     ("an outline far wider than the page", {"params": "100 40;0 0 0;1000;(1 0 0;);SlantUp;0.5", "page": [200, 100]}),
     ("a box past the page limit", {"params": "5000 100;;(0 0 1;);SlantUp;.5"}),
     ("a box past the page limit at a scale", {"params": "2000 1000;;(1 0 0;);SlantUp;.5", "scale": 2}),
     ("a page past the limit at a scale", {"params": TYPICAL, "page": [2000, 2000], "scale": 1.5}),
     ("a string the command rejects", {"params": "100;;();"}),
     ("a string whose shape overflows", {"params": "100 50;;(1 0 0;);SlantUp;1e308"}),
-    ("a string the command rejects beside a text too long", {"params": "100;;();", "text": "x" * 401}),
+    ("a subdivision into more pieces than the limit", {"params": TYPICAL, "subdivide": 0.0001}),
+    ("a subdivision past the most pieces a segment takes", {"params": TYPICAL, "subdivide": 0.001, "text": "."}),
+    ("artwork in its own paint", {"params": "300 110;;();ChevronUp;0.6 0.5", "svg": LOGO}),
+    ("artwork in the string's colours", {"params": TYPICAL, "svg": LOGO, "keepAspect": True}),
+    ("artwork with a name that is no effect", {"params": "300 110;0 0 0;2;();Slantup;0.5", "svg": LOGO}),
+    ("artwork past the page limit", {"params": "5000 100;;();SlantUp;0.5", "svg": LOGO}),
+    ("artwork split into more pieces than the reader takes", {"params": TYPICAL, "svg": LOGO, "subdivide": 0.0001}),
+    ("an SVG file cut short", {"params": TYPICAL, "svg": "<svg xmlns='http://www.w3.org/2000/svg'>\n<rect width='1'\n"}),
+    ("an SVG file of no shapes", {"params": TYPICAL, "svg": "<svg xmlns='http://www.w3.org/2000/svg'/>"}),
+    ("a file that is no SVG", {"params": TYPICAL, "svg": "<html><body>hello</body></html>"}),
     ("a split that follows the bend closely", {"params": TYPICAL, "flatness": 0.01}),
     ("a uniform split", {"params": TYPICAL, "subdivide": 3}),
     ("no split", {"params": TYPICAL, "subdivide": 0}),
+]
+
+# Requests refused before anything is drawn, for what they ask.
+REFUSALS = [
+    ("no parameter string", {"text": "Envelope"}),
+    ("a parameter string that is no string", {"params": 5}),
+    ("a parameter string past the limit", {"params": "300 110;;(1 0 0;);SlantUp;" + "5" * 3000}),
+    ("a text past the limit", {"params": TYPICAL, "text": "é" * 201}),
+    ("a font past the limit", {"params": TYPICAL, "font": "Sans " * 100}),
+    ("a page of one number", {"params": TYPICAL, "page": [300]}),
+    ("a page of a word", {"params": TYPICAL, "page": [300, "tall"]}),
+    ("a page under 1 by 1", {"params": TYPICAL, "page": [0.5, 100]}),
+    ("a page past the limit", {"params": TYPICAL, "page": [4001, 100]}),
+    ("a background that is no colour", {"params": TYPICAL, "background": "purple"}),
+    ("an alignment that is none", {"params": TYPICAL, "align": "middle"}),
+    ("a scale past the most", {"params": TYPICAL, "scale": 9}),
+    ("a scale of nothing", {"params": TYPICAL, "scale": 0}),
+    ("a negative subdivision", {"params": TYPICAL, "subdivide": -1}),
+    ("a format that is none", {"params": TYPICAL, "format": "gif"}),
+    ("a keepAspect that is no boolean", {"params": TYPICAL, "keepAspect": "yes"}),
+    ("a string the command rejects beside a text too long", {"params": "100;;();", "text": "x" * 401}),
     ("two ways to split", {"params": TYPICAL, "subdivide": 3, "flatness": 1}),
+    ("a flatness of nothing", {"params": TYPICAL, "flatness": 0}),
 ]
 
 # A design in each script, in the faces the studio offers; the picture
@@ -167,6 +204,14 @@ class BothStudiosTest(unittest.TestCase):
                 server = server_answer(self.server.url, body)
                 static = self.static_answer(body)
                 self.assertEqual(static, server, f"{what}: the static studio answered otherwise than the server")
+
+    def test_both_studios_refuse_a_request_with_the_same_status_and_reason(self):
+        for what, body in REFUSALS:
+            with self.subTest(what):
+                server = server_answer(self.server.url, body)
+                self.assertGreaterEqual(server["status"], 400, f"{what}: the server drew it")
+                static = self.static_answer(body)
+                self.assertEqual(static, server, f"{what}: the static studio refused it otherwise than the server")
 
 
 if __name__ == "__main__":

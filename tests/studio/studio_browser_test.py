@@ -8,6 +8,7 @@ import argparse
 import base64
 import os
 import re
+import subprocess
 import sys
 import tempfile
 import time
@@ -263,9 +264,6 @@ class StudioPageTest(unittest.TestCase):
 
     def test_an_svg_file_is_bent_in_place_of_the_text_and_kept_out_of_the_address(self):
         self.load(self.server.url)
-        if not ARGS.studio:
-            self.assertFalse(self.field("artwork-controls").is_displayed(), "the static studio reads no SVG file")
-            return
         folder = tempfile.mkdtemp(prefix="studio-artwork-")
         logo, broken = os.path.join(folder, "logo.svg"), os.path.join(folder, "broken.svg")
         with open(logo, "w") as f:
@@ -290,6 +288,11 @@ class StudioPageTest(unittest.TestCase):
         for colour in ("red", "blue", "green"):
             self.assertGreater(shown[colour], 300, f"the picture shows little {colour}: {shown}")
         self.assertTrue(self.field("text").get_attribute("disabled"), "the text field is off while a file is bent")
+        self.browser.execute_script("window.studio.downloaded = null")
+        self.browser.find_element(By.CSS_SELECTOR, '.downloads button[data-format="svg"]').click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.downloaded"), "the download")
+        self.assertEqual(self.browser.execute_script("return window.studio.downloaded.name"), "slantup-logo.svg",
+                         "the download is not named after the file")
         time.sleep(0.3)  # the address follows a moment after a change
         address = self.browser.current_url
         self.assertIn("p=300+110", address)
@@ -623,8 +626,10 @@ class StudioPageTest(unittest.TestCase):
         asked = self.browser.execute_script(
             "return performance.getEntriesByType('resource').map(e => new URL(e.name).pathname)")
         self.assertEqual([p for p in asked if p.startswith("/api/")], [], "the page asked a server to render")
+        self.assertNotIn("/pathtest-artwork.wasm", asked, "the page fetched the artwork's module before any file")
         self.assertEqual([b.get_attribute("data-format") for b in self.browser.find_elements(
-            By.CSS_SELECTOR, ".downloads button") if b.is_displayed()], ["png", "svg"])
+            By.CSS_SELECTOR, ".downloads button") if b.is_displayed()], ["png", "svg", "pdf"])
+        self.assertIn("pathtest-studio", self.field("elsewhere").text, "what only the server studio does is not said")
 
         # Text no shipped face covers is drawn all the same, and the page
         # names what is missing; a face that is not shipped is stood in for.
@@ -651,7 +656,8 @@ class StudioPageTest(unittest.TestCase):
 
         folder = tempfile.mkdtemp(prefix="studio-downloads-")
         self.browser.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
-        for format, start in [("svg", b"<svg xmlns"), ("png", b"\x89PNG\r\n")]:
+        shown = self.browser.execute_script("const c = document.getElementById('picture'); return [c.width, c.height]")
+        for format, start in [("svg", b"<svg xmlns"), ("png", b"\x89PNG\r\n"), ("pdf", b"%PDF-1.4\n")]:
             self.browser.find_element(By.CSS_SELECTOR, f'.downloads button[data-format="{format}"]').click()
             # Named after the effect and the text, as every download is.
             path = os.path.join(folder, f"chevronup-abத.{format}")
@@ -661,6 +667,18 @@ class StudioPageTest(unittest.TestCase):
             self.assertTrue(data.startswith(start), data[:40])
             if format == "svg":
                 self.assertGreater(data.count(b"<path "), 10, "the SVG holds fewer paths than the run's bands")
+            if format == "pdf":
+                # A page of the picture's size in points, a fill for every band and the text's outlines.
+                self.assertIn(f"/MediaBox [0 0 {shown[0]} {shown[1]}]".encode(), data)
+                self.assertGreater(data.count(b"\nf\n"), 10, "the PDF holds fewer fills than the run's bands")
+                self.assertTrue(data.rstrip().endswith(b"%%EOF"), data[-40:])
+                # Read as any PDF reader reads it: the gradient-filled text, at the picture's size.
+                ppm = subprocess.run(["pdftoppm", "-r", "72", path], check=True, capture_output=True).stdout
+                header = ppm.split(b"\n", 3)
+                self.assertEqual([int(n) for n in header[1].split()], shown, "poppler reads another page size")
+                pixels = header[3]
+                self.assertGreater(len({pixels[i:i + 3] for i in range(0, len(pixels), 3)}), 200,
+                                   "poppler reads no gradient-filled text from the PDF")
 
     def test_static_studio_fetches_the_pieces_of_faces_a_text_needs_and_nothing_it_lacks(self):
         if not ARGS.site:

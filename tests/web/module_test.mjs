@@ -31,11 +31,12 @@ test("the module imports the record's operations from host and a few system call
   assert.deepEqual(imports, expected);
 });
 
-test("the module exports the lookups, the record, the studio's diagnosis and subdivision and the C runtime's entries, nothing else", () => {
+test("the module exports the lookups, the record, the diagnosis and the C runtime's entries, nothing else", () => {
   const exports = WebAssembly.Module.exports(module).map((e) => `${e.name} ${e.kind}`).sort();
   assert.deepEqual(exports, [
-    "Count function", "Diagnose function", "FollowBend function", "HostFault function", "HostRecord function", "LongestPiece function",
-    "Names function", "PiecesAtMost function", "Subdivide function", "Version function", "__errno_location function", "__indirect_function_table table", "_initialize function",
+    "Count function", "Diagnose function", "FollowBend function", "HostFault function", "HostRecord function",
+    "LongestPiece function", "Names function", "PiecesAtMost function", "Subdivide function", "Version function",
+    "__errno_location function", "__indirect_function_table table", "_initialize function",
     "free function", "malloc function", "memory memory", "setThrew function", "stackAlloc function",
     "stackRestore function", "stackSave function",
   ]);

@@ -346,6 +346,11 @@ function systemImports(module) {
         return 0;
       },
       environ_get: () => 0,
+      // The artwork's reader reads the clock for its deadline.
+      clock_time_get: (id, precision, time) => {
+        module.view().setBigUint64(time, BigInt(Math.round(performance.now() * 1e6)), true);
+        return 0;
+      },
       fd_close: () => 0,
       fd_seek: () => 70,  // ESPIPE: standard error is a pipe
       // Standard error carries an assertion's message before the abort.

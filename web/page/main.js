@@ -42,7 +42,7 @@ function font(size = design.size) {
 
 // Without a page the page is fitted to the drawing where it is drawn.
 function request(params, page, size = design.size) {
-  const body = artwork ? { params, svg: artwork.text, background: design.background, format: "png" }
+  const body = artwork ? { params, svg: artwork.text, svgName: artwork.name, background: design.background, format: "png" }
     : { params, text: design.text, font: font(size), align: design.align, background: design.background,
       format: "png" };
   if (artwork && $("keep-aspect").checked) body.keepAspect = true;
@@ -490,7 +490,6 @@ async function openDesign(file) {
 }
 
 async function takeArtwork(file) {
-  if (!file || await openDesign(file)) return;
   if (file.size > backend.maxArtworkBytes) {
     const diagnosis = $("diagnosis");
     diagnosis.className = "bad";
@@ -503,10 +502,16 @@ async function takeArtwork(file) {
   update();
 }
 
+// Every file chosen or dropped comes here first: a picture the tools wrote
+// opens back into its design, any other file is artwork to bend.
+async function takeFile(file) {
+  if (file && !(await openDesign(file))) takeArtwork(file);
+}
+
 function offerArtwork() {
   if (!backend.acceptsArtwork) return;
   $("artwork-controls").hidden = false;
-  $("artwork").addEventListener("change", () => takeArtwork($("artwork").files[0]));
+  $("artwork").addEventListener("change", () => takeFile($("artwork").files[0]));
   $("artwork-clear").addEventListener("click", () => {
     artwork = null;
     $("artwork").value = "";
@@ -523,7 +528,7 @@ function offerArtwork() {
   figure.addEventListener("drop", (event) => {
     event.preventDefault();
     figure.classList.remove("dropping");
-    takeArtwork(event.dataTransfer.files[0]);
+    takeFile(event.dataTransfer.files[0]);
   });
 }
 
@@ -672,7 +677,6 @@ async function download(format) {
   }
   const link = document.createElement("a");
   link.href = URL.createObjectURL(result.blob);
-  // Named after what is bent: the text, or the artwork's file.
   link.download = downloadName(design.state.effect, artwork ? artwork.name.replace(/\.svg$/i, "") : design.text, format);
   window.studio.downloaded = { name: link.download, blob: result.blob };
   link.click();
@@ -693,6 +697,8 @@ async function start() {
     return;
   }
   $("drawn-by").textContent = backend.description;
+  $("elsewhere").hidden = !backend.elsewhere;
+  $("elsewhere").textContent = backend.elsewhere ?? "";
   picture = new CoalescingRenderer(backend, showPicture);
   thumbnails = new KeyedRenderer(backend, showThumbnail);
   offerDownloads();
