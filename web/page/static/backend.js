@@ -6,6 +6,7 @@
 // warnings.
 
 import { drawnLineWidth, drawRun, finite, load, pathBox, perPath, results, runToSvg } from "./pathtest.mjs";
+import { sizeCanvas } from "./renderer.js";
 import { FontShelf } from "./text.js";
 
 const base = new URL(".", import.meta.url);
@@ -300,9 +301,10 @@ class WasmBackend {
       ok: true,
       warning,
       async draw(canvas) {
-        canvas.width = width;
-        canvas.height = height;
-        paint(canvas.getContext("2d"), run, width, height, background, diagonals);
+        const scale = sizeCanvas(canvas, width, height);
+        const context = canvas.getContext("2d");
+        context.scale(scale, scale);
+        paint(context, run, width, height, background, diagonals);
       },
     };
   }
@@ -314,8 +316,9 @@ class WasmBackend {
     const { run, width, height } = made;
     const background = readBackground(body.background);
     if (format === "svg") {
-      const ground = background === null ? "" : `<rect width="${width}" height="${height}" fill="${background}"/>`;
-      const svg = runToSvg(run, { width, height, diagonals: this.limits.strokeDiagonals }).replace(">", `>${ground}`);
+      const design = { ...(body.align && { align: body.align }), ...(body.subdivide > 0 && { subdivide: body.subdivide }) };
+      const svg = runToSvg(run, { width, height, diagonals: this.limits.strokeDiagonals, background,
+        text: body.text ?? "Envelope", font: body.font ?? "Sans Bold 72", params: body.params, design });
       return { ok: true, blob: new Blob([svg], { type: "image/svg+xml" }) };
     }
     const canvas = document.createElement("canvas");
