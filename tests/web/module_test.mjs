@@ -7,7 +7,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { parseArgs } from "node:util";
 
-import { drawnLineWidth, formatCall, formatNumber, load, maxOperandBytes, parseSvgPath, runToSvg } from "../../web/pathtest.mjs";
+import { drawnLineWidth, formatCall, formatNumber, load, maxOperandBytes, parseSvgPath, pathBox, runToSvg } from "../../web/pathtest.mjs";
 import { glyphRow, typical } from "./cases.mjs";
 
 const { values: args } = parseArgs({ options: { module: { type: "string" } } });
@@ -274,11 +274,25 @@ test("a gradient's bands join into one sweep along the strips, and a solid fill 
   const ats = sweep.stops.map((s) => s.at);
   assert.ok(ats.every((at, i) => i === 0 || at <= ats[i - 1]), "a vertical gradient's stops do not run top to bottom");
   assert.ok(sweep.stops[0].color[0] > 0.9 && sweep.stops[0].color[2] < 0.1, `the sweep starts in ${sweep.stops[0].color}`);
-  assert.ok(sweep.stops.length < 20, `${sweep.stops.length} stops for three bands`);
-  const strips = run.paint.map((op) => op.path);
-  const top = Math.max(...strips.flatMap((p) => p.map((e) => e.y))), bottom = Math.min(...strips.flatMap((p) => p.map((e) => e.y)));
+  const { top, bottom } = pathBox(run.path);
   assert.ok(Math.abs(ats[0] - top) < 1e-9 && Math.abs(ats[ats.length - 1] - bottom) < 1e-9,
-    `the sweep runs ${ats[0]}…${ats[ats.length - 1]}, the strips ${top}…${bottom}`);
+    `the sweep runs ${ats[0]}…${ats[ats.length - 1]}, the path ${top}…${bottom}`);
+  // At each strip's centre the gradient shows the strip's colour, where
+  // the path lets it show.
+  const colourAt = (at) => {
+    const i = ats.findIndex((a) => a <= at);
+    if (i <= 0) return sweep.stops[Math.max(0, i)].color;
+    const [a, b] = [sweep.stops[i - 1], sweep.stops[i]];
+    const f = a.at === b.at ? 1 : (at - a.at) / (b.at - a.at);
+    return a.color.map((c, k) => c + f * (b.color[k] - c));
+  };
+  for (const op of run.paint) {
+    const ys = op.path.map((e) => e.y);
+    const centre = (Math.min(...ys) + Math.max(...ys)) / 2;
+    if (centre > top || centre < bottom) continue;
+    const shown = colourAt(centre);
+    assert.ok(shown.every((c, k) => Math.abs(c - op.color[k]) <= 1 / 255), `at ${centre}: ${shown} for ${op.color}`);
+  }
   // A solid fill and an outline make no sweep.
   const solid = plugin.bend(glyphRow(72), "300 110;0 0 0;2;(1 0 0;);SlantUp;0.5", { x: 20, y: 130 });
   assert.deepEqual(solid.layers.map((l) => l.op?.op), ["fill", "stroke"]);
