@@ -12,27 +12,13 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { parseArgs } from "node:util";
 
-import opentype from "opentype.js";
-
 import { load, parseSvgPath, runToSvg } from "../../web/pathtest.mjs";
+import { artwork, outlines } from "./outlines.mjs";
 
 const { values: args } = parseArgs({ options: { module: { type: "string" }, preview: { type: "string" },
   fonts: { type: "string" } } });
 const plugin = await load(readFileSync(args.module));
-const font = opentype.parse(readFileSync(join(args.fonts, "DejaVuSans-Bold.ttf")).buffer);
-
-// The lines' outlines as SVG path data, y downward, glyph by glyph.
-function outlines(lines, size = 72) {
-  return lines.map((line, row) => {
-    let x = 0;
-    return [...line].map((c) => {
-      const glyph = font.charToGlyph(c);
-      const d = glyph.getPath(x, size * (row + 1), size).toPathData(3);
-      x += (glyph.advanceWidth * size) / font.unitsPerEm;
-      return d;
-    }).join("");
-  }).join("");
-}
+const bold = join(args.fonts, "DejaVuSans-Bold.ttf");
 
 const pictures = [
   ["a three-colour headline", ["Summer", "Sale", "Everything must go"],
@@ -45,10 +31,10 @@ test("the module's SVG of a picture is at most 1.2 times the native preview's, i
   const folder = mkdtempSync(join(tmpdir(), "pathtest-svg-"));
   try {
     for (const [what, lines, params, gradients] of pictures) {
-      const d = outlines(lines);
-      const artwork = join(folder, "artwork.svg"), written = join(folder, "native.svg");
-      writeFileSync(artwork, `<svg xmlns="http://www.w3.org/2000/svg" width="1400" height="300"><path d="${d}"/></svg>`);
-      const preview = spawnSync(args.preview, ["--svg-in", artwork, "-o", written, params], { encoding: "utf8" });
+      const d = outlines(bold, lines);
+      const file = join(folder, "artwork.svg"), written = join(folder, "native.svg");
+      writeFileSync(file, artwork(d));
+      const preview = spawnSync(args.preview, ["--svg-in", file, "-o", written, params], { encoding: "utf8" });
       assert.equal(preview.status, 0, `${what}: the preview failed: ${preview.stderr}`);
       const native = readFileSync(written, "utf8");
       const [width, height] = native.match(/viewBox="0 0 ([\d.]+) ([\d.]+)"/).slice(1).map(Number);
