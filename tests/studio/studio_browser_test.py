@@ -590,7 +590,10 @@ class StudioPageTest(unittest.TestCase):
                 data = f.read()
             self.assertTrue(data.startswith(start), data[:40])
             if format == "svg":
-                self.assertGreater(data.count(b"<path "), 10, "the SVG holds fewer paths than the run's bands")
+                # The gradient's bands joined into one fill, as the native host writes them.
+                self.assertEqual(data.count(b"<path "), 1, "the SVG holds more than one path for the bands")
+                self.assertEqual(data.count(b"<linearGradient "), 1, "the SVG holds no one gradient for the bands")
+                self.assertIn(b"<desc>" + self.field("params").get_attribute("value").encode() + b"</desc>", data)
 
     def test_static_studio_opened_from_a_file_says_why_it_cannot_start(self):
         if not ARGS.site:
