@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The wasm build's benchmark: a run's cost in node and in headless Chromium
 beside the native x86-64 library, each on the null host, for a word, a
-three-line headline and a path of 60,000 elements; the module's size; and,
-on the static studio served from a loopback port, the time from loading the
-page to its first picture and from an input to the redrawn canvas."""
+three-line headline and paths of 60,000 and 100,000 elements; the module's
+size; drawRun of 100,000 elements and an animated gradient's frames a second;
+and, on the static studio served from a loopback port, the time from loading
+the page to its first picture and from an input to its pixels on screen."""
 
 import argparse
 import gzip
@@ -21,7 +22,6 @@ from studio_browser_test import chromium  # noqa: E402
 from studio_server import StaticSite  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
-HEADLINE = "Summer\nSale\nEverything must go"
 
 
 def assemble(site, folder):
@@ -41,38 +41,50 @@ def wait(browser, script, timeout=30):
     raise RuntimeError(f"waited {timeout} s for {script}")
 
 
+README_HEADLINE = ("Every glyph of a long headline, line after line:\nCafé naïve Ünïcödé · Καλημέρα · Привет · שלום\n"
+                   "你好世界 · नमस्ते · مرحبا · and back to Latin again")
+
+
 def studio_figures(browser, url):
     """Milliseconds from navigation to the first picture (best of five loads),
-    and from an input to the redrawn canvas on a three-line headline
-    (median and slowest of forty edits)."""
+    and from an input to its picture on screen for the README's headline on a
+    page of 900 x 300 (median and slowest of forty edits): taken in the
+    animation frame after the page has drawn, once a readback of the canvas
+    has made it finish its raster."""
     firsts = []
     for _ in range(5):
         browser.get(url + "?cold=" + str(time.monotonic()))
         firsts.append(wait(browser, "return window.studio && window.studio.frames > 0 && window.studio.drawnAt"))
     from urllib.parse import urlencode
-    browser.get(url + "?" + urlencode({"text": HEADLINE, "font": "Sans Bold 72",
-                                      "p": "300 110;0.122 0.141 0.188;1.5;(0.91 0.255 0.173;0.961 0.769 0;"
-                                           "0.184 0.357 0.827;)h;ChevronUp;0.6 0.5"}))
+    browser.get(url + "?" + urlencode({"text": README_HEADLINE, "font": "Sans Bold 72",
+                                      "p": "860 260;0 0 0;1;(1 .3 0;.9 .1 .5;.2 .3 .9;)h;SlantUp;.4"}))
     wait(browser, "return window.studio && window.studio.frames > 0")
+    size = browser.execute_script("const c = document.getElementById('picture'); "
+                                  "return [Number(c.dataset.width) || c.width, Number(c.dataset.height) || c.height]")
     edits = browser.execute_async_script("""
         const done = arguments[arguments.length - 1];
-        const slider = document.getElementById('effect-turn');
+        const slider = document.getElementById('effect-p');
+        const canvas = document.getElementById('picture');
         const times = [];
-        let k = 0;
+        const poll = new MessageChannel();
+        let k = 0, frames = 0, start = 0;
+        poll.port1.onmessage = () => {
+          if (window.studio.frames === frames) return poll.port2.postMessage(0);
+          requestAnimationFrame(() => {
+            canvas.getContext('2d').getImageData(0, 0, 1, 1);
+            times.push(performance.now() - start);
+            if (++k < 40) setTimeout(edit, 30); else done(times);
+          });
+        };
         const edit = () => {
-          const frames = window.studio.frames;
-          const start = performance.now();
+          frames = window.studio.frames;
+          start = performance.now();
           slider.value = (0.3 + 0.01 * k).toFixed(2);
           slider.dispatchEvent(new Event('input', {bubbles: true}));
-          const check = () => {
-            if (window.studio.frames === frames) return setTimeout(check, 0);
-            times.push(window.studio.drawnAt - start);
-            if (++k < 40) setTimeout(edit, 30); else done(times);
-          };
-          check();
+          poll.port2.postMessage(0);
         };
         edit();""")
-    return min(firsts), statistics.median(edits), max(edits)
+    return min(firsts), statistics.median(edits), max(edits), size
 
 
 def main():
@@ -98,7 +110,11 @@ def main():
                 timed = wait(browser, "return window.bench", timeout=120)
                 if isinstance(timed, dict):
                     sys.exit(f"web bench: the page failed: {timed['error']}")
-                first, median, slowest = studio_figures(browser, site.url)
+                browser.get(site.url + "drawing.html")
+                drawing = wait(browser, "return window.bench", timeout=120)
+                if "error" in drawing:
+                    sys.exit(f"web bench: the drawing page failed: {drawing['error']}")
+                first, median, slowest, size = studio_figures(browser, site.url)
         finally:
             browser.quit()
     finally:
@@ -106,18 +122,22 @@ def main():
 
     with open(module, "rb") as f:
         wasm = f.read()
-    size, packed = len(wasm), len(gzip.compress(wasm, 9))
+    wasm_size, packed = len(wasm), len(gzip.compress(wasm, 9))
     print("web: a run on the null host, microseconds (fastest of seven 20 ms batches)")
     print(f"{'run':40} {'native':>9} {'node':>9} {'Chromium':>9} {'/native':>8}")
     for name, n, js, chrome in zip(node["names"], node["native"], node["node"], timed):
         print(f"{name:40} {n:9.1f} {js:9.1f} {chrome:9.1f} {chrome / n:8.2f}")
     print()
-    ratio = timed[2] / node["native"][2]
-    print(f"module: {size} bytes, {packed} gzipped (goal: at most 102400 and 40960)")
-    print(f"Chromium on the 60,000-element path: {ratio:.2f} x native (goal: at most 3)")
+    ratio = timed[3] / node["native"][3]
+    print(f"module: {wasm_size} bytes, {packed} gzipped (goal: at most 102400 and 40960)")
+    print(f"Chromium on the 100,000-element path: {ratio:.2f} x native (goal: at most 3)")
+    print(f"drawRun of a run of 100,000 elements on 1200 x 500: {drawing['drawRun']:.1f} ms to its pixels "
+          f"(the run {drawing['run']:.1f} ms) (goal: within 40)")
+    print(f"a three-colour gradient animated at 10,000 elements on 1200 x 500: {drawing['fps']:.1f} frames a second, "
+          f"{drawing['frame']:.1f} ms a frame (goal: 60)")
     print(f"first picture: {first:.0f} ms after navigation (goal: within 300)")
-    print(f"an edit of a three-line headline to its redrawn canvas: median {median:.1f} ms, "
-          f"slowest {slowest:.1f} ms (goal: within 16)")
+    print(f"an edit of the README's headline on {size[0]:g} x {size[1]:g} to its pixels on screen: "
+          f"median {median:.1f} ms, slowest {slowest:.1f} ms (goal: within 16)")
 
 
 if __name__ == "__main__":
