@@ -162,6 +162,17 @@ class Host {
     this.state.y = y;
   }
 
+  moveTo(x, y) {
+    this.append("m", x, y);
+    Object.assign(this.state, { hasStart: true, startX: x, startY: y });
+  }
+
+  closePath() {
+    const state = this.state;
+    if (state.hasStart) this.append("h", state.startX, state.startY);
+    else this.append("h", state.x, state.y);
+  }
+
   // The operations, by name; each logs its call first, so that a fault
   // injected into a call still shows.
   operations() {
@@ -193,8 +204,7 @@ class Host {
       },
       MoveTo: (x, y) => {
         this.log("MoveTo", [x, y]);
-        this.append("m", x, y);
-        Object.assign(s(), { hasStart: true, startX: x, startY: y });
+        this.moveTo(x, y);
         return 0;
       },
       LineTo: (x, y) => {
@@ -206,6 +216,20 @@ class Host {
         this.log("CurveTo", [x1, y1, x2, y2, x3, y3]);
         this.own().push(element("1", x1, y1), element("2", x2, y2));
         this.append("c", x3, y3);
+        return 0;
+      },
+      // The elements the buffered record built, as the path operations
+      // would have added them one by one.
+      AppendPath: (points, commands, count) => {
+        const xy = new Float64Array(this.module.exports.memory.buffer, points, 2 * count);
+        const letters = this.module.bytes().subarray(commands, commands + count);
+        for (let i = 0; i < count; i += 1) {
+          const cmd = String.fromCharCode(letters[i]);
+          if (cmd === "m") this.moveTo(xy[2 * i], xy[2 * i + 1]);
+          else if (cmd === "h") this.closePath();
+          else if (cmd === "1" || cmd === "2") this.own().push(element(cmd, xy[2 * i], xy[2 * i + 1]));
+          else this.append(cmd, xy[2 * i], xy[2 * i + 1]);
+        }
         return 0;
       },
       NewPath: () => {
@@ -220,9 +244,7 @@ class Host {
       },
       ClosePath: () => {
         this.log("ClosePath", []);
-        const state = s();
-        if (state.hasStart) this.append("h", state.startX, state.startY);
-        else this.append("h", state.x, state.y);
+        this.closePath();
         return 0;
       },
       // Painting consumes the path, as in a page-description host.
@@ -374,6 +396,25 @@ function systemImports(module) {
   };
 }
 
+// AppendPath for a host that gives only the path operations: the elements
+// handed to them one by one, a curve's three as one CurveTo.
+function replayed(plugin, { MoveTo, LineTo, CurveTo, ClosePath }) {
+  return (points, commands, count) => {
+    const xy = new Float64Array(plugin.exports.memory.buffer, points, 2 * count).slice();
+    const letters = plugin.bytes().slice(commands, commands + count);
+    for (let i = 0; i < count; i += 1) {
+      const [x, y] = [xy[2 * i], xy[2 * i + 1]];
+      switch (String.fromCharCode(letters[i])) {
+        case "m": MoveTo(x, y); break;
+        case "l": LineTo(x, y); break;
+        case "c": CurveTo(xy[2 * i - 4], xy[2 * i - 3], xy[2 * i - 2], xy[2 * i - 1], x, y); break;
+        case "h": ClosePath(); break;
+      }
+    }
+    return 0;
+  };
+}
+
 async function compile(source) {
   if (source instanceof WebAssembly.Module) return source;
   if (source instanceof ArrayBuffer || ArrayBuffer.isView(source)) return WebAssembly.compile(source);
@@ -399,7 +440,8 @@ export class Plugin {
     this.host = new Host(this);
     this.fault = null;
     const system = systemImports(this);
-    const provided = { host: this.guard(hostOperations ? hostOperations(this) : this.host.operations()),
+    const own = hostOperations ? hostOperations(this) : this.host.operations();
+    const provided = { host: this.guard({ AppendPath: replayed(this, own), ...own }),
       env: system.env, wasi_snapshot_preview1: system.wasi_snapshot_preview1 };
     const missing = WebAssembly.Module.imports(module)
       .filter((i) => !(provided[i.module] && i.name in provided[i.module]))
@@ -410,7 +452,12 @@ export class Plugin {
     this.grown();
     if (this.exports._initialize) this.exports._initialize();
     this.entry = this.findCommand();
-    this.record = this.exports.HostRecord();
+    // The record whose path operations call the host one by one, and the
+    // one that hands it the path in one go (host_imports.cpp): a host of
+    // one's own runs on the second when it gives AppendPath itself.
+    this.direct = this.exports.HostRecord();
+    this.buffered = this.exports.BufferedHostRecord();
+    this.record = hostOperations && !own.AppendPath ? this.direct : this.buffered;
   }
 
   // The operations as the module imports them, whichever host gives them.
@@ -501,7 +548,7 @@ export class Plugin {
     if (this.running) throw new Error("the command is not reentrant: a host operation ran it again");
     const host = this.host;
     host.reset({ operands, path, x, y, trace, throwOn, getOperandResult });
-    const { result, error } = this.enter();
+    const { result, error } = this.enter(trace || throwOn ? this.direct : this.buffered);
     host.markBent();
     return { result, path: host.bent, paint: host.paint, layers: layersOf(host.paint, (b, shown) => this.joinBands(b, shown)),
       trace: host.trace, calls: host.calls, saved: host.saved.length, problems: host.problems, error };
@@ -572,12 +619,14 @@ export class Plugin {
   // One run of the command on the host the plugin was loaded with, as it
   // stands: { result, error }, error the first error a host operation threw,
   // which made the result -122.
-  enter() {
+  enter(record = this.record) {
     if (this.running) throw new Error("the command is not reentrant: a host operation ran it again");
     this.fault = null;
     this.running = true;
     try {
-      return { result: this.entry(this.record), error: this.fault };
+      const result = this.entry(record);
+      this.exports.FlushPath();
+      return { result, error: this.fault };
     } finally {
       this.running = false;
     }

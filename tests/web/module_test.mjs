@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { parseArgs } from "node:util";
 
 import { drawnLineWidth, formatCall, formatNumber, load, maxOperandBytes, parseSvgPath, pathBox, runToSvg } from "../../web/pathtest.mjs";
-import { glyphRow, typical } from "./cases.mjs";
+import { glyphRow, traceCases, typical } from "./cases.mjs";
 
 const { values: args } = parseArgs({ options: { module: { type: "string" } } });
 const bytes = readFileSync(args.module);
@@ -18,11 +18,12 @@ const module = new WebAssembly.Module(bytes);
 const header = readFileSync(new URL("../../include/pathtest/host.h", import.meta.url), "utf8");
 const operations = [...header.matchAll(/^\s*OPERATION\((\w+), \d+,/gm)].map((m) => m[1]);
 
-test("the module imports the record's operations from host and a few system calls, nothing else", () => {
+test("the module imports the record's operations and AppendPath from host and a few system calls, nothing else", () => {
   assert.equal(operations.length, 20);
   const imports = WebAssembly.Module.imports(module).map((i) => `${i.module}.${i.name} ${i.kind}`).sort();
   const expected = [
     ...operations.map((name) => `host.${name} function`),
+    "host.AppendPath function",
     "env.emscripten_notify_memory_growth function",
     ...["environ_get", "environ_sizes_get", "fd_close", "fd_seek", "fd_write", "proc_exit"]
       .map((name) => `wasi_snapshot_preview1.${name} function`),
@@ -30,10 +31,10 @@ test("the module imports the record's operations from host and a few system call
   assert.deepEqual(imports, expected);
 });
 
-test("the module exports the lookups, the record, the studio's diagnosis and subdivision, the joining of bands and the C runtime's entries, nothing else", () => {
+test("the module exports the lookups, the records, the studio's diagnosis and subdivision, the joining of bands and the C runtime's entries, nothing else", () => {
   const exports = WebAssembly.Module.exports(module).map((e) => `${e.name} ${e.kind}`).sort();
   assert.deepEqual(exports, [
-    "Count function", "Diagnose function", "HostFault function", "HostRecord function", "JoinBands function", "LongestPiece function",
+    "BufferedHostRecord function", "Count function", "Diagnose function", "FlushPath function", "HostFault function", "HostRecord function", "JoinBands function", "LongestPiece function",
     "Names function", "PiecesAtMost function", "Subdivide function", "Version function", "__errno_location function", "__indirect_function_table table", "_initialize function",
     "free function", "malloc function", "memory memory", "setThrew function", "stackAlloc function",
     "stackRestore function", "stackSave function",
@@ -58,6 +59,17 @@ test("the lookups answer as the native library's do", () => {
   const record = view().getUint32(out, true);
   const name = new Uint8Array(plugin.exports.memory.buffer, record, 64);
   assert.deepEqual([...name], [..."pathtest"].map((c) => c.charCodeAt(0)).concat(new Array(56).fill(0)));
+});
+
+test("a run on the record that builds the path in the module paints what the one that calls the host for every element does", () => {
+  for (const c of traceCases.filter((c) => !c.throwOn)) {
+    const direct = plugin.run({ ...c, trace: true });
+    const buffered = plugin.run({ ...c });
+    assert.ok(direct.calls > buffered.calls || direct.result !== 0 || c.path.length === 0,
+      `${c.name}: ${buffered.calls} calls, the direct record's ${direct.calls}`);
+    for (const field of ["result", "path", "paint", "saved", "problems"])
+      assert.deepEqual(buffered[field], direct[field], `${c.name}: the ${field} differs`);
+  }
 });
 
 test("a reserved slot of the record traps", () => {
