@@ -131,8 +131,8 @@ def main():
     ratio = timed[3] / node["native"][3]
     print(f"module: {wasm_size} bytes, {packed} gzipped (goal: at most 102400 and 40960)")
     print(f"Chromium on the 100,000-element path: {ratio:.2f} x native (goal: at most 3)")
-    print(f"drawRun of a run of 100,000 elements on 1200 x 500: {drawing['drawRun']:.1f} ms to its pixels "
-          f"(the run {drawing['run']:.1f} ms) (goal: within 40)")
+    print(f"drawRun of a three-colour gradient of 100,000 elements on 1200 x 500: {drawing['drawRun']:.1f} ms to its "
+          f"pixels (goal: within 40); with an outline 1.5 wide {drawing['outlined']:.1f} ms; the run {drawing['run']:.1f} ms")
     print(f"a three-colour gradient animated at 10,000 elements on 1200 x 500: {drawing['fps']:.1f} frames a second, "
           f"{drawing['frame']:.1f} ms a frame (goal: 60)")
     print(f"first picture: {first:.0f} ms after navigation (goal: within 300)")

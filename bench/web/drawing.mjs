@@ -1,14 +1,24 @@
 // The module's drawing in a browser, each figure taken after the raster (a
 // one-pixel readback makes the canvas finish its drawing): drawRun of a run
-// of 10^5 elements, and a three-colour gradient animated at 10,000 elements
-// on 1200 x 500, frame by frame, each a run and its drawing.
+// of 10^5 elements, a three-colour gradient, with and without an outline,
+// and the gradient animated at 10,000 elements on 1200 x 500, frame by
+// frame, each a run and its drawing. The path is a block of text: rows of
+// glyphs, each row as long as the block is rows high.
 
 import { drawRun, load } from "./pathtest.mjs";
 import { glyphRow } from "./cases.mjs";
 
 const [width, height] = [1200, 500];
-const params = (turn) => "1160 460;0.122 0.141 0.188;1.5;(0.91 0.255 0.173;0.961 0.769 0;0.184 0.357 0.827;)h;" +
-  `ChevronUp;0.6 ${turn.toFixed(3)}`;
+const colours = "(0.91 0.255 0.173;0.961 0.769 0;0.184 0.357 0.827;)h";
+const params = (turn, outline = "") => `1160 460;${outline};${colours};ChevronUp;0.6 ${turn.toFixed(3)}`;
+const outlined = "0.122 0.141 0.188;1.5";
+
+function textBlock(count) {
+  const rows = Math.round(Math.sqrt(count / 40));
+  const block = [];
+  for (let r = 0; r < rows; r += 1) block.push(...glyphRow(Math.ceil(count / rows), { y: 40 * (rows - r) }));
+  return block.slice(0, count);
+}
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -22,27 +32,31 @@ function draw(context, run) {
   context.getImageData(0, 0, 1, 1);
 }
 
-// { drawRun: ms, run: ms } for the run of 10^5 elements (the median of
-// fifteen), { fps, frame: ms } for the animation over two seconds.
+// { drawRun, outlined, run } in ms for the runs of 10^5 elements (the
+// median of fifteen), { fps, frame: ms } for the animation over two seconds.
 export async function timeDrawing(source) {
   const plugin = await load(source);
   const canvas = document.createElement("canvas");
   [canvas.width, canvas.height] = [width, height];
   document.body.append(canvas);
-  const context = canvas.getContext("2d", { willReadFrequently: false });
+  const context = canvas.getContext("2d");
 
-  const large = glyphRow(100000);
-  const runs = [], draws = [];
-  for (let i = 0; i < 15; i += 1) {
-    const start = performance.now();
-    const run = plugin.bend(large, params(0.5), { x: 20, y: 480 });
-    const ran = performance.now();
-    draw(context, run);
-    runs.push(ran - start);
-    draws.push(performance.now() - ran);
-  }
+  const large = textBlock(100000);
+  const timed = (outline) => {
+    const runs = [], draws = [];
+    for (let i = 0; i < 15; i += 1) {
+      const start = performance.now();
+      const run = plugin.bend(large, params(0.5, outline), { x: 20, y: 480 });
+      const ran = performance.now();
+      draw(context, run);
+      runs.push(ran - start);
+      draws.push(performance.now() - ran);
+    }
+    return { run: median(runs), draw: median(draws) };
+  };
+  const plain = timed(""), withOutline = timed(outlined);
 
-  const small = glyphRow(10000);
+  const small = textBlock(10000);
   const frames = [];
   await new Promise((resolve) => {
     const start = performance.now();
@@ -55,5 +69,5 @@ export async function timeDrawing(source) {
     };
     requestAnimationFrame(frame);
   });
-  return { drawRun: median(draws), run: median(runs), fps: frames.fps, frame: median(frames) };
+  return { drawRun: plain.draw, outlined: withOutline.draw, run: plain.run, fps: frames.fps, frame: median(frames) };
 }
