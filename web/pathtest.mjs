@@ -1242,6 +1242,7 @@ export function runToSvg(run, { width, height, diagonals = strokeDiagonals, text
     body.push(`<path d="${svgData(path)}" fill="${fill}"${attributes}/>`);
   }
   body.push("</g>".repeat(open));
+  if (typeof params !== "string") params = decoder.decode(params);
   const label = xmlText(title);
   const record = Object.entries({ text, font, params, ...design })
     .map(([name, value]) => ` ${name}="${xmlText(value)}"`).join("");
