@@ -1068,11 +1068,13 @@ export function drawRun(context, run, { width = context.canvas.width, height = c
       context.save();
       const box = reachesPast(layer) && deviceBox(context, layer.sweep.box);
       if (box) {
-        inDevicePixels(context, () => {
-          context.beginPath();
-          context.rect(box.x, box.y, box.width, box.height);
-          context.clip();
-        });
+        // The clip outlasts the change of transform, which a restore would not.
+        const m = context.getTransform();
+        context.setTransform(1, 0, 0, 1, 0, 0);
+        context.beginPath();
+        context.rect(box.x, box.y, box.width, box.height);
+        context.clip();
+        context.setTransform(m);
       }
       context.fillStyle = gradient;
       context.fill(path2d(layer.path, cache), "nonzero");

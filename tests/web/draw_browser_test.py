@@ -99,6 +99,27 @@ class DrawingTest(unittest.TestCase):
                 self.assertLess(got["far"], 0.01, f"{what}: {got}")
 
 
+    def test_sweep_paints_nothing_past_the_strips_box(self):
+        # The plain effect leaves the path 100 x 40; its box, and the strips, are 50 x 20.
+        got = self.browser.execute_async_script("""
+            const done = arguments[0];
+            (async () => {
+              const { load, drawRun } = await import("./pathtest.mjs");
+              const plugin = await load(new URL("pathtest.wasm", location.href));
+              const run = plugin.bend("M0 0H100V40H0Z", "50 20;;(1 0 0;0 0 1;)h;;", { x: 10, y: 90 });
+              const canvas = new OffscreenCanvas(120, 100);
+              const context = canvas.getContext("2d");
+              drawRun(context, run, { width: 120, height: 100 });
+              const at = (x, y) => [...context.getImageData(x, y, 1, 1).data];
+              done({ inside: [at(11, 11), at(58, 28)], outside: [at(80, 20), at(30, 40), at(62, 12)] });
+            })().catch((error) => done({ error: String(error.stack || error) }));""")
+        self.assertNotIn("error", got, got.get("error"))
+        (left, right) = got["inside"]
+        self.assertTrue(left[0] > 230 and left[2] < 25 and right[2] > 230 and right[0] < 25, got)
+        for pixel in got["outside"]:
+            self.assertEqual(pixel[3], 0, f"painted past the strips' box: {got}")
+
+
 class PixelRatioTest(unittest.TestCase):
     """Both studios on a screen of two device pixels a unit: the canvas holds
     two pixels a unit each way and shows as many units as the picture has."""

@@ -310,6 +310,20 @@ test("a gradient's bands join into one sweep along the strips, and a solid fill 
   assert.deepEqual(solid.layers.map((l) => l.op?.op), ["fill", "stroke"]);
 });
 
+test("a sweep whose path reaches past the strips' box is painted only within the box", () => {
+  // The plain effect leaves the path its size; the box, and the strips, are smaller.
+  const run = plugin.bend("M0 0H100V40H0Z", "50 20;;(1 0 0;0 0 1;)h;;", { x: 10, y: 90 });
+  const [layer] = run.layers;
+  assert.deepEqual([layer.sweep.box.left, layer.sweep.box.right, layer.sweep.box.bottom, layer.sweep.box.top], [10, 60, 70, 90]);
+  const svg = runToSvg(run, { width: 120, height: 100 });
+  const clip = svg.match(/<clipPath id="(c\d+)"><path d="([^"]*)"\/><\/clipPath>/);
+  assert.equal(clip[2], "M10 70 60 70 60 90 10 90Z", "the clip is not the strips' box");
+  assert.match(svg, new RegExp(`<g clip-path="url\\(#${clip[1]}\\)"><path d="M10 50 110 50 110 90 10 90Z" fill="url\\(#g0\\)"/></g>`));
+  // Without the plain effect's overhang the path needs no clip of its own.
+  assert.ok(!runToSvg(plugin.bend("M0 0H100V40H0Z", "50 20;;(1 0 0;0 0 1;)h;SlantUp;1", { x: 10, y: 90 }),
+    { width: 120, height: 100 }).includes("<clipPath"));
+});
+
 test("a stroke is drawn at most four diagonals of what its clip lets through of the page wide, and the run keeps its width", () => {
   const run = plugin.run({ operands: ["300 110;0 0 0;1e300;(1 0 0;);SlantUp;0.5"], path: glyphRow(72), x: 20, y: 130 });
   assert.deepEqual(run.paint.filter((p) => p.op === "stroke").map((p) => p.lineWidth), [1e300]);
