@@ -1066,13 +1066,15 @@ export function drawRun(context, run, { width = context.canvas.width, height = c
       const gradient = canvasGradient(context, layer.sweep);
       if (!gradient) continue;
       context.save();
-      const box = reachesPast(layer) && deviceBox(context, layer.sweep.box);
-      if (box) {
-        // The clip outlasts the change of transform, which a restore would not.
+      if (reachesPast(layer)) {
+        // On whole device pixels where the transform keeps the box upright;
+        // the clip outlasts the change of transform, which a restore would not.
+        const box = deviceBox(context, layer.sweep.box), b = layer.sweep.box;
         const m = context.getTransform();
-        context.setTransform(1, 0, 0, 1, 0, 0);
+        if (box) context.setTransform(1, 0, 0, 1, 0, 0);
         context.beginPath();
-        context.rect(box.x, box.y, box.width, box.height);
+        if (box) context.rect(box.x, box.y, box.width, box.height);
+        else context.rect(b.left, b.bottom, b.right - b.left, b.top - b.bottom);
         context.clip();
         context.setTransform(m);
       }
