@@ -929,7 +929,7 @@ function stripOf(op) {
 }
 
 
-// Whether two operations are under the same clips.
+// Whether two lists of clips are the same paths.
 function sameClip(a, b) {
   return a.length === b.length && a.every((c, i) => c === b[i]);
 }
@@ -970,12 +970,12 @@ function layersOf(paint, join) {
       for (const band of bands) for (const op of band) layers.push({ op });
       continue;
     }
+    const clip = bands[0][0].clip;
+    const path = clip[clip.length - 1];
+    const around = clip.slice(0, -1);
+    let shown = pathBox(path) ?? noBox;
+    for (const c of around) shown = intersect(shown, pathBox(c) ?? noBox);
     for (let b = 0; b < bands.length;) {
-      const clip = bands[b][0].clip;
-      const path = clip[clip.length - 1];
-      const around = clip.slice(0, -1);
-      let shown = pathBox(path) ?? noBox;
-      for (const c of around) shown = intersect(shown, pathBox(c) ?? noBox);
       const sweep = join(bands.slice(b), shown);
       if (!sweep.along) {
         for (const op of bands[b]) layers.push({ op });
