@@ -22,6 +22,7 @@ from studio_browser_test import chromium  # noqa: E402
 from studio_server import StaticSite  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+TURNS = 3
 
 
 def assemble(site, folder):
@@ -100,16 +101,23 @@ def main():
     folder = tempfile.mkdtemp(prefix="pathtest-web-bench-")
     try:
         assemble(args.site, folder)
-        node = json.loads(subprocess.run(["node", os.path.join(folder, "node_bench.mjs"), args.native],
-                                         check=True, capture_output=True, text=True).stdout)
         browser = chromium()
         browser.set_script_timeout(120)
         try:
             with StaticSite(folder) as site:
-                browser.get(site.url + "bench.html")
-                timed = wait(browser, "return window.bench", timeout=120)
-                if isinstance(timed, dict):
-                    sys.exit(f"web bench: the page failed: {timed['error']}")
+                # By turns, so that a slow spell on a shared machine falls on
+                # the native library and the module alike; the best of each.
+                node, timed = None, None
+                for _ in range(TURNS):
+                    turn = json.loads(subprocess.run(["node", os.path.join(folder, "node_bench.mjs"), args.native],
+                                                     check=True, capture_output=True, text=True).stdout)
+                    browser.get(site.url + "bench.html")
+                    page = wait(browser, "return window.bench", timeout=120)
+                    if isinstance(page, dict):
+                        sys.exit(f"web bench: the page failed: {page['error']}")
+                    node = turn if node is None else {**node, "node": list(map(min, node["node"], turn["node"])),
+                                                      "native": list(map(min, node["native"], turn["native"]))}
+                    timed = page if timed is None else list(map(min, timed, page))
                 browser.get(site.url + "drawing.html")
                 drawing = wait(browser, "return window.bench", timeout=120)
                 if "error" in drawing:
@@ -123,7 +131,7 @@ def main():
     with open(module, "rb") as f:
         wasm = f.read()
     wasm_size, packed = len(wasm), len(gzip.compress(wasm, 9))
-    print("web: a run on the null host, microseconds (fastest of seven 20 ms batches)")
+    print(f"web: a run on the null host, microseconds (fastest of seven 20 ms batches, best of {TURNS} turns)")
     print(f"{'run':40} {'native':>9} {'node':>9} {'Chromium':>9} {'/native':>8}")
     for name, n, js, chrome in zip(node["names"], node["native"], node["node"], timed):
         print(f"{name:40} {n:9.1f} {js:9.1f} {chrome:9.1f} {chrome / n:8.2f}")
