@@ -142,5 +142,11 @@ extern "C" HOST* BufferedHostRecord() {
   return &record;
 }
 
-// The elements a run on the buffered record left unhanded, to the host.
-extern "C" void FlushPath() { g_Path.Flush(); }
+// The elements a run on the buffered record left unhanded, to the host. An
+// error its AppendPath throws is the host's to keep: the run is over.
+extern "C" void FlushPath() {
+  try {
+    g_Path.Flush();
+  } catch (const CHostFault&) {
+  }
+}

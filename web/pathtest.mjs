@@ -623,13 +623,15 @@ export class Plugin {
     if (this.running) throw new Error("the command is not reentrant: a host operation ran it again");
     this.fault = null;
     this.running = true;
+    let result;
     try {
-      const result = this.entry(record);
-      this.exports.FlushPath();
-      return { result, error: this.fault };
+      result = this.entry(record);
     } finally {
+      // After a trap too, so that no element of this run reaches the next.
+      this.exports.FlushPath();
       this.running = false;
     }
+    return { result, error: this.fault };
   }
 
   // Bends a path with a parameter string: the path as elements or as SVG

@@ -204,6 +204,22 @@ test("a host of one's own whose operation throws, GRestore's too, ends the run w
   }
 });
 
+test("a host's AppendPath that throws ends the run with -122, and the next run paints the whole path", async () => {
+  let failing = true;
+  const own = await load(module, { host: (p) => ({ ...p.host.operations(), AppendPath: (...args) => {
+    if (failing) throw new Error("AppendPath failed");
+    return p.host.operations().AppendPath(...args);
+  } }) });
+  const failed = own.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130 });
+  assert.equal(failed.result, -122);
+  assert.equal(failed.error.message, "AppendPath failed");
+  assert.equal(failed.saved, 0);
+  failing = false;
+  const next = own.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130 });
+  assert.deepEqual(next.paint, plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130 }).paint,
+    "the next run paints otherwise");
+});
+
 test("an operand longer than the module's limit is refused before it is copied into the module's memory", async () => {
   const memory = (p) => p.exports.memory.buffer.byteLength;
   const colours = (n) => "0 1 0;".repeat(n);
