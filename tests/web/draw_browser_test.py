@@ -120,6 +120,12 @@ class DrawingTest(unittest.TestCase):
             self.assertEqual(pixel[3], 0, f"painted past the strips' box: {got}")
 
 
+SIZE = """
+    const c = document.getElementById('picture');
+    return [devicePixelRatio, c.width, c.height, Number(c.dataset.width), Number(c.dataset.height),
+            c.getBoundingClientRect().width];"""
+
+
 class PixelRatioTest(unittest.TestCase):
     """Both studios on a screen of two device pixels a unit: the canvas holds
     two pixels a unit each way and shows as many units as the picture has."""
@@ -132,10 +138,16 @@ class PixelRatioTest(unittest.TestCase):
             while not browser.execute_script("return window.studio && window.studio.frames > 0"):
                 self.assertLess(time.monotonic(), deadline, "the studio drew nothing")
                 time.sleep(0.05)
-            return browser.execute_script("""
-                const c = document.getElementById('picture');
-                return [devicePixelRatio, c.width, c.height, Number(c.dataset.width), Number(c.dataset.height),
-                        c.getBoundingClientRect().width];""")
+            size = browser.execute_script(SIZE)
+            # Moved to a screen of three pixels a unit, the page draws again at three.
+            browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 1360, "height": 1060, "deviceScaleFactor": 3, "mobile": False})
+            deadline = time.monotonic() + 30
+            while True:
+                moved = browser.execute_script(SIZE)
+                if moved[1] == round(3 * moved[3]) or time.monotonic() > deadline:
+                    return size, moved
+                time.sleep(0.05)
         finally:
             browser.quit()
 
@@ -145,9 +157,11 @@ class PixelRatioTest(unittest.TestCase):
             with self.subTest(what):
                 server = serve()
                 try:
-                    size = self.canvas(server.url)
+                    size, moved = self.canvas(server.url)
                 finally:
                     server.stop()
+                self.assertEqual((moved[0], moved[1]), (3, round(3 * moved[3])),
+                                 f"{what}: on a screen of three pixels a unit: {moved}")
                 ratio, width, height, units_wide, units_high, shown = size
                 self.assertEqual(ratio, 2)
                 self.assertGreater(units_wide, 100, f"{what}: {size}")

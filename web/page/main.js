@@ -632,6 +632,18 @@ async function start() {
   if (changedEarly) update();
   else restore(location.search);
   designs.settle();
+  redrawOnNewPixelRatio();
+}
+
+// The canvases hold devicePixelRatio pixels a unit: a window moved to a
+// screen of another density, or zoomed, draws them again at its own.
+function redrawOnNewPixelRatio() {
+  matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener("change", () => {
+    drawPicture();
+    thumbKey = "";
+    refreshThumbnails();
+    redrawOnNewPixelRatio();
+  }, { once: true });
 }
 
 start();
