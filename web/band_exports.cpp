@@ -1,9 +1,9 @@
 // What the cairo host does with a gradient's bands, for the module's own
 // drawing: the bands, each a sweep of strips under a clip to the same path,
-// joined as the cairo host's CBandJoin joins them (the caller has found
-// them clipped to one path, in one state), and the stops of the one linear gradient
-// that paints the joined sweep (CStripRun::GradientStops), so that a canvas
-// or an SVG file fills the path once instead of clipping to it per band.
+// joined as CBandJoin joins them (the caller has found them clipped to one
+// path, in one state), and the stops of the one linear gradient that paints
+// the joined sweep (CStripRun::GradientStops), so that a canvas or an SVG
+// file fills the path once instead of clipping to it per band.
 
 #include <cstdint>
 #include <vector>
