@@ -11,33 +11,39 @@ std::mutex& TextLayoutMutex() {
   return mutex;
 }
 
+// Held under the lock; null until a layout needs it.
+PangoFontMap* pSharedFontMap = nullptr;
+
 }  // namespace
 
-CTextLayoutLock::CTextLayoutLock() : m_Guard(TextLayoutMutex()) {
-  // Pango gives each thread a font map of its own, which loads again every
-  // font the thread meets, its fallbacks too, and keeps them for the
-  // thread's life: a server's workers each held a copy of every font.
-  static PangoFontMap* const pShared = pango_cairo_font_map_new();
-  thread_local bool bShared = false;
-  if (!bShared) {
-    pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(pShared));
-    bShared = true;
-  }
+CTextLayoutLock::CTextLayoutLock() : m_Guard(TextLayoutMutex()) {}
+
+PangoFontMap* CTextLayoutLock::FontMap() {
+  if (!pSharedFontMap) pSharedFontMap = pango_cairo_font_map_new();
+  return pSharedFontMap;
+}
+
+void ReleaseTextCaches() {
+  const CTextLayoutLock lock;
+  if (pSharedFontMap) g_object_unref(pSharedFontMap);
+  pSharedFontMap = nullptr;
 }
 
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y,
                                ETextAlign align, int* unknownGlyphs) {
-  const CTextLayoutLock lock;
+  CTextLayoutLock lock;
   // An unbounded recording surface: a bounded one would let cairo drop the
   // glyphs that fall outside it, and long or multi-line text reaches far.
   cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
   cairo_t* cr = cairo_create(surface);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoContext* context = pango_font_map_create_context(lock.FontMap());
+  pango_cairo_update_context(cr, context);
+  PangoLayout* layout = pango_layout_new(context);
+  g_object_unref(context);
 
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  PangoContext* context = pango_layout_get_context(layout);
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
   // Positions rounded to whole units move the glyphs of a small text by as

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "explain/effect_table.h"
+#include "hosts/text_path.h"
 #include "picture/font_warning.h"
 #include "studio/limits.h"
 #include "studio/render_reply.h"
@@ -114,7 +115,13 @@ void MountRoutes(CStudioServer& server, PLUGINENTRY entry, const CWebFolder& web
     res.set_content(fonts, "application/json");
   });
   const auto cache = std::make_shared<CReplyCache>(nCachedPictures, nCachedBytes);
-  server.SetIdleAction([cache] { cache->Clear(); });
+  // The fonts go too: cairo's glyph caches beneath them grow with every
+  // face and size asked for, and loading the fonts again costs the first
+  // picture after a pause a few milliseconds.
+  server.SetIdleAction([cache] {
+    cache->Clear();
+    ReleaseTextCaches();
+  });
   server.Post("/api/render", [entry, budget, cache](const httplib::Request& req, httplib::Response& res) {
     Send(res, CachedRenderReply(req.body, entry, budget, *cache));
   });
