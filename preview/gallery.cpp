@@ -48,13 +48,16 @@ double LabelGrey(const CBackground& background) {
 // The label in device space, where y grows downward: the host's flip is set
 // aside for it.
 void DrawLabel(cairo_t* cr, double scale, const std::string& text, double x, double y, double grey) {
-  const CTextLayoutLock lock;
+  CTextLayoutLock lock;
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_scale(cr, scale, scale);
   // Laid out for the scale it is drawn at, with metrics that do not snap
   // to its pixels, so that a label takes the same room at every scale.
-  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoContext* context = pango_font_map_create_context(lock.FontMap());
+  pango_cairo_update_context(cr, context);
+  PangoLayout* layout = pango_layout_new(context);
+  g_object_unref(context);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);

@@ -28,12 +28,12 @@ from studio_server import StaticSite, StudioServer
 ARGS = None
 
 
-def chromium():
+def chromium(*flags):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--no-proxy-server",
-                 "--window-size=1360,1060", f"--user-data-dir={tempfile.mkdtemp(prefix='studio-chromium-')}"):
+                 "--window-size=1360,1060", f"--user-data-dir={tempfile.mkdtemp(prefix='studio-chromium-')}", *flags):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
@@ -666,7 +666,11 @@ class StudioPageTest(unittest.TestCase):
                 data = f.read()
             self.assertTrue(data.startswith(start), data[:40])
             if format == "svg":
-                self.assertGreater(data.count(b"<path "), 10, "the SVG holds fewer paths than the run's bands")
+                # Each of the three colours' two bands one gradient fill of the text under the band's
+                # clip, and one outline: nothing drawn strip by strip.
+                self.assertEqual(data.count(b"<linearGradient "), 2, "the SVG holds no one gradient a band")
+                self.assertEqual(data.count(b"<path "), 5, "the SVG holds more than a fill and a clip a band and an outline")
+                self.assertIn(b"<desc>" + self.field("params").get_attribute("value").encode() + b"</desc>", data)
             if format == "pdf":
                 # A page of the picture's size in points, a fill for every band and the text's outlines.
                 self.assertIn(f"/MediaBox [0 0 {shown[0]} {shown[1]}]".encode(), data)

@@ -5,7 +5,7 @@ import { downloadName, formatNumber, fromParams, hexToRgb, rgbToHex, toParams } 
 import { openBackend } from "./backend.js";
 import { DesignHistory } from "./history.js";
 import { presetQuery, presets } from "./presets.js";
-import { CoalescingRenderer, KeyedRenderer } from "./renderer.js";
+import { canvasSize, CoalescingRenderer, KeyedRenderer } from "./renderer.js";
 
 const $ = (id) => document.getElementById(id);
 const margin = 20;  // the server's default current point, in from the top-left corner
@@ -374,8 +374,8 @@ $("transparent").addEventListener("change", readBackground);
 
 // A page that is set starts at the size the fitted page had.
 $("page-fit").addEventListener("change", () => {
-  const canvas = $("picture");
-  design.page = $("page-fit").checked ? null : [Math.max(1, canvas.width || 400), Math.max(1, canvas.height || 240)];
+  const [width, height] = canvasSize($("picture"));
+  design.page = $("page-fit").checked ? null : [Math.max(1, width || 400), Math.max(1, height || 240)];
   update("page");
 });
 for (const [id, side] of [["page-width", 0], ["page-height", 1]]) {
@@ -712,6 +712,18 @@ async function start() {
   if (changedEarly) update();
   else restore(location.search);
   designs.settle();
+  redrawOnNewPixelRatio();
+}
+
+// The canvases hold devicePixelRatio pixels a unit: a window moved to a
+// screen of another density, or zoomed, draws them again at its own.
+function redrawOnNewPixelRatio() {
+  matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener("change", () => {
+    drawPicture();
+    thumbKey = "";
+    refreshThumbnails();
+    redrawOnNewPixelRatio();
+  }, { once: true });
 }
 
 start();
