@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "hosts/host_record.h"
+#include "artwork/svg_text.h"
 #include "artwork/xml_guard.h"
 
 namespace {
@@ -74,6 +75,7 @@ struct CState {
   std::string useId;
   bool bUseRoot = false;
   bool bDrawingUse = false;  // this <use>'s content is being drawn
+  bool bText = false;        // a <text> or a <tspan>, whose content the text reader takes
   // The element's path, made once its attributes are all read, kept until
   // its end, when its style is known too.
   std::vector<HOSTPATH> path;
@@ -116,7 +118,8 @@ XmlNode ReferencedIn(const std::map<std::string, XmlNode>& ids, const std::strin
 class CContext {
 public:
   CContext(const std::map<std::string, XmlNode>& ids, CArtwork& artwork, const CRunDeadline* deadline)
-      : m_Ids(ids), m_Artwork(artwork), m_pDeadline(deadline) {
+      : m_Ids(ids), m_Artwork(artwork), m_pDeadline(deadline),
+        m_Text(artwork, [this](const std::string& warning) { Note(warning); }) {
     m_Stack.emplace_back();
   }
 
@@ -164,6 +167,7 @@ public:
     child.href.clear();
     child.useX = child.useY = 0;
     child.path.clear();
+    child.bText = false;
     child.bFillCurrent = m_Stack.back().bFillCurrent;
     child.bStrokeCurrent = m_Stack.back().bStrokeCurrent;
     // Opacity is the element's own; the group's multiplies in.
@@ -174,9 +178,30 @@ public:
 
   void on_exit_element() {
     CState& state = m_Stack.back();
+    if (state.bText) {
+      const CMatrix& m = state.ctm;
+      m_Text.Exit({m.a, m.b, m.c, m.d, m.e, m.f});
+    }
     if (!state.path.empty()) Shape();
     if (state.bUse && !state.bNoDisplay) Use(state);
     m_Stack.pop_back();
+  }
+
+  // A <text> or a <tspan> in it, entered.
+  void EnterText(XmlNode element) {
+    m_Stack.back().bText = true;
+    m_Text.Enter(element);
+  }
+  template <class Range>
+  void set_text(const Range& characters) {
+    const CState& s = m_Stack.back();
+    CArtworkStyle style = DrawnStyle(s);
+    if (s.bHidden) style.fill.bPaint = style.stroke.bPaint = false;
+    try {
+      m_Text.Characters(boost::begin(characters), boost::end(characters), style, s.id, !s.bNoDisplay);
+    } catch (const std::length_error& e) {
+      throw CStop(e.what());
+    }
   }
 
   // Transforms, the viewport's among them.
@@ -363,6 +388,8 @@ private:
   static const char* ElementName(svgpp::tag::element::line) { return "line"; }
   static const char* ElementName(svgpp::tag::element::polyline) { return "polyline"; }
   static const char* ElementName(svgpp::tag::element::polygon) { return "polygon"; }
+  static const char* ElementName(svgpp::tag::element::text) { return "text"; }
+  static const char* ElementName(svgpp::tag::element::tspan) { return "tspan"; }
 
   static double Clamped(double value) { return std::isfinite(value) ? std::min(1.0, std::max(0.0, value)) : 1; }
 
@@ -470,15 +497,22 @@ private:
     CArtworkShape shape;
     shape.id = s.id;
     shape.element = s.element;
-    shape.style = s.style;
-    if (s.bFillCurrent) shape.style.fill.rgb = s.color;
-    if (s.bStrokeCurrent) shape.style.stroke.rgb = s.color;
-    shape.style.strokeWidth *= s.ctm.Scale();
-    if (!std::isfinite(shape.style.strokeWidth)) shape.style.strokeWidth = 0;
+    shape.style = DrawnStyle(s);
     if (!shape.style.fill.bPaint && !shape.style.stroke.bPaint) return;
     shape.path = std::move(path);
     m_nPathElements += shape.path.size();
     m_Artwork.shapes.push_back(std::move(shape));
+  }
+
+  // The element's style as a shape is painted in: its current colour
+  // resolved, its stroke width in the document's user space.
+  static CArtworkStyle DrawnStyle(const CState& s) {
+    CArtworkStyle style = s.style;
+    if (s.bFillCurrent) style.fill.rgb = s.color;
+    if (s.bStrokeCurrent) style.stroke.rgb = s.color;
+    style.strokeWidth *= s.ctm.Scale();
+    if (!std::isfinite(style.strokeWidth)) style.strokeWidth = 0;
+    return style;
   }
 
   void Use(const CState& state) {
@@ -511,6 +545,7 @@ private:
   std::set<std::string> m_Skipped, m_Notes;
   std::vector<std::string> m_SkippedShown;
   bool m_bSkippedPast = false;
+  CTextReader m_Text;
 };
 
 // Skips what the reader does not know and names it, instead of throwing.
@@ -571,13 +606,42 @@ struct CLenientErrors {
 typedef boost::mpl::set<svgpp::tag::element::svg, svgpp::tag::element::g, svgpp::tag::element::a,
                         svgpp::tag::element::path, svgpp::tag::element::rect, svgpp::tag::element::circle,
                         svgpp::tag::element::ellipse, svgpp::tag::element::line, svgpp::tag::element::polyline,
-                        svgpp::tag::element::polygon, svgpp::tag::element::use_>::type ProcessedElements;
+                        svgpp::tag::element::polygon, svgpp::tag::element::use_, svgpp::tag::element::text,
+                        svgpp::tag::element::tspan>::type ProcessedElements;
 
 // Elements <use> may refer to: the shapes and groups.
 typedef boost::mpl::set<svgpp::tag::element::g, svgpp::tag::element::path, svgpp::tag::element::rect,
                         svgpp::tag::element::circle, svgpp::tag::element::ellipse, svgpp::tag::element::line,
                         svgpp::tag::element::polyline, svgpp::tag::element::polygon,
-                        svgpp::tag::element::use_>::type ReferableElements;
+                        svgpp::tag::element::use_, svgpp::tag::element::text>::type ReferableElements;
+
+// Each <text> and <tspan> entered hands the context its XML element, from
+// which the text reader takes the properties of text.
+template <class ElementTag>
+class CTextEntry : boost::noncopyable {
+public:
+  typedef CContext type;
+  template <class XmlElement>
+  CTextEntry(CContext& context, const XmlElement& element) : m_Context(context) {
+    context.on_enter_element(ElementTag());
+    context.EnterText(element);
+  }
+  CContext& get() const { return m_Context; }
+  void on_exit_element() const { m_Context.on_exit_element(); }
+
+private:
+  CContext& m_Context;
+};
+
+struct CContextFactories {
+  template <class Parent, class ElementTag>
+  struct apply {
+    typedef typename boost::mpl::if_c<std::is_same<ElementTag, svgpp::tag::element::text>::value ||
+                                          std::is_same<ElementTag, svgpp::tag::element::tspan>::value,
+                                      CTextEntry<ElementTag>, svgpp::factory::context::same<Parent, ElementTag>>::type
+        type;
+  };
+};
 
 typedef boost::mpl::fold<
     boost::mpl::protect<boost::mpl::joint_view<svgpp::traits::shapes_attributes_by_element,
@@ -613,6 +677,7 @@ typedef svgpp::document_traversal<svgpp::processed_elements<ProcessedElements>,
                                   svgpp::viewport_policy<svgpp::policy::viewport::as_transform>,
                                   svgpp::path_policy<CPathPolicy>,
                                   svgpp::css_name_to_id_policy<CCssNames>,
+                                  svgpp::context_factories<CContextFactories>,
                                   svgpp::error_policy<CLenientErrors>>
     Traversal;
 
@@ -907,8 +972,7 @@ void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& i
     const bool bSvg = child->namespace_uri_size() == 0 ||
                       std::string(child->namespace_uri(), child->namespace_uri_size()) == "http://www.w3.org/2000/svg";
     if (bSvg && !bInDefs) {
-      if (name == "text") note("<text> is not drawn: convert text to paths first");
-      else if (name == "image") note("<image> is not drawn: images are never read");
+      if (name == "image") note("<image> is not drawn: images are never read");
       else if (name == "foreignObject" || name == "switch") note("<" + name + "> is not drawn");
     }
     const auto* style = child->first_attribute("style");

@@ -4,6 +4,9 @@
 // Text outlines as a host path: what a host program hands a command when the
 // user has selected a piece of text.
 
+#include <pango/pangocairo.h>
+
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,6 +25,30 @@ public:
 
 private:
   std::lock_guard<std::mutex> m_Guard;
+};
+
+// A Pango layout as TextPath sets one up, on an unbounded recording
+// surface (a bounded one would let cairo drop the glyphs that fall outside
+// it): glyphs unhinted and placed where their advances put them, not on
+// whole units. It holds the layout lock for its life.
+class CTextLayout {
+public:
+  CTextLayout();
+  ~CTextLayout();
+  CTextLayout(const CTextLayout&) = delete;
+  CTextLayout& operator=(const CTextLayout&) = delete;
+
+  PangoLayout* Layout() const { return m_pLayout; }
+  cairo_t* Context() const { return m_pContext; }
+  // The context's current path as host elements, each point of device
+  // space (y down) put where Place says; the path is then cleared.
+  std::vector<HOSTPATH> TakePath(const std::function<void(double& x, double& y)>& Place);
+
+private:
+  const CTextLayoutLock m_Lock;
+  cairo_surface_t* m_pSurface;
+  cairo_t* m_pContext;
+  PangoLayout* m_pLayout;
 };
 
 // How the lines of a text of several lines stand to one another.

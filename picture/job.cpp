@@ -12,6 +12,7 @@
 #include "hosts/call_format.h"
 #include "hosts/subdivide.h"
 #include "picture/artwork_bend.h"
+#include "picture/artwork_text.h"
 #include "picture/font_warning.h"
 #include "picture/merge_outlines.h"
 #include "picture/page.h"
@@ -173,6 +174,8 @@ CPicture ArtworkPicture(const CPictureJob& job, PLUGINENTRY entry) {
   CArtwork artwork;
   std::string error;
   if (!ReadArtwork(job.sSvg, artwork, error, deadline))
+    return PastDeadline(job) ? Abandoned() : Refused(ERefusal::input, error);
+  if (!LayOutArtworkText(artwork, deadline, error))
     return PastDeadline(job) ? Abandoned() : Refused(ERefusal::input, error);
   if (PastDeadline(job)) return Abandoned();
   const std::string prefix = job.sSvgName.empty() ? "" : job.sSvgName + ": ";
