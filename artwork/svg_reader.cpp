@@ -190,18 +190,21 @@ public:
   // A <text> or a <tspan> in it, entered.
   void EnterText(XmlNode element) {
     m_Stack.back().bText = true;
+    // The parser drops character data of white space alone, as between
+    // two <tspan>s, which in text is a space; it is still in the buffer,
+    // between the '>' that ends what stands before the element and the
+    // element's '<'.
+    if (m_Text.InText()) {
+      const char* end = element->name() - 1;
+      const char* start = end;
+      while (start[-1] == ' ' || start[-1] == '\t' || start[-1] == '\n' || start[-1] == '\r') --start;
+      if (start < end && start[-1] == '>') Characters(start, end, m_Stack[m_Stack.size() - 2]);
+    }
     m_Text.Enter(element);
   }
   template <class Range>
   void set_text(const Range& characters) {
-    const CState& s = m_Stack.back();
-    CArtworkStyle style = DrawnStyle(s);
-    if (s.bHidden) style.fill.bPaint = style.stroke.bPaint = false;
-    try {
-      m_Text.Characters(boost::begin(characters), boost::end(characters), style, s.id, !s.bNoDisplay);
-    } catch (const std::length_error& e) {
-      throw CStop(e.what());
-    }
+    Characters(boost::begin(characters), boost::end(characters), m_Stack.back());
   }
 
   // Transforms, the viewport's among them.
@@ -502,6 +505,16 @@ private:
     shape.path = std::move(path);
     m_nPathElements += shape.path.size();
     m_Artwork.shapes.push_back(std::move(shape));
+  }
+
+  void Characters(const char* begin, const char* end, const CState& s) {
+    CArtworkStyle style = DrawnStyle(s);
+    if (s.bHidden) style.fill.bPaint = style.stroke.bPaint = false;
+    try {
+      m_Text.Characters(begin, end, style, s.id, !s.bNoDisplay);
+    } catch (const std::length_error& e) {
+      throw CStop(e.what());
+    }
   }
 
   // The element's style as a shape is painted in: its current colour

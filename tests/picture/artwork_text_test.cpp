@@ -1,0 +1,115 @@
+// Text in artwork through pathtest-preview: each fixture bent in place with
+// the empty effect and drawn by librsvg, against librsvg's drawing of the
+// fixture itself, its text laid out by librsvg's own Pango; or, where
+// librsvg does not draw what the fixture asks (lists of positions, word
+// spacing), of a reference that asks the same in what librsvg does draw.
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/support/tool_files.h"
+
+namespace {
+
+// Two drawings of one size compared: the pixels either draws something
+// other than white in, the pixels where the two differ by more than a
+// quarter of the range in a channel, and the ink's bounds in each.
+struct CComparison {
+  int ink = 0, differing = 0;
+  int bounds[2][4] = {{1 << 30, 1 << 30, -1, -1}, {1 << 30, 1 << 30, -1, -1}};  // left, top, right, bottom
+  std::string error;
+};
+
+CComparison Compare(const std::string& a, const std::string& b) {
+  CComparison c;
+  cairo_surface_t* s[2] = {cairo_image_surface_create_from_png(a.c_str()),
+                           cairo_image_surface_create_from_png(b.c_str())};
+  const int w = cairo_image_surface_get_width(s[0]), h = cairo_image_surface_get_height(s[0]);
+  if (cairo_surface_status(s[0]) || cairo_surface_status(s[1])) c.error = "a drawing could not be read";
+  else if (w != cairo_image_surface_get_width(s[1]) || h != cairo_image_surface_get_height(s[1]))
+    c.error = "the drawings differ in size";
+  for (int y = 0; c.error.empty() && y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t v[2];
+      bool bInk[2];
+      for (int i = 0; i < 2; ++i) {
+        std::memcpy(&v[i], cairo_image_surface_get_data(s[i]) + y * cairo_image_surface_get_stride(s[i]) + 4 * x, 4);
+        bInk[i] = (v[i] & 0xffffff) < 0xe0e0e0;
+        if (bInk[i]) {
+          int* r = c.bounds[i];
+          r[0] = std::min(r[0], x), r[1] = std::min(r[1], y), r[2] = std::max(r[2], x), r[3] = std::max(r[3], y);
+        }
+      }
+      c.ink += bInk[0] || bInk[1];
+      bool bDiffer = false;
+      for (int shift = 0; shift < 32; shift += 8)
+        bDiffer = bDiffer || std::abs(int(v[0] >> shift & 255) - int(v[1] >> shift & 255)) > 64;
+      c.differing += bDiffer;
+    }
+  cairo_surface_destroy(s[0]);
+  cairo_surface_destroy(s[1]);
+  return c;
+}
+
+class ArtworkTextTest : public ::testing::TestWithParam<const char*> {
+protected:
+  ArtworkTextTest() {
+    char pattern[] = "/tmp/pathtest-artwork-text.XXXXXX";
+    dir = mkdtemp(pattern);
+  }
+  ~ArtworkTextTest() override {
+    if (!HasFailure()) std::system(("rm -rf " + Quoted(dir)).c_str());
+    else std::fprintf(stderr, "files kept in %s\n", dir.c_str());
+  }
+  std::string In(const std::string& name) const { return dir + "/" + name; }
+  int Run(const std::string& command) {
+    const int status = std::system((command + " 2>" + Quoted(In("err"))).c_str());
+    err = ReadFile(In("err"));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string dir, err;
+};
+
+// The fixtures are drawn at twice their size; a glyph's edge that librsvg
+// and the outlines place a little apart differs by a pixel along it, so a
+// few in a hundred of the inked pixels may differ, and the ink's bounds
+// by two pixels (one unit). A glyph out of place, a wrong font, size or
+// anchor differs in a fifth of them or more.
+constexpr double dMostDiffering = 0.04;
+constexpr int nMostBoundsApart = 2;
+
+TEST_P(ArtworkTextTest, TextBentInPlaceWithTheEmptyEffectStaysWhereLibrsvgDrawsIt) {
+  const std::string fixture = std::string(FIXTURES) + "/" + GetParam() + ".svg";
+  ASSERT_EQ(Run(std::string(PREVIEW) + " --plugin " + Quoted(PLUGIN) + " --svg-in " + Quoted(fixture) +
+                " --in-place --background none -o " + Quoted(In("bent.svg")) + " -- '1 1;;();;'"),
+            0)
+      << err;
+  EXPECT_EQ(err, "") << "no warnings for text that is laid out whole";
+  const std::string reference = std::string(FIXTURES) + "/" + GetParam() + ".reference.svg";
+  ASSERT_EQ(Run("rsvg-convert -z 2 " + Quoted(Exists(reference) ? reference : fixture) + " -o " +
+                Quoted(In("fixture.png"))),
+            0)
+      << err;
+  ASSERT_EQ(Run("rsvg-convert -z 2 " + Quoted(In("bent.svg")) + " -o " + Quoted(In("bent.png"))), 0) << err;
+  const CComparison c = Compare(In("fixture.png"), In("bent.png"));
+  ASSERT_EQ(c.error, "");
+  ASSERT_GT(c.ink, 0);
+  EXPECT_LE(c.differing, dMostDiffering * c.ink) << c.differing << " of " << c.ink << " inked pixels differ";
+  for (int k = 0; k < 4; ++k)
+    EXPECT_LE(std::abs(c.bounds[0][k] - c.bounds[1][k]), nMostBoundsApart)
+        << "the ink's " << (const char*[]){"left", "top", "right", "bottom"}[k] << " edge: librsvg "
+        << c.bounds[0][k] << ", bent " << c.bounds[1][k];
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ArtworkTextTest,
+                         ::testing::Values("anchors", "tspans", "positions", "spacing", "transform"));
+
+}  // namespace
