@@ -66,11 +66,13 @@ std::optional<double> Length(std::string_view text, double fontSize) {
     const char* unit;
     double factor;
   } aUnits[] = {{"", 1}, {"px", 1}, {"pt", 96.0 / 72}, {"pc", 16}, {"mm", 96 / 25.4}, {"cm", 96 / 2.54}, {"in", 96}};
+  double length = NAN;
   for (const auto& u : aUnits)
-    if (unit == u.unit) return value * u.factor;
-  if (unit == "em") return value * fontSize;
-  if (unit == "ex") return value * fontSize / 2;
-  return std::nullopt;
+    if (unit == u.unit) length = value * u.factor;
+  if (unit == "em") length = value * fontSize;
+  if (unit == "ex") length = value * fontSize / 2;
+  if (!std::isfinite(length)) return std::nullopt;
+  return length;
 }
 
 // A list of lengths separated by white space or commas; false when one of
@@ -100,11 +102,11 @@ std::optional<double> FontSize(const std::string& value, double parent) {
   const std::string lower = Lower(value);
   for (const auto& k : aKeywords)
     if (lower == k.name) return k.size;
-  if (lower == "larger") return parent * 1.2;
+  if (lower == "larger") return std::isfinite(parent * 1.2) ? std::optional<double>(parent * 1.2) : std::nullopt;
   if (lower == "smaller") return parent / 1.2;
   if (!lower.empty() && lower.back() == '%') {
     const std::optional<double> percent = Length(lower.substr(0, lower.size() - 1), parent);
-    if (percent) return parent * *percent / 100;
+    if (percent && *percent >= 0 && std::isfinite(parent * *percent)) return parent * *percent / 100;
     return std::nullopt;
   }
   const std::optional<double> size = Length(lower, parent);

@@ -159,13 +159,15 @@ private:
         one->glyphs[0] = glyph;
         one->glyphs[0].geometry.x_offset = one->glyphs[0].geometry.y_offset = 0;
         one->log_clusters[0] = 0;
-        cairo_move_to(m_Layout.Context(), gx, gy);
+        // Drawn at the origin and moved after: cairo's fixed point holds
+        // only a few million units.
+        cairo_move_to(m_Layout.Context(), 0, 0);
         pango_cairo_glyph_string_path(m_Layout.Context(), run->item->analysis.font, one);
         std::vector<HOSTPATH> outline = m_Layout.TakePath([&](double& px, double& py) {
           const double* m = m_Text.matrix;
-          const double tx = m[0] * px + m[2] * py + m[4];
-          py = m[1] * px + m[3] * py + m[5];
-          px = tx;
+          const double x = px + gx, y = py + gy;
+          px = m[0] * x + m[2] * y + m[4];
+          py = m[1] * x + m[3] * y + m[5];
         });
         std::vector<HOSTPATH>& into = m_Outlines[m_Characters[i].run];
         into.insert(into.end(), outline.begin(), outline.end());
@@ -249,7 +251,7 @@ bool LayOutArtworkText(CArtwork& artwork, const CRunDeadline* deadline, std::str
       for (std::size_t r = 0; r < text.runs.size(); ++r) {
         const CArtworkTextRun& run = text.runs[r];
         std::vector<HOSTPATH>& outline = laidOut.Outlines()[r];
-        bVisible = bVisible || run.text.find_first_not_of(' ') != std::string::npos;
+        bVisible = bVisible || (run.font.size > 0 && run.text.find_first_not_of(' ') != std::string::npos);
         if (outline.empty() || (!run.style.fill.bPaint && !run.style.stroke.bPaint)) continue;
         if ((elements += outline.size()) > nMaxArtworkPathElements) {
           error = "the shapes and the outlines of their text have more than " +

@@ -14,7 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "artwork/artwork.h"
+#include "picture/artwork_text.h"
 #include "tests/support/tool_files.h"
 
 namespace {
@@ -111,5 +114,75 @@ TEST_P(ArtworkTextTest, TextBentInPlaceWithTheEmptyEffectStaysWhereLibrsvgDrawsI
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ArtworkTextTest,
                          ::testing::Values("anchors", "tspans", "positions", "spacing", "transform"));
+
+// A real bend takes the text with the shapes, in one run of the command.
+TEST_F(ArtworkTextTest, TextIsBentWithTheShapesInOneRun) {
+  const std::string fixture = std::string(FIXTURES) + "/tspans.svg";
+  ASSERT_EQ(Run(std::string(PREVIEW) + " --plugin " + Quoted(PLUGIN) + " --svg-in " + Quoted(fixture) + " --trace " +
+                Quoted(In("trace")) + " -o " + Quoted(In("bent.svg")) + " '300 100;;();SlantUp;.5'"),
+            0)
+      << err;
+  const std::string trace = ReadFile(In("trace"));
+  std::size_t runs = 0;
+  for (std::size_t at = trace.find("PathLength("); at != std::string::npos; at = trace.find("PathLength(", at + 1))
+    ++runs;
+  EXPECT_EQ(runs, 1u);
+  const std::string bent = ReadFile(In("bent.svg"));
+  std::size_t paths = 0;
+  for (std::size_t at = bent.find("<path"); at != std::string::npos; at = bent.find("<path", at + 1)) ++paths;
+  EXPECT_EQ(paths, 1 + 5u) << "the background rect and the text's five runs";
+  EXPECT_NE(bent.find("fill=\"#0000c0\""), std::string::npos) << "the blue run keeps its paint";
+}
+
+CArtwork LaidOut(const std::string& body) {
+  CArtwork artwork;
+  std::string error;
+  EXPECT_TRUE(ReadArtwork("<svg xmlns='http://www.w3.org/2000/svg'>" + body + "</svg>", artwork, error)) << error;
+  EXPECT_TRUE(LayOutArtworkText(artwork, nullptr, error)) << error;
+  EXPECT_TRUE(artwork.texts.empty());
+  return artwork;
+}
+
+bool Has(const std::vector<std::string>& warnings, const std::string& part) {
+  for (const std::string& warning : warnings)
+    if (warning.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST(ArtworkTextLayoutTest, EachRunBecomesAShapeWhereTheTextStands) {
+  const CArtwork artwork = LaidOut(
+      "<rect id='r' width='1' height='1'/>"
+      "<text id='t' y='20' font-family='DejaVu Sans' font-size='20'>A<tspan id='u' fill='#00f'>A</tspan></text>"
+      "<text font-size='0'>unseen</text><circle id='c' r='1'/>");
+  std::vector<std::string> ids;
+  for (const CArtworkShape& shape : artwork.shapes) ids.push_back(shape.id + " " + shape.element);
+  EXPECT_EQ(ids, (std::vector<std::string>{"r rect", "t text", "u tspan", "c circle"}));
+  EXPECT_EQ(artwork.warnings, std::vector<std::string>{}) << "a size of nothing draws nothing, as SVG says";
+  ASSERT_EQ(artwork.shapes.size(), 4u);
+  // An A stands on the baseline and is about two thirds of the size high,
+  // the second one after the first.
+  double left[2], right[2], top = 1e9, bottom = -1e9;
+  for (int k = 0; k < 2; ++k) {
+    left[k] = 1e9, right[k] = -1e9;
+    for (const HOSTPATH& e : artwork.shapes[1 + k].path) {
+      left[k] = std::min(left[k], e.x), right[k] = std::max(right[k], e.x);
+      top = std::min(top, e.y), bottom = std::max(bottom, e.y);
+    }
+  }
+  EXPECT_NEAR(bottom, 20, 0.01);
+  EXPECT_NEAR(top, 20 - 0.73 * 20, 1);
+  EXPECT_GE(left[0], -0.5);
+  EXPECT_GT(left[1], right[0] - 1);
+  EXPECT_EQ(artwork.shapes[2].style.fill.rgb, 0x0000ffu);
+}
+
+TEST(ArtworkTextLayoutTest, AMissingFamilyAndCharactersNoFontHasAreNamed) {
+  const CArtwork missing = LaidOut("<text id='t' font-family='NoSuchFamilyAnywhere, serif'>x</text>");
+  EXPECT_TRUE(Has(missing.warnings, "the font family 'NoSuchFamilyAnywhere' is not installed")) << missing.warnings.size();
+  EXPECT_EQ(missing.shapes.size(), 1u);
+  const CArtwork boxes = LaidOut("<text>a\xf4\x8f\xbf\xbd</text>");
+  EXPECT_TRUE(Has(boxes.warnings, "the text 'a\xf4\x8f\xbf\xbd': 1 character of the text has no glyph"))
+      << (boxes.warnings.empty() ? "" : boxes.warnings[0]);
+}
 
 }  // namespace
