@@ -276,8 +276,8 @@ void CTextReader::Named(XmlNode text) {
     for (XmlNode child = element->first_node(); child; child = child->next_sibling()) {
       if (child->type() != rapidxml_ns::node_element || !IsSvg(child)) continue;
       const std::string name(child->local_name(), child->local_name_size());
-      if (name == "tspan") pending.push_back(child);
-      else if (name == "textPath" || name == "tref" || name == "altGlyph" || name == "a")
+      if (name == "tspan" || name == "a") pending.push_back(child);
+      else if (name == "textPath" || name == "tref" || name == "altGlyph")
         m_Note("text in a <" + name + "> is not drawn");
     }
   }
@@ -357,8 +357,10 @@ void CTextReader::Exit(const double (&matrix)[6]) {
         throw std::length_error("a text has more than " + std::to_string(nMaxArtworkChunkChars) +
                                 " characters in one line from one position, the most the reader lays out");
     }
-  for (int i = 0; i < 6; ++i) m_Text.matrix[i] = matrix[i];
-  if (!runs.empty()) m_Artwork.texts.push_back(std::move(m_Text));
+  bool bFinite = true;
+  for (int i = 0; i < 6; ++i) bFinite = bFinite && std::isfinite(m_Text.matrix[i] = matrix[i]);
+  if (!bFinite) m_Note("a text with a transform too large to place was left out");
+  else if (!runs.empty()) m_Artwork.texts.push_back(std::move(m_Text));
   m_Text = CArtworkText();
 }
 

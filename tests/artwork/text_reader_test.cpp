@@ -75,6 +75,7 @@ TEST(TextReaderTest, WhiteSpaceIsCollapsedOrKeptAsXmlSpaceSays) {
       {"<text><tspan>a</tspan><!-- note -->\n  <tspan>b</tspan></text>", "a b"},
       {"<text>shown<tspan display='none'>hidden</tspan> too</text>", "shown too"},
       {"<text>   </text><text>kept</text>", "kept"},
+      {"<text>a <a href='#x'>link</a> b</text>", "a link b"},
       {"<text>caf\xc3\xa9 \xe2\x82\xac</text>", "caf\xc3\xa9 \xe2\x82\xac"},
   };
   for (const auto& c : cases) {
