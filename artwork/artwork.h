@@ -83,7 +83,7 @@ enum class ETextAnchor { start, middle, end };
 // user space of the text element.
 struct CArtworkFont {
   std::string family;        // the font-family list as written, empty for the default
-  double size = 16;          // font-size; CSS's medium
+  double size = 12;          // font-size; medium, CSS leaving its size to the reader, as librsvg has it
   int weight = 400;          // 100 to 900
   bool bItalic = false;      // font-style italic or oblique
   double letterSpacing = 0;  // added after each character

@@ -91,17 +91,17 @@ bool Lengths(std::string_view text, double fontSize, std::vector<double>& length
   return true;
 }
 
-// The font sizes of CSS's absolute keywords, and the factor of its
-// relative ones.
+// The font sizes of CSS's absolute keywords, in its proportions to medium,
+// and the factor of its relative ones.
 std::optional<double> FontSize(const std::string& value, double parent) {
   static const struct {
     const char* name;
     double size;
-  } aKeywords[] = {{"xx-small", 9},  {"x-small", 10}, {"small", 13},    {"medium", 16},
-                   {"large", 18},    {"x-large", 24}, {"xx-large", 32}, {"xxx-large", 48}};
+  } aKeywords[] = {{"xx-small", 3.0 / 5}, {"x-small", 3.0 / 4}, {"small", 8.0 / 9}, {"medium", 1},
+                   {"large", 6.0 / 5},    {"x-large", 3.0 / 2}, {"xx-large", 2},     {"xxx-large", 3}};
   const std::string lower = Lower(value);
   for (const auto& k : aKeywords)
-    if (lower == k.name) return k.size;
+    if (lower == k.name) return k.size * CArtworkFont().size;
   if (lower == "larger") return std::isfinite(parent * 1.2) ? std::optional<double>(parent * 1.2) : std::nullopt;
   if (lower == "smaller") return parent / 1.2;
   if (!lower.empty() && lower.back() == '%') {

@@ -87,12 +87,13 @@ TEST(TextReaderTest, WhiteSpaceIsCollapsedOrKeptAsXmlSpaceSays) {
 TEST(TextReaderTest, PositionListsGoToCharactersInOrderATspansOwnOverTheTexts) {
   const CArtwork artwork = Read(Svg(
       "<text x='1 2 3' y='10' dx='0 .5' dy='4,5'>ab<tspan x='9' dy='7'>cd</tspan>e</text>"
-      "<text x='1in' y='2em' font-size='10'>f</text>"));
+      "<text x='1in' y='2em' font-size='10'>f</text><text font-size='x-large'>g</text>"));
   const std::vector<std::string> expected = {
-      " text: ab;  16 400 ls 0 ws 0; start; 1,10+4 2,-+0.5+5",
-      " tspan: cd;  16 400 ls 0 ws 0; start; 9,-+7 -,-",
-      " text: e;  16 400 ls 0 ws 0; start; -,-",
+      " text: ab;  12 400 ls 0 ws 0; start; 1,10+4 2,-+0.5+5",
+      " tspan: cd;  12 400 ls 0 ws 0; start; 9,-+7 -,-",
+      " text: e;  12 400 ls 0 ws 0; start; -,-",
       " text: f;  10 400 ls 0 ws 0; start; 96,20",
+      " text: g;  18 400 ls 0 ws 0; start; -,-",
   };
   EXPECT_EQ(Runs(artwork), expected);
 }

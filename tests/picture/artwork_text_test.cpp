@@ -113,7 +113,7 @@ TEST_P(ArtworkTextTest, TextBentInPlaceWithTheEmptyEffectStaysWhereLibrsvgDrawsI
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ArtworkTextTest,
-                         ::testing::Values("anchors", "tspans", "positions", "spacing", "transform"));
+                         ::testing::Values("anchors", "tspans", "positions", "spacing", "transform", "defaults"));
 
 // A real bend takes the text with the shapes, in one run of the command.
 TEST_F(ArtworkTextTest, TextIsBentWithTheShapesInOneRun) {
