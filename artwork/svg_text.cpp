@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -298,12 +297,12 @@ void CTextReader::Characters(const char* begin, const char* end, const CArtworkS
     // one at the text's end.
     if (c == '\n' || c == '\r' || c == '\t') c = ' ', bytes = " ";
     if (!owner.bPreserve && c == ' ' && m_bSpaceLast) continue;
-    Add(c, bytes, owner, style, effectiveId);
+    Add(bytes, owner, style, effectiveId);
     m_bSpaceLast = !owner.bPreserve && c == ' ';
   }
 }
 
-void CTextReader::Add(char32_t, const std::string& utf8, const CElement& owner, const CArtworkStyle& style,
+void CTextReader::Add(const std::string& utf8, const CElement& owner, const CArtworkStyle& style,
                       const std::string& id) {
   if (++m_nDocumentChars > nMaxArtworkTextChars)
     throw std::length_error("the texts have more than " + std::to_string(nMaxArtworkTextChars) +

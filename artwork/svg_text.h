@@ -48,7 +48,7 @@ private:
 
   void Properties(const rapidxml_ns::xml_node<char>* element, CElement& into);
   void Named(const rapidxml_ns::xml_node<char>* element);
-  void Add(char32_t c, const std::string& utf8, const CElement& owner, const CArtworkStyle& style,
+  void Add(const std::string& utf8, const CElement& owner, const CArtworkStyle& style,
            const std::string& id);
 
   CArtwork& m_Artwork;

@@ -68,9 +68,9 @@ bool StartsChunk(const std::vector<CCharacter>& characters, std::size_t i) {
 }
 
 // One text laid out, the outlines of each run kept apart.
-class CTextLayoutRun {
+class CTextOutlines {
 public:
-  CTextLayoutRun(const CArtworkText& text, CTextLayout& layout)
+  CTextOutlines(const CArtworkText& text, CTextLayout& layout)
       : m_Text(text), m_Layout(layout), m_Characters(Characters(text)), m_Outlines(text.runs.size()) {}
 
   void LayOut() {
@@ -234,7 +234,7 @@ bool LayOutArtworkText(CArtwork& artwork, const CRunDeadline* deadline, std::str
                            ", the most that is laid out, and was left out");
         continue;
       }
-      CTextLayoutRun laidOut(text, layout);
+      CTextOutlines laidOut(text, layout);
       laidOut.LayOut();
       if (const int unknown = laidOut.UnknownGlyphs())
         warnings.push_back(TextName(text) + ": " + *MissingGlyphWarning(unknown));
