@@ -576,12 +576,13 @@ struct CLenientErrors {
     const std::string text(boost::begin(name), boost::end(name));
     if (ns != svgpp::detail::namespace_id::svg) return true;
     if (text == "href") context.SetHref(std::string(attribute->value(), attribute->value_size()));
-    else context.Skipped("attribute '" + text + "'");
+    else if (!IsTextProperty(text)) context.Skipped("attribute '" + text + "'");
     return true;
   }
   template <class XMLAttribute, class Name>
   static bool unknown_attribute(CContext& context, const XMLAttribute&, const Name& name, svgpp::tag::source::css) {
-    context.Skipped("property '" + std::string(boost::begin(name), boost::end(name)) + "'");
+    const std::string text(boost::begin(name), boost::end(name));
+    if (!IsTextProperty(text)) context.Skipped("property '" + text + "'");
     return true;
   }
   static bool unexpected_attribute(CContext&, svgpp::detail::attribute_id, svgpp::tag::source::attribute) {

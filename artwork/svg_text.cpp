@@ -155,6 +155,8 @@ bool IsSvg(XmlNode element) {
 
 }  // namespace
 
+bool IsTextProperty(const std::string& name) { return Lower(name) == "white-space"; }
+
 CTextReader::CTextReader(CArtwork& artwork, std::function<void(const std::string&)> note)
     : m_Artwork(artwork), m_Note(std::move(note)) {}
 
@@ -204,6 +206,14 @@ void CTextReader::Properties(XmlNode element, CElement& into) {
   };
   if (const auto* space = element->first_attribute("xml:space"))
     into.bPreserve = std::string_view(space->value(), space->value_size()) == "preserve";
+  // The property, where given, over the attribute; on one line, what keeps
+  // spaces keeps them all.
+  if (const std::optional<std::string> space = Property(element, "white-space"); space && *space != "inherit") {
+    const std::string lower = Lower(*space);
+    if (lower == "pre" || lower == "pre-wrap" || lower == "break-spaces") into.bPreserve = true;
+    else if (lower == "normal" || lower == "nowrap" || lower == "pre-line") into.bPreserve = false;
+    else unread("white-space", *space);
+  }
   if (const std::optional<std::string> family = Property(element, "font-family"); family && *family != "inherit")
     font.family = *family;
   // The size first: em in the others is of the element's own size.
@@ -251,7 +261,6 @@ void CTextReader::Properties(XmlNode element, CElement& into) {
                  {"dominant-baseline", {"auto", "alphabetic", "inherit"}},
                  {"alignment-baseline", {"auto", "baseline", "alphabetic", "inherit"}},
                  {"text-decoration", {"none", "inherit"}},
-                 {"white-space", {"normal", "inherit"}},
                  {"glyph-orientation-vertical", {"auto", "inherit"}},
                  {"glyph-orientation-horizontal", {"0", "0deg", "inherit"}},
                  {"font", {"inherit"}}};

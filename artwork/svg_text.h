@@ -13,6 +13,9 @@
 
 #include "artwork/artwork.h"
 
+// Whether the text reader takes the property, which SVG++ does not know.
+bool IsTextProperty(const std::string& name);
+
 // One <text> at a time, fed as the traversal meets it: Enter for the text
 // and each <tspan> in it, Characters for the character data of the element
 // entered last, Exit at each one's end. At the text's Exit its runs go into

@@ -73,13 +73,16 @@ public:
   CTextOutlines(const CArtworkText& text, CTextLayout& layout)
       : m_Text(text), m_Layout(layout), m_Characters(Characters(text)), m_Outlines(text.runs.size()) {}
 
-  void LayOut() {
+  // False when the deadline passed first.
+  bool LayOut(const CRunDeadline* deadline) {
     for (std::size_t first = 0; first < m_Characters.size();) {
+      if (deadline && deadline->Passed()) return false;
       std::size_t end = first + 1;
       while (end < m_Characters.size() && !StartsChunk(m_Characters, end)) ++end;
       Chunk(first, end);
       first = end;
     }
+    return true;
   }
 
   std::vector<std::vector<HOSTPATH>>& Outlines() { return m_Outlines; }
@@ -222,7 +225,6 @@ bool LayOutArtworkText(CArtwork& artwork, const CRunDeadline* deadline, std::str
   {
     CTextLayout layout;
     for (const CArtworkText& text : artwork.texts) {
-      if (deadline && deadline->Passed()) return false;
       for (; next < text.at && next < artwork.shapes.size(); ++next) shapes.push_back(std::move(artwork.shapes[next]));
       bool bSized = true;
       for (const CArtworkTextRun& run : text.runs) {
@@ -235,7 +237,7 @@ bool LayOutArtworkText(CArtwork& artwork, const CRunDeadline* deadline, std::str
         continue;
       }
       CTextOutlines laidOut(text, layout);
-      laidOut.LayOut();
+      if (!laidOut.LayOut(deadline)) return false;
       if (const int unknown = laidOut.UnknownGlyphs())
         warnings.push_back(TextName(text) + ": " + *MissingGlyphWarning(unknown));
       bool bOutlines = false, bFinite = true;

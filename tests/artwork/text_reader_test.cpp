@@ -82,6 +82,10 @@ TEST(TextReaderTest, WhiteSpaceIsCollapsedOrKeptAsXmlSpaceSays) {
     SCOPED_TRACE(c.body);
     EXPECT_EQ(Characters(Read(Svg(c.body))), c.characters);
   }
+  const CArtwork property = Read(Svg("<text xml:space='preserve' style='white-space:normal'> a  <tspan "
+                                     "style='white-space:pre'> b  </tspan></text>"));
+  EXPECT_EQ(Characters(property), "a  b  ") << "white-space over xml:space";
+  EXPECT_EQ(property.warnings, std::vector<std::string>{});
 }
 
 TEST(TextReaderTest, PositionListsGoToCharactersInOrderATspansOwnOverTheTexts) {
