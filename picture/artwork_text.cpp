@@ -131,7 +131,8 @@ private:
       x += font.letterSpacing;
       if (c.size == 1 && m_Text.runs[c.run].text[c.at] == ' ') x += font.wordSpacing;
     }
-    along.back() = x;
+    // Letter spacing goes between characters, not after the line's last.
+    along.back() = x - m_Text.runs[m_Characters[end - 1].run].font.letterSpacing;
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     const double advance = double(logical.width) / PANGO_SCALE + along.back();
