@@ -23,15 +23,15 @@
 namespace {
 
 // Two drawings of one size compared: the pixels either draws something
-// other than white in, the pixels where the two differ by more than a
-// quarter of the range in a channel, and the ink's bounds in each.
+// other than white in, the pixels where the two differ in a channel by
+// more than levels, and the ink's bounds in each.
 struct CComparison {
   int ink = 0, differing = 0;
   int bounds[2][4] = {{1 << 30, 1 << 30, -1, -1}, {1 << 30, 1 << 30, -1, -1}};  // left, top, right, bottom
   std::string error;
 };
 
-CComparison Compare(const std::string& a, const std::string& b) {
+CComparison Compare(const std::string& a, const std::string& b, int levels) {
   CComparison c;
   cairo_surface_t* s[2] = {cairo_image_surface_create_from_png(a.c_str()),
                            cairo_image_surface_create_from_png(b.c_str())};
@@ -54,7 +54,7 @@ CComparison Compare(const std::string& a, const std::string& b) {
       c.ink += bInk[0] || bInk[1];
       bool bDiffer = false;
       for (int shift = 0; shift < 32; shift += 8)
-        bDiffer = bDiffer || std::abs(int(v[0] >> shift & 255) - int(v[1] >> shift & 255)) > 64;
+        bDiffer = bDiffer || std::abs(int(v[0] >> shift & 255) - int(v[1] >> shift & 255)) > levels;
       c.differing += bDiffer;
     }
   cairo_surface_destroy(s[0]);
@@ -81,13 +81,15 @@ protected:
   std::string dir, err;
 };
 
-// The fixtures are drawn at twice their size; a glyph's edge that librsvg
-// and the outlines place a little apart differs by a pixel along it, so a
-// few in a hundred of the inked pixels may differ, and the ink's bounds
-// by two pixels (one unit). A glyph out of place, a wrong font, size or
-// anchor differs in a fifth of them or more.
-constexpr double dMostDiffering = 0.04;
-constexpr int nMostBoundsApart = 2;
+// The fixtures are drawn at twice their size. The outlines and librsvg's
+// own text come from the same fonts and Pango, and here no pixel of them
+// differs by more than 8 of 255; the bounds leave room for a font or a
+// rasteriser of another version to move an edge by one pixel, a glyph out
+// of place, a wrong font, size or anchor differs in a tenth of the inked
+// pixels or more.
+constexpr int nLevelsApart = 32;
+constexpr double dMostDiffering = 0.01;
+constexpr int nMostBoundsApart = 1;
 
 TEST_P(ArtworkTextTest, TextBentInPlaceWithTheEmptyEffectStaysWhereLibrsvgDrawsIt) {
   const std::string fixture = std::string(FIXTURES) + "/" + GetParam() + ".svg";
@@ -102,7 +104,7 @@ TEST_P(ArtworkTextTest, TextBentInPlaceWithTheEmptyEffectStaysWhereLibrsvgDrawsI
             0)
       << err;
   ASSERT_EQ(Run("rsvg-convert -z 2 " + Quoted(In("bent.svg")) + " -o " + Quoted(In("bent.png"))), 0) << err;
-  const CComparison c = Compare(In("fixture.png"), In("bent.png"));
+  const CComparison c = Compare(In("fixture.png"), In("bent.png"), nLevelsApart);
   ASSERT_EQ(c.error, "");
   ASSERT_GT(c.ink, 0);
   EXPECT_LE(c.differing, dMostDiffering * c.ink) << c.differing << " of " << c.ink << " inked pixels differ";
