@@ -163,10 +163,10 @@ private:
         one->glyphs[0] = glyph;
         one->glyphs[0].geometry.x_offset = one->glyphs[0].geometry.y_offset = 0;
         one->log_clusters[0] = 0;
-        // Drawn at the origin and moved after: cairo's fixed point holds
-        // only a few million units.
-        cairo_move_to(m_Layout.Context(), 0, 0);
-        pango_cairo_glyph_string_path(m_Layout.Context(), run->item->analysis.font, one);
+        // Drawn at the origin (without a current point, where a move
+        // would stay behind for a glyph of no outline) and moved after:
+        // cairo's fixed point holds only a few million units.
+        pango_cairo_glyph_string_path(m_Layout.Cairo(), run->item->analysis.font, one);
         std::vector<HOSTPATH> outline = m_Layout.TakePath([&](double& px, double& py) {
           const double* m = m_Text.matrix;
           const double x = px + gx, y = py + gy;
@@ -224,7 +224,8 @@ bool LayOutArtworkText(CArtwork& artwork, const CRunDeadline* deadline, std::str
   std::vector<std::string> warnings;
   std::size_t next = 0;
   {
-    CTextLayout layout;
+    CTextLayoutLock lock;
+    CTextLayout layout(lock);
     for (const CArtworkText& text : artwork.texts) {
       for (; next < text.at && next < artwork.shapes.size(); ++next) shapes.push_back(std::move(artwork.shapes[next]));
       bool bSized = true;

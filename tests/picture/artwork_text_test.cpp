@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -131,8 +132,10 @@ TEST_F(ArtworkTextTest, TextIsBentWithTheShapesInOneRun) {
   EXPECT_EQ(runs, 1u);
   const std::string bent = ReadFile(In("bent.svg"));
   std::size_t paths = 0;
-  for (std::size_t at = bent.find("<path"); at != std::string::npos; at = bent.find("<path", at + 1)) ++paths;
-  EXPECT_EQ(paths, 1 + 5u) << "the background rect and the text's five runs";
+  for (std::size_t at = bent.find("<path "); at != std::string::npos; at = bent.find("<path ", at + 1)) ++paths;
+  EXPECT_EQ(paths, 1 + 4u) << "the background rect and the four runs of the text that have glyphs";
+  EXPECT_FALSE(std::regex_search(bent, std::regex(R"(M-?[0-9.]+ -?[0-9.]+ ?(M|"))")))
+      << "no subpath is a move alone";
   EXPECT_NE(bent.find("fill=\"#0000c0\""), std::string::npos) << "the blue run keeps its paint";
 }
 

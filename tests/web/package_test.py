@@ -151,9 +151,11 @@ class PackageTest(unittest.TestCase):
         out = os.path.join(self.project, "bent.svg")
         run(["node", "bend.mjs", out], self.project, "the node script")
         svg = ET.parse(out).getroot()
-        paths = svg.findall("{http://www.w3.org/2000/svg}path")
-        self.assertEqual([p.get("fill") for p in paths], ["rgb(255, 0, 0)"])
-        self.assertEqual(paths[0].get("d"), "M20 100L220 60L220 20L20 60Z", "the shape is not bent up")
+        paths = list(svg.iter("{http://www.w3.org/2000/svg}path"))
+        self.assertEqual([p.get("fill") for p in paths], ["#ff0000"])
+        # Written in the command's user space, y upward, under one turn of y.
+        self.assertEqual(paths[0].get("d"), "M20 20 220 60 220 100 20 60Z", "the shape is not bent up")
+        self.assertEqual(svg.find("{http://www.w3.org/2000/svg}g").get("transform"), "matrix(1 0 0 -1 0 120)")
 
     def test_the_types_check_against_a_typed_example(self):
         run([os.path.join(TOOLS, "tsc"), "-p", "tsconfig.json"], self.project, "tsc")

@@ -82,3 +82,22 @@ export class KeyedRenderer {
     this.busy = false;
   }
 }
+
+// A canvas that shows a picture width by height units (CSS pixels) with a
+// backing store of devicePixelRatio device pixels each, so that it is sharp
+// on a high-resolution screen: the canvas's size in units stays in its
+// dataset (width, height) and in --width for the page's style. Returns the
+// scale from units to the canvas's pixels.
+export function sizeCanvas(canvas, width, height, scale = globalThis.devicePixelRatio || 1) {
+  canvas.width = Math.max(1, Math.round(width * scale));
+  canvas.height = Math.max(1, Math.round(height * scale));
+  canvas.dataset.width = String(width);
+  canvas.dataset.height = String(height);
+  canvas.style.setProperty("--width", `${width}px`);
+  return scale;
+}
+
+// The canvas's size in units, as sizeCanvas set it.
+export function canvasSize(canvas) {
+  return [Number(canvas.dataset.width) || canvas.width, Number(canvas.dataset.height) || canvas.height];
+}
