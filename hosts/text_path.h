@@ -4,14 +4,19 @@
 // Text outlines as a host path: what a host program hands a command when the
 // user has selected a piece of text.
 
-#include <pango/pangocairo.h>
-
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "pathtest/host.h"
+
+// Pango's and cairo's own names, so that what includes this header for the
+// text's alignment alone (the module, built without them) needs neither.
+typedef struct _PangoFontMap PangoFontMap;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 // Pango, fontconfig and cairo's font caches beneath them are not safe to
 // use from several threads at once: two threads laying out text together

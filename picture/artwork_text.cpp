@@ -1,5 +1,7 @@
 #include "picture/artwork_text.h"
 
+#include <pango/pangocairo.h>
+
 #include <cmath>
 #include <set>
 #include <vector>
