@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "hosts/host_record.h"
+#include "artwork/svg_text.h"
 #include "artwork/xml_guard.h"
 
 namespace {
@@ -74,6 +75,7 @@ struct CState {
   std::string useId;
   bool bUseRoot = false;
   bool bDrawingUse = false;  // this <use>'s content is being drawn
+  bool bText = false;        // a <text> or a <tspan>, whose content the text reader takes
   // The element's path, made once its attributes are all read, kept until
   // its end, when its style is known too.
   std::vector<HOSTPATH> path;
@@ -116,7 +118,8 @@ XmlNode ReferencedIn(const std::map<std::string, XmlNode>& ids, const std::strin
 class CContext {
 public:
   CContext(const std::map<std::string, XmlNode>& ids, CArtwork& artwork, const CRunDeadline* deadline)
-      : m_Ids(ids), m_Artwork(artwork), m_pDeadline(deadline) {
+      : m_Ids(ids), m_Artwork(artwork), m_pDeadline(deadline),
+        m_Text(artwork, [this](const std::string& warning) { Note(warning); }) {
     m_Stack.emplace_back();
   }
 
@@ -164,6 +167,7 @@ public:
     child.href.clear();
     child.useX = child.useY = 0;
     child.path.clear();
+    child.bText = false;
     child.bFillCurrent = m_Stack.back().bFillCurrent;
     child.bStrokeCurrent = m_Stack.back().bStrokeCurrent;
     // Opacity is the element's own; the group's multiplies in.
@@ -174,9 +178,33 @@ public:
 
   void on_exit_element() {
     CState& state = m_Stack.back();
+    if (state.bText) {
+      const CMatrix& m = state.ctm;
+      m_Text.Exit({m.a, m.b, m.c, m.d, m.e, m.f});
+    }
     if (!state.path.empty()) Shape();
     if (state.bUse && !state.bNoDisplay) Use(state);
     m_Stack.pop_back();
+  }
+
+  // A <text> or a <tspan> in it, entered.
+  void EnterText(XmlNode element) {
+    m_Stack.back().bText = true;
+    // The parser drops character data of white space alone, as between
+    // two <tspan>s, which in text is a space; it is still in the buffer,
+    // between the '>' that ends what stands before the element and the
+    // element's '<'.
+    if (m_Text.InText()) {
+      const char* end = element->name() - 1;
+      const char* start = end;
+      while (start[-1] == ' ' || start[-1] == '\t' || start[-1] == '\n' || start[-1] == '\r') --start;
+      if (start < end && start[-1] == '>') Characters(start, end, m_Stack[m_Stack.size() - 2]);
+    }
+    m_Text.Enter(element);
+  }
+  template <class Range>
+  void set_text(const Range& characters) {
+    Characters(boost::begin(characters), boost::end(characters), m_Stack.back());
   }
 
   // Transforms, the viewport's among them.
@@ -363,6 +391,8 @@ private:
   static const char* ElementName(svgpp::tag::element::line) { return "line"; }
   static const char* ElementName(svgpp::tag::element::polyline) { return "polyline"; }
   static const char* ElementName(svgpp::tag::element::polygon) { return "polygon"; }
+  static const char* ElementName(svgpp::tag::element::text) { return "text"; }
+  static const char* ElementName(svgpp::tag::element::tspan) { return "tspan"; }
 
   static double Clamped(double value) { return std::isfinite(value) ? std::min(1.0, std::max(0.0, value)) : 1; }
 
@@ -470,15 +500,32 @@ private:
     CArtworkShape shape;
     shape.id = s.id;
     shape.element = s.element;
-    shape.style = s.style;
-    if (s.bFillCurrent) shape.style.fill.rgb = s.color;
-    if (s.bStrokeCurrent) shape.style.stroke.rgb = s.color;
-    shape.style.strokeWidth *= s.ctm.Scale();
-    if (!std::isfinite(shape.style.strokeWidth)) shape.style.strokeWidth = 0;
+    shape.style = DrawnStyle(s);
     if (!shape.style.fill.bPaint && !shape.style.stroke.bPaint) return;
     shape.path = std::move(path);
     m_nPathElements += shape.path.size();
     m_Artwork.shapes.push_back(std::move(shape));
+  }
+
+  void Characters(const char* begin, const char* end, const CState& s) {
+    CArtworkStyle style = DrawnStyle(s);
+    if (s.bHidden) style.fill.bPaint = style.stroke.bPaint = false;
+    try {
+      m_Text.Characters(begin, end, style, s.id, !s.bNoDisplay);
+    } catch (const std::length_error& e) {
+      throw CStop(e.what());
+    }
+  }
+
+  // The element's style as a shape is painted in: its current colour
+  // resolved, its stroke width in the document's user space.
+  static CArtworkStyle DrawnStyle(const CState& s) {
+    CArtworkStyle style = s.style;
+    if (s.bFillCurrent) style.fill.rgb = s.color;
+    if (s.bStrokeCurrent) style.stroke.rgb = s.color;
+    style.strokeWidth *= s.ctm.Scale();
+    if (!std::isfinite(style.strokeWidth)) style.strokeWidth = 0;
+    return style;
   }
 
   void Use(const CState& state) {
@@ -511,6 +558,7 @@ private:
   std::set<std::string> m_Skipped, m_Notes;
   std::vector<std::string> m_SkippedShown;
   bool m_bSkippedPast = false;
+  CTextReader m_Text;
 };
 
 // Skips what the reader does not know and names it, instead of throwing.
@@ -528,12 +576,13 @@ struct CLenientErrors {
     const std::string text(boost::begin(name), boost::end(name));
     if (ns != svgpp::detail::namespace_id::svg) return true;
     if (text == "href") context.SetHref(std::string(attribute->value(), attribute->value_size()));
-    else context.Skipped("attribute '" + text + "'");
+    else if (!IsTextProperty(text)) context.Skipped("attribute '" + text + "'");
     return true;
   }
   template <class XMLAttribute, class Name>
   static bool unknown_attribute(CContext& context, const XMLAttribute&, const Name& name, svgpp::tag::source::css) {
-    context.Skipped("property '" + std::string(boost::begin(name), boost::end(name)) + "'");
+    const std::string text(boost::begin(name), boost::end(name));
+    if (!IsTextProperty(text)) context.Skipped("property '" + text + "'");
     return true;
   }
   static bool unexpected_attribute(CContext&, svgpp::detail::attribute_id, svgpp::tag::source::attribute) {
@@ -571,13 +620,42 @@ struct CLenientErrors {
 typedef boost::mpl::set<svgpp::tag::element::svg, svgpp::tag::element::g, svgpp::tag::element::a,
                         svgpp::tag::element::path, svgpp::tag::element::rect, svgpp::tag::element::circle,
                         svgpp::tag::element::ellipse, svgpp::tag::element::line, svgpp::tag::element::polyline,
-                        svgpp::tag::element::polygon, svgpp::tag::element::use_>::type ProcessedElements;
+                        svgpp::tag::element::polygon, svgpp::tag::element::use_, svgpp::tag::element::text,
+                        svgpp::tag::element::tspan>::type ProcessedElements;
 
 // Elements <use> may refer to: the shapes and groups.
 typedef boost::mpl::set<svgpp::tag::element::g, svgpp::tag::element::path, svgpp::tag::element::rect,
                         svgpp::tag::element::circle, svgpp::tag::element::ellipse, svgpp::tag::element::line,
                         svgpp::tag::element::polyline, svgpp::tag::element::polygon,
-                        svgpp::tag::element::use_>::type ReferableElements;
+                        svgpp::tag::element::use_, svgpp::tag::element::text>::type ReferableElements;
+
+// Each <text> and <tspan> entered hands the context its XML element, from
+// which the text reader takes the properties of text.
+template <class ElementTag>
+class CTextEntry : boost::noncopyable {
+public:
+  typedef CContext type;
+  template <class XmlElement>
+  CTextEntry(CContext& context, const XmlElement& element) : m_Context(context) {
+    context.on_enter_element(ElementTag());
+    context.EnterText(element);
+  }
+  CContext& get() const { return m_Context; }
+  void on_exit_element() const { m_Context.on_exit_element(); }
+
+private:
+  CContext& m_Context;
+};
+
+struct CContextFactories {
+  template <class Parent, class ElementTag>
+  struct apply {
+    typedef typename boost::mpl::if_c<std::is_same<ElementTag, svgpp::tag::element::text>::value ||
+                                          std::is_same<ElementTag, svgpp::tag::element::tspan>::value,
+                                      CTextEntry<ElementTag>, svgpp::factory::context::same<Parent, ElementTag>>::type
+        type;
+  };
+};
 
 typedef boost::mpl::fold<
     boost::mpl::protect<boost::mpl::joint_view<svgpp::traits::shapes_attributes_by_element,
@@ -613,6 +691,7 @@ typedef svgpp::document_traversal<svgpp::processed_elements<ProcessedElements>,
                                   svgpp::viewport_policy<svgpp::policy::viewport::as_transform>,
                                   svgpp::path_policy<CPathPolicy>,
                                   svgpp::css_name_to_id_policy<CCssNames>,
+                                  svgpp::context_factories<CContextFactories>,
                                   svgpp::error_policy<CLenientErrors>>
     Traversal;
 
@@ -907,8 +986,7 @@ void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& i
     const bool bSvg = child->namespace_uri_size() == 0 ||
                       std::string(child->namespace_uri(), child->namespace_uri_size()) == "http://www.w3.org/2000/svg";
     if (bSvg && !bInDefs) {
-      if (name == "text") note("<text> is not drawn: convert text to paths first");
-      else if (name == "image") note("<image> is not drawn: images are never read");
+      if (name == "image") note("<image> is not drawn: images are never read");
       else if (name == "foreignObject" || name == "switch") note("<" + name + "> is not drawn");
     }
     const auto* style = child->first_attribute("style");
@@ -1094,8 +1172,9 @@ std::string ArtworkLimitText() {
          std::to_string(nMaxArtworkAttributeBytes / (1024 * 1024)) +
          " MiB of attributes (counting those <use> repeats), nesting " + std::to_string(nMaxArtworkDepth) +
          " deep (counting what <use> draws as nested in it), " + std::to_string(nMaxSheetStyleBytes / 1024) +
-         " KiB of style from style sheets an element and " + std::to_string(nMaxArtworkPathElements) +
-         " path elements";
+         " KiB of style from style sheets an element, " + std::to_string(nMaxArtworkPathElements) +
+         " path elements and " + std::to_string(nMaxArtworkTextChars) + " characters of text (" +
+         std::to_string(nMaxArtworkChunkChars) + " in one line from one position)";
 }
 
 bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error, const CRunDeadline* deadline) {

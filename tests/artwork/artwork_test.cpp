@@ -265,8 +265,8 @@ TEST(ArtworkReaderTest, StyleSheetRulesOfSimpleSelectorsApplyInCascadeOrder) {
   for (const CArtworkShape& shape : twice.shapes) EXPECT_EQ(Paint(shape.style), "fill 0000ff; stroke none");
 }
 
-// What the reader skips it names, once each; text and images are named so
-// that nothing is dropped unsaid.
+// What the reader skips it names, once each; images are named so that
+// nothing is dropped unsaid, and text is kept for its layout.
 TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
   const CArtwork artwork = Read(Svg(
       "<text>Logo</text><text>again</text><image xlink:href='x.png' width='1' height='1'/>"
@@ -276,7 +276,6 @@ TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
       "<rect width='1' height='1' fill='url(#nothing) #00ff00'/>"
       "<use xlink:href='other.svg#x'/>"));
   const std::vector<std::string> expected = {
-      "<text> is not drawn: convert text to paths first",
       "<image> is not drawn: images are never read",
       "gradients and patterns are painted in the colour of their first stop",
       "references outside the document (files and URLs, the first 'other.svg#x') are never read; what uses them "
@@ -284,6 +283,7 @@ TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
       "skipped what the reader does not know: property 'paint-order', attribute 'aria-label'",
   };
   EXPECT_EQ(artwork.warnings, expected);
+  EXPECT_EQ(artwork.texts.size(), 2u);
   ASSERT_EQ(artwork.shapes.size(), 3u);
   EXPECT_EQ(artwork.shapes[0].style.fill.rgb, 0xff0000u);
   EXPECT_EQ(artwork.shapes[1].style.fill.rgb, 0x336699u);
