@@ -1,9 +1,10 @@
 #include "artwork/css_color.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
+
+#include "base/decimal.h"
 
 namespace {
 
@@ -66,9 +67,9 @@ bool ReadArgument(std::string_view text, CArgument& argument) {
   text = Trimmed(text);
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   if (text.empty()) return false;
-  const std::from_chars_result end = std::from_chars(text.data(), text.data() + text.size(), argument.value);
-  if (end.ec != std::errc() || !std::isfinite(argument.value)) return false;
-  argument.unit.assign(end.ptr, text.data() + text.size());
+  const char* end = ReadDecimal(text, argument.value);
+  if (!end || !std::isfinite(argument.value)) return false;
+  argument.unit.assign(end, text.data() + text.size());
   return true;
 }
 

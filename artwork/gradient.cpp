@@ -1,10 +1,10 @@
 #include "artwork/gradient.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "artwork/css_color.h"
+#include "base/decimal.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ bool ReadLength(const std::string& text, double whole, double& value) {
   std::string_view t = Trimmed(text);
   if (!t.empty() && t[0] == '+') t.remove_prefix(1);
   double number;
-  const std::from_chars_result end = std::from_chars(t.data(), t.data() + t.size(), number);
-  if (end.ec != std::errc() || !std::isfinite(number)) return false;
-  const std::string_view unit(end.ptr, std::size_t(t.data() + t.size() - end.ptr));
+  const char* end = ReadDecimal(t, number);
+  if (!end || !std::isfinite(number)) return false;
+  const std::string_view unit(end, std::size_t(t.data() + t.size() - end));
   static const std::pair<std::string_view, double> aUnits[] = {
       {"", 1}, {"px", 1}, {"pt", 4.0 / 3}, {"pc", 16}, {"mm", 96 / 25.4}, {"cm", 96 / 2.54}, {"in", 96}};
   if (unit == "%") {

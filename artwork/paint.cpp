@@ -2,12 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 
 #include "artwork/gradient.h"
+#ifndef PATHTEST_WITHOUT_CAIRO
 #include "artwork/image_surface.h"
+#endif
 #include "hosts/host_record.h"
 #include "hosts/subdivide.h"
 #include "render/pathreader.h"
@@ -20,8 +23,15 @@ namespace {
 std::string Number(double value) {
   if (value == 0) value = 0;  // no "-0"
   char text[32];
+#ifdef __EMSCRIPTEN__
+  // The module's C++ library writes no doubles with to_chars; printf in its
+  // one locale, "C", writes the same.
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+#else
   const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10);
   return std::string(text, end.ptr);
+#endif
 }
 
 std::string Hex(std::uint32_t rgb) {
@@ -54,6 +64,7 @@ std::string PathData(const std::vector<HOSTPATH>& path, double pageHeight) {
   return d;
 }
 
+#ifndef PATHTEST_WITHOUT_CAIRO
 void Trace(cairo_t* cr, const std::vector<HOSTPATH>& path, double pageHeight) {
   cairo_new_path(cr);
   ReadPath(path.data(), int(path.size()), [&](const CPathSegment& s) {
@@ -73,6 +84,7 @@ void Trace(cairo_t* cr, const std::vector<HOSTPATH>& path, double pageHeight) {
 void SetSource(cairo_t* cr, std::uint32_t rgb, double alpha) {
   cairo_set_source_rgba(cr, (rgb >> 16 & 255) / 255.0, (rgb >> 8 & 255) / 255.0, (rgb & 255) / 255.0, alpha);
 }
+#endif
 
 // The host's y turned over at flip: the page's user space.
 CArtworkMatrix Flip(double flip) { return {1, 0, 0, -1, 0, flip}; }
@@ -95,6 +107,7 @@ bool Round(const CArtworkMatrix& p) {
 
 bool Stroked(const CArtworkStyle& style) { return style.stroke.bPaint && style.strokeWidth > 0; }
 
+#ifndef PATHTEST_WITHOUT_CAIRO
 cairo_pattern_t* GradientPattern(const CArtworkGradient& g, const CArtworkMatrix& toPage, double opacity) {
   CArtworkMatrix inverse;
   if (!toPage.Inverted(inverse)) return nullptr;
@@ -125,6 +138,7 @@ bool SetPaint(cairo_t* cr, const CArtworkPaint& paint, double opacity, double pa
   SetSource(cr, paint.rgb, paint.alpha * opacity);
   return true;
 }
+#endif
 
 bool Finite(const std::vector<HOSTPATH>& path) {
   for (const HOSTPATH& e : path)
@@ -166,12 +180,28 @@ std::string WithSize(const std::string& parameters, std::size_t sizeAt, double w
          (end == std::string::npos ? std::string() : parameters.substr(end));
 }
 
-CArtwork HostArtwork(const CArtwork& artwork, double subdivide) {
+std::vector<std::vector<HOSTPATH>> SplitBySubpaths(const std::vector<HOSTPATH>& bent,
+                                                   const std::vector<std::size_t>& subpaths) {
+  std::vector<std::size_t> owner;  // the shape of each subpath in turn
+  for (std::size_t shape = 0; shape < subpaths.size(); ++shape) owner.insert(owner.end(), subpaths[shape], shape);
+  std::vector<std::vector<HOSTPATH>> paths(subpaths.size());
+  std::size_t next = 0;  // the subpath the next move begins
+  std::vector<HOSTPATH>* pInto = nullptr;
+  for (const HOSTPATH& e : bent) {
+    if (e.cmd == 'm') {
+      if (next == owner.size()) break;
+      pInto = &paths[owner[next++]];
+    }
+    if (pInto) pInto->push_back(e);
+  }
+  return paths;
+}
+
+CArtwork HostArtwork(const CArtwork& artwork) {
   const CArtworkMatrix turn = Flip(0);
   CArtwork host = artwork;
   auto turned = [&](std::vector<HOSTPATH>& path) {
     for (HOSTPATH& e : path) e.y = -e.y;
-    if (subdivide > 0) path = SubdividePath(path, subdivide);
   };
   auto painted = [&](CArtworkShape& shape) {
     turned(shape.path);
@@ -189,6 +219,39 @@ CArtwork HostArtwork(const CArtwork& artwork, double subdivide) {
     for (CArtworkShape& shape : mask.shapes) painted(shape);
   for (CArtworkShape& shape : host.shapes) painted(shape);
   return host;
+}
+
+namespace {
+
+// Each path SplittablePaths takes, in its order.
+template <class Artwork, class On>
+void EachSplittable(Artwork& artwork, const On& on) {
+  for (auto& clip : artwork.clips)
+    for (auto& shape : clip.shapes) on(shape.path);
+  for (auto& mask : artwork.masks)
+    for (auto& shape : mask.shapes)
+      if (!shape.image) on(shape.path);
+  for (auto& shape : artwork.shapes)
+    if (!shape.image) on(shape.path);
+}
+
+}  // namespace
+
+CArtworkPath SplittablePaths(const CArtwork& artwork) {
+  CArtworkPath out;
+  EachSplittable(artwork, [&](const std::vector<HOSTPATH>& path) {
+    std::size_t moves = 0;
+    for (const HOSTPATH& e : path) moves += e.cmd == 'm';
+    out.path.insert(out.path.end(), path.begin(), path.end());
+    out.subpaths.push_back(moves);
+  });
+  return out;
+}
+
+void SetSplittablePaths(CArtwork& artwork, const std::vector<HOSTPATH>& path) {
+  std::vector<std::vector<HOSTPATH>> pieces = SplitBySubpaths(path, SplittablePaths(artwork).subpaths);
+  std::size_t next = 0;
+  EachSplittable(artwork, [&](std::vector<HOSTPATH>& own) { own = std::move(pieces[next++]); });
 }
 
 namespace {
@@ -355,6 +418,43 @@ CArtwork BentArtwork(const CArtwork& artwork, const std::vector<HOSTPATH>& bent)
 
 namespace {
 
+// The map that takes an image's pixels to where the corners of its bent
+// rectangle lie on the page.
+CArtworkMatrix ImageMatrix(const CArtworkShape& shape, double flip) {
+  const std::vector<HOSTPATH>& p = shape.path;
+  const double w = shape.image->width, h = shape.image->height;
+  return {(p[1].x - p[0].x) / w, (p[0].y - p[1].y) / w, (p[3].x - p[0].x) / h, (p[0].y - p[3].y) / h, p[0].x,
+          flip - p[0].y};
+}
+
+// The groups from the outermost to the innermost one of a shape.
+std::vector<int> GroupChain(const CArtwork& artwork, int group) {
+  std::vector<int> chain;
+  for (; group >= 0; group = artwork.groups[std::size_t(group)].parent) chain.insert(chain.begin(), group);
+  return chain;
+}
+
+// Opens and closes groups as the shapes go from one group to another: what
+// is open stays open while the next shape is drawn in it.
+template <class Open, class Close>
+void EnterGroups(const std::vector<int>& chain, std::vector<int>& open, const Open& Opened, const Close& Closed) {
+  std::size_t common = 0;
+  while (common < open.size() && common < chain.size() && open[common] == chain[common]) ++common;
+  while (open.size() > common) {
+    Closed(open.back());
+    open.pop_back();
+  }
+  for (std::size_t i = common; i < chain.size(); ++i) {
+    Opened(chain[i]);
+    open.push_back(chain[i]);
+  }
+}
+
+}  // namespace
+
+#ifndef PATHTEST_WITHOUT_CAIRO
+namespace {
+
 void SetStroke(cairo_t* cr, const CArtworkStyle& style) {
   cairo_set_line_width(cr, style.strokeWidth);
   cairo_set_line_cap(cr, style.cap == ELineCap::round    ? CAIRO_LINE_CAP_ROUND
@@ -407,15 +507,6 @@ cairo_pattern_t* ClipMask(cairo_t* cr, const CArtwork& artwork, int clip, double
     cairo_pattern_destroy(inner);
   }
   return cairo_pop_group(cr);
-}
-
-// The map that takes an image's pixels to where the corners of its bent
-// rectangle lie on the page.
-CArtworkMatrix ImageMatrix(const CArtworkShape& shape, double flip) {
-  const std::vector<HOSTPATH>& p = shape.path;
-  const double w = shape.image->width, h = shape.image->height;
-  return {(p[1].x - p[0].x) / w, (p[0].y - p[1].y) / w, (p[3].x - p[0].x) / h, (p[0].y - p[3].y) / h, p[0].x,
-          flip - p[0].y};
 }
 
 void PaintImage(cairo_t* cr, const CArtworkShape& shape, double pageHeight) {
@@ -560,29 +651,6 @@ void PutGroup(cairo_t* cr, const CArtwork& artwork, const CArtworkGroup& group, 
   cairo_pattern_destroy(drawn);
 }
 
-// The groups from the outermost to the innermost one of a shape.
-std::vector<int> GroupChain(const CArtwork& artwork, int group) {
-  std::vector<int> chain;
-  for (; group >= 0; group = artwork.groups[std::size_t(group)].parent) chain.insert(chain.begin(), group);
-  return chain;
-}
-
-// Opens and closes groups as the shapes go from one group to another: what
-// is open stays open while the next shape is drawn in it.
-template <class Open, class Close>
-void EnterGroups(const std::vector<int>& chain, std::vector<int>& open, const Open& Opened, const Close& Closed) {
-  std::size_t common = 0;
-  while (common < open.size() && common < chain.size() && open[common] == chain[common]) ++common;
-  while (open.size() > common) {
-    Closed(open.back());
-    open.pop_back();
-  }
-  for (std::size_t i = common; i < chain.size(); ++i) {
-    Opened(chain[i]);
-    open.push_back(chain[i]);
-  }
-}
-
 }  // namespace
 
 namespace {
@@ -651,6 +719,7 @@ bool PaintShapes(cairo_t* cr, double pageHeight, const CArtwork& artwork, const 
   cairo_restore(cr);
   return bWhole;
 }
+#endif
 
 namespace {
 

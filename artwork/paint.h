@@ -5,7 +5,10 @@
 // shapes as one path, bent in one run, and split back into its shapes by
 // their points, each then painted in its own style.
 
+// The module that draws on a canvas writes artwork as SVG alone.
+#ifndef PATHTEST_WITHOUT_CAIRO
 #include <cairo.h>
+#endif
 
 #include <array>
 #include <functional>
@@ -28,11 +31,27 @@ struct CArtworkPath {
 };
 CArtworkPath ArtworkPath(const CArtwork& artwork);
 
+// The bent path cut back into one path per shape: the first shape gets the
+// first subpaths[0] subpaths, and so on. What follows the last shape's (the
+// move to the current point that ends a run) is left out; a shape whose
+// subpaths the path does not reach gets fewer, or none.
+std::vector<std::vector<HOSTPATH>> SplitBySubpaths(const std::vector<HOSTPATH>& bent,
+                                                   const std::vector<std::size_t>& subpaths);
+
 // The artwork in the host's user space, where y grows upward (the
-// document's y turned over, its gradients' and pens' with it), with the
-// paths of its shapes and clips split into pieces at most subdivide long
-// when subdivide is above 0.
-CArtwork HostArtwork(const CArtwork& artwork, double subdivide);
+// document's y turned over, its gradients' and pens' with it).
+CArtwork HostArtwork(const CArtwork& artwork);
+
+// The paths of the artwork that a bend follows segment by segment, one
+// after the other as one path: its clips' shapes', its masks' shapes' and
+// its shapes', in that order, each with its count of subpaths. An image's
+// corners are not among them: an image is drawn through the map they give.
+CArtworkPath SplittablePaths(const CArtwork& artwork);
+
+// The artwork with those paths replaced by the pieces of path, as
+// SplittablePaths gave them and then split (splitting keeps each path's
+// subpaths).
+void SetSplittablePaths(CArtwork& artwork, const std::vector<HOSTPATH>& path);
 
 // The bounds of what the artwork shows, as the command measures a path:
 // each shape's cut to the bounds of the clips it is drawn through.
@@ -80,8 +99,10 @@ struct COutline {
 // their groups, painted on a context whose user space is the page's (y
 // down), over a page pageHeight high, and the outline over them; before
 // each shape, Stop may end the painting (false when it did).
+#ifndef PATHTEST_WITHOUT_CAIRO
 bool PaintShapes(cairo_t* cr, double pageHeight, const CArtwork& artwork, const COutline& outline,
                  const std::function<bool()>& Stop);
+#endif
 
 // Where an SVG document's user space lies: its size and viewBox, and the
 // line a host's y turns over at (a page's height; 0 for the artwork's own
@@ -94,8 +115,8 @@ struct CSvgFrame {
 
 // An SVG document: the background, then one <path> per shape with its id
 // and style, in a <g> for each of its groups (each gradient and clip
-// written before what it paints or clips), then the outline. Ids are kept, made unique where the artwork
-// repeats one.
+// written before what it paints or clips), then the outline. Ids are kept,
+// made unique where the artwork repeats one.
 std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,
                       const CArtwork& artwork, const COutline& outline);
 

@@ -3,6 +3,9 @@
 
 #include "artwork/artwork.h"
 
+// The traversal takes nine named parameters (the library adds one), past
+// the eight the parameter library takes unless told.
+#define BOOST_PARAMETER_MAX_ARITY 10
 #include <rapidxml_ns/rapidxml_ns.hpp>
 #include <svgpp/policy/xml/rapidxml_ns.hpp>
 #include <svgpp/svgpp.hpp>
@@ -39,6 +42,8 @@
 #include "artwork/css_color.h"
 #include "artwork/gradient.h"
 #include "artwork/image.h"
+#include "artwork/svg_text.h"
+#include "base/decimal.h"
 #include "artwork/svgz.h"
 #include "artwork/xml_guard.h"
 
@@ -85,6 +90,7 @@ struct CState {
   std::string useId;
   bool bUseRoot = false;
   bool bDrawingUse = false;  // this <use>'s content is being drawn
+  bool bText = false;        // a <text> or a <tspan>, whose content the text reader takes
   // The element's path, made once its attributes are all read, kept until
   // its end, when its style is known too.
   std::vector<HOSTPATH> path;
@@ -145,7 +151,8 @@ public:
   CContext(const std::map<std::string, XmlNode>& ids, CArtwork& artwork, const CRunDeadline* deadline)
       : m_Ids(ids), m_Artwork(artwork), m_pDeadline(deadline),
         m_Gradients(
-            ids, [this](const std::string& warning) { Note(warning); }, &ReadTransformList) {
+            ids, [this](const std::string& warning) { Note(warning); }, &ReadTransformList),
+        m_Text(artwork, [this](const std::string& warning) { Note(warning); }) {
     m_Stack.emplace_back();
   }
 
@@ -210,6 +217,7 @@ public:
     child.bStretch = child.bSlice = false;
     child.useX = child.useY = 0;
     child.path.clear();
+    child.bText = false;
     // Opacity is the element's own; a group's is its group's.
     child.style.opacity = 1;
     m_Stack.push_back(child);
@@ -218,6 +226,20 @@ public:
 
   void on_exit_element() {
     CState& state = m_Stack.back();
+    if (state.bText) {
+      const CMatrix& m = state.ctm;
+      const std::size_t texts = m_Artwork.texts.size();
+      MakeGroup(state);
+      m_Text.Exit({m.a, m.b, m.c, m.d, m.e, m.f});
+      if (m_Artwork.texts.size() > texts) {
+        if (m_pClip || m_pMask) {
+          m_Artwork.texts.pop_back();
+          Note("text in a <clipPath> or a <mask> is not drawn");
+        } else {
+          m_Artwork.texts.back().group = state.group;
+        }
+      }
+    }
     if (!state.path.empty()) Shape();
     if (state.element == "image" && !state.bNoDisplay && !state.bHidden) Image(state);
     if (state.bUse && !state.bNoDisplay) Use(state);
@@ -225,6 +247,26 @@ public:
     const CState& done = m_Stack.back();
     if (done.bGroupMade && done.group >= 0 && (!done.clipRef.empty() || !done.maskRef.empty())) ClipGroup(done);
     m_Stack.pop_back();
+  }
+
+  // A <text> or a <tspan> in it, entered.
+  void EnterText(XmlNode element) {
+    m_Stack.back().bText = true;
+    // The parser drops character data of white space alone, as between
+    // two <tspan>s, which in text is a space; it is still in the buffer,
+    // between the '>' that ends what stands before the element and the
+    // element's '<'.
+    if (m_Text.InText()) {
+      const char* end = element->name() - 1;
+      const char* start = end;
+      while (start[-1] == ' ' || start[-1] == '\t' || start[-1] == '\n' || start[-1] == '\r') --start;
+      if (start < end && start[-1] == '>') Characters(start, end, m_Stack[m_Stack.size() - 2]);
+    }
+    m_Text.Enter(element);
+  }
+  template <class Range>
+  void set_text(const Range& characters) {
+    Characters(boost::begin(characters), boost::end(characters), m_Stack.back());
   }
 
   // Transforms, the viewport's among them.
@@ -470,6 +512,8 @@ private:
   static double Fraction(svgpp::tag::min_tag) { return 0; }
   static double Fraction(svgpp::tag::mid_tag) { return .5; }
   static double Fraction(svgpp::tag::max_tag) { return 1; }
+  static const char* ElementName(svgpp::tag::element::text) { return "text"; }
+  static const char* ElementName(svgpp::tag::element::tspan) { return "tspan"; }
 
   static double Clamped(double value) { return std::isfinite(value) ? std::min(1.0, std::max(0.0, value)) : 1; }
 
@@ -518,9 +562,9 @@ private:
     double sum = 0;
     for (std::string word; words >> word;) {
       double value;
-      const std::from_chars_result end = std::from_chars(word.data(), word.data() + word.size(), value);
-      const std::string unit(end.ptr, std::size_t(word.data() + word.size() - end.ptr));
-      if (end.ec != std::errc() || !std::isfinite(value) || value < 0 || (!unit.empty() && unit != "px")) {
+      const char* end = ReadDecimal(word, value);
+      const std::string unit = end ? std::string(end, std::size_t(word.data() + word.size() - end)) : "";
+      if (!end || !std::isfinite(value) || value < 0 || (!unit.empty() && unit != "px")) {
         Skipped("a value of 'stroke-dasharray' it cannot read");
         return;
       }
@@ -684,22 +728,8 @@ private:
     }
     MakeGroup(s);
     shape.group = m_pMask ? -1 : s.group;
-    const CBox box = LocalBox(path, s.ctm);
-    ResolvePaint(s, s.fill, box, shape.style.fill);
-    ResolvePaint(s, s.stroke, box, shape.style.stroke);
-    CArtworkStyle& style = shape.style;
-    const double scale = s.ctm.Scale();
-    if (!style.bNonScalingStroke && scale > 0 && std::isfinite(scale)) {
-      style.strokeWidth *= scale;
-      style.dashOffset *= scale;
-      for (double& dash : style.dashes) dash *= scale;
-      style.pen = {s.ctm.a / scale, s.ctm.b / scale, s.ctm.c / scale, s.ctm.d / scale, 0, 0};
-    } else if (!style.bNonScalingStroke) {
-      style.strokeWidth = 0;
-    }
-    if (!std::isfinite(style.strokeWidth)) style.strokeWidth = 0;
-    if (!std::isfinite(style.dashOffset)) style.dashOffset = 0;
-    if (!style.fill.bPaint && !style.stroke.bPaint) return;
+    shape.style = DrawnStyle(s, LocalBox(path, s.ctm));
+    if (!shape.style.fill.bPaint && !shape.style.stroke.bPaint) return;
     shape.path = std::move(path);
     m_nPathElements += shape.path.size();
     (m_pMask ? *m_pMask : m_Artwork.shapes).push_back(std::move(shape));
@@ -893,6 +923,39 @@ private:
     (m_pMask ? *m_pMask : m_Artwork.shapes).push_back(std::move(shape));
   }
 
+  void Characters(const char* begin, const char* end, const CState& s) {
+    // A text's box is not known before it is laid out: what it sizes
+    // paints nothing.
+    CArtworkStyle style = DrawnStyle(s, {0, 0, 0, 0});
+    if (s.bHidden) style.fill.bPaint = style.stroke.bPaint = false;
+    try {
+      m_Text.Characters(begin, end, style, s.id, !s.bNoDisplay);
+    } catch (const std::length_error& e) {
+      throw CStop(e.what());
+    }
+  }
+
+  // The element's style as a shape of the box (in the element's user
+  // space) is painted in: its paint resolved, its stroke in the document's
+  // user space.
+  CArtworkStyle DrawnStyle(const CState& s, const CBox& box) {
+    CArtworkStyle style = s.style;
+    ResolvePaint(s, s.fill, box, style.fill);
+    ResolvePaint(s, s.stroke, box, style.stroke);
+    const double scale = s.ctm.Scale();
+    if (!style.bNonScalingStroke && scale > 0 && std::isfinite(scale)) {
+      style.strokeWidth *= scale;
+      style.dashOffset *= scale;
+      for (double& dash : style.dashes) dash *= scale;
+      style.pen = {s.ctm.a / scale, s.ctm.b / scale, s.ctm.c / scale, s.ctm.d / scale, 0, 0};
+    } else if (!style.bNonScalingStroke) {
+      style.strokeWidth = 0;
+    }
+    if (!std::isfinite(style.strokeWidth)) style.strokeWidth = 0;
+    if (!std::isfinite(style.dashOffset)) style.dashOffset = 0;
+    return style;
+  }
+
   void Use(const CState& state) {
     XmlNode target = Referenced(state.href);
     if (!target) {
@@ -935,6 +998,7 @@ private:
   std::set<std::string> m_Skipped, m_Notes;
   std::vector<std::string> m_SkippedShown;
   bool m_bSkippedPast = false;
+  CTextReader m_Text;
 };
 
 // Skips what the reader does not know and names it, instead of throwing.
@@ -952,7 +1016,7 @@ struct CLenientErrors {
     const std::string text(boost::begin(name), boost::end(name));
     if (ns != svgpp::detail::namespace_id::svg) return true;
     if (text == "href") context.SetHref(std::string(attribute->value(), attribute->value_size()));
-    else if (!context.Property(text, std::string(attribute->value(), attribute->value_size())))
+    else if (!IsTextProperty(text) && !context.Property(text, std::string(attribute->value(), attribute->value_size())))
       context.Skipped("attribute '" + text + "'");
     return true;
   }
@@ -965,7 +1029,7 @@ struct CLenientErrors {
     const char* end = style->value() + style->value_size();
     const char* colon = std::find(&*boost::end(name), end, ':');
     const std::string value(colon == end ? end : colon + 1, std::find(colon, end, ';'));
-    if (!context.Property(text, value)) context.Skipped("property '" + text + "'");
+    if (!IsTextProperty(text) && !context.Property(text, value)) context.Skipped("property '" + text + "'");
     return true;
   }
   static bool unexpected_attribute(CContext&, svgpp::detail::attribute_id, svgpp::tag::source::attribute) {
@@ -1004,18 +1068,48 @@ typedef boost::mpl::set<svgpp::tag::element::svg, svgpp::tag::element::g, svgpp:
                         svgpp::tag::element::path, svgpp::tag::element::rect, svgpp::tag::element::circle,
                         svgpp::tag::element::ellipse, svgpp::tag::element::line, svgpp::tag::element::polyline,
                         svgpp::tag::element::polygon, svgpp::tag::element::use_,
-                        svgpp::tag::element::image>::type ProcessedElements;
+                        svgpp::tag::element::image, svgpp::tag::element::text,
+                        svgpp::tag::element::tspan>::type ProcessedElements;
 
 // Elements <use> may refer to: the shapes and groups.
 typedef boost::mpl::set<svgpp::tag::element::g, svgpp::tag::element::path, svgpp::tag::element::rect,
                         svgpp::tag::element::circle, svgpp::tag::element::ellipse, svgpp::tag::element::line,
                         svgpp::tag::element::polyline, svgpp::tag::element::polygon,
-                        svgpp::tag::element::use_, svgpp::tag::element::image>::type ReferableElements;
+                        svgpp::tag::element::use_, svgpp::tag::element::image,
+                        svgpp::tag::element::text>::type ReferableElements;
 
 typedef boost::mpl::set<svgpp::tag::attribute::stroke_dasharray, svgpp::tag::attribute::stroke_dashoffset,
                         svgpp::tag::attribute::stroke_linecap, svgpp::tag::attribute::stroke_linejoin,
                         svgpp::tag::attribute::stroke_miterlimit, svgpp::tag::attribute::clip_rule,
                         svgpp::tag::attribute::clip_path, svgpp::tag::attribute::mask>::type MoreAttributes;
+
+// Each <text> and <tspan> entered hands the context its XML element, from
+// which the text reader takes the properties of text.
+template <class ElementTag>
+class CTextEntry : boost::noncopyable {
+public:
+  typedef CContext type;
+  template <class XmlElement>
+  CTextEntry(CContext& context, const XmlElement& element) : m_Context(context) {
+    context.on_enter_element(ElementTag());
+    context.EnterText(element);
+  }
+  CContext& get() const { return m_Context; }
+  void on_exit_element() const { m_Context.on_exit_element(); }
+
+private:
+  CContext& m_Context;
+};
+
+struct CContextFactories {
+  template <class Parent, class ElementTag>
+  struct apply {
+    typedef typename boost::mpl::if_c<std::is_same<ElementTag, svgpp::tag::element::text>::value ||
+                                          std::is_same<ElementTag, svgpp::tag::element::tspan>::value,
+                                      CTextEntry<ElementTag>, svgpp::factory::context::same<Parent, ElementTag>>::type
+        type;
+  };
+};
 
 typedef boost::mpl::fold<
     boost::mpl::protect<boost::mpl::joint_view<
@@ -1059,6 +1153,7 @@ typedef svgpp::document_traversal<svgpp::processed_elements<ProcessedElements>,
                                   svgpp::viewport_policy<svgpp::policy::viewport::as_transform>,
                                   svgpp::path_policy<CPathPolicy>,
                                   svgpp::css_name_to_id_policy<CCssNames>,
+                                  svgpp::context_factories<CContextFactories>,
                                   svgpp::error_policy<CLenientErrors>>
     Traversal;
 
@@ -1353,8 +1448,7 @@ void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& i
     const bool bSvg = child->namespace_uri_size() == 0 ||
                       std::string(child->namespace_uri(), child->namespace_uri_size()) == "http://www.w3.org/2000/svg";
     if (bSvg && !bInDefs) {
-      if (name == "text") note("<text> is not drawn: convert text to paths first");
-      else if (name == "foreignObject" || name == "switch") note("<" + name + "> is not drawn");
+      if (name == "foreignObject" || name == "switch") note("<" + name + "> is not drawn");
     }
     const auto* style = child->first_attribute("style");
     const std::string_view styleText(style ? style->value() : "", style ? style->value_size() : 0);
@@ -1537,8 +1631,9 @@ std::string ArtworkLimitText() {
          std::to_string(nMaxArtworkAttributeBytes / (1024 * 1024)) +
          " MiB of attributes (counting those <use> repeats), nesting " + std::to_string(nMaxArtworkDepth) +
          " deep (counting what <use> draws as nested in it), " + std::to_string(nMaxSheetStyleBytes / 1024) +
-         " KiB of style from style sheets an element and " + std::to_string(nMaxArtworkPathElements) +
-         " path elements";
+         " KiB of style from style sheets an element, " + std::to_string(nMaxArtworkPathElements) +
+         " path elements and " + std::to_string(nMaxArtworkTextChars) + " characters of text (" +
+         std::to_string(nMaxArtworkChunkChars) + " in one line from one position)";
 }
 
 bool ReadArtwork(const std::string& bytes, CArtwork& artwork, std::string& error, const CRunDeadline* deadline) {

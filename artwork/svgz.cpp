@@ -1,6 +1,8 @@
 #include "artwork/svgz.h"
 
+#ifndef PATHTEST_WITHOUT_ZLIB
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 
@@ -8,6 +10,12 @@ bool IsGzip(const std::string& bytes) {
   return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1f && static_cast<unsigned char>(bytes[1]) == 0x8b;
 }
 
+#ifdef PATHTEST_WITHOUT_ZLIB
+bool Inflated(const std::string&, std::size_t, std::string&, std::string& error) {
+  error = "compressed documents (.svgz) are not read here: give the document uncompressed";
+  return false;
+}
+#else
 bool Inflated(const std::string& gzip, std::size_t maxBytes, std::string& text, std::string& error) {
   const std::size_t bound = std::min(maxBytes, gzip.size() * nMaxInflationRatio);
   z_stream stream{};
@@ -46,3 +54,4 @@ bool Inflated(const std::string& gzip, std::size_t maxBytes, std::string& text, 
   }
   return true;
 }
+#endif

@@ -15,7 +15,8 @@ bool IsGzip(const std::string& bytes);
 
 // The document gzip holds, at most maxBytes long and at most
 // nMaxInflationRatio times the compressed size; false with the reason when
-// it is not whole gzip or passes a limit.
+// it is not whole gzip or passes a limit. Built without zlib (the
+// WebAssembly module), always false, saying so.
 bool Inflated(const std::string& gzip, std::size_t maxBytes, std::string& text, std::string& error);
 
 #endif

@@ -1,166 +1,70 @@
 #include "picture/artwork_bend.h"
 
-#include <charconv>
-#include <cmath>
-#include <optional>
+#include <memory>
 
 #include "hosts/cairo_host.h"
-#include "hosts/subdivide.h"
-#include "artwork/paint.h"
-#include "explain/diagnosis.h"
+#include "picture/artwork_decision.h"
+#include "picture/artwork_text.h"
 #include "picture/page.h"
-#include "picture/page_limits.h"
 #include "picture/run.h"
 
 namespace {
 
-CPicture& Refused(CPicture& picture, ERefusal why, const std::string& reason) {
-  picture.refusal = why;
-  picture.sReason = reason;
-  return picture;
-}
+// The run on a page in the job's format; with the shapes' own paint, what
+// the command paints of the path carrying them is drawn into a group of its
+// own and left out: the shapes and the outline are painted once bent.
+class CCairoArtworkRuns : public CArtworkRuns {
+public:
+  CCairoArtworkRuns(const CPictureJob& job, PLUGINENTRY entry)
+      : m_Job(job), m_Entry(entry), m_pDeadline(job.deadline ? &*job.deadline : nullptr) {}
 
-std::string Number(double value) {
-  char text[32];
-  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, end.ptr);
-}
+  CBentArtwork Draw(const std::vector<HOSTPATH>& path, const std::string& parameters, const CPlacement& place,
+                    double scale, bool bOwnPaint, CPicture& picture) override {
+    m_pPage = std::make_unique<CPage>(m_Job.format, place.width, place.height, m_Job.background, scale);
+    CBentArtwork bent;
+    {
+      if (bOwnPaint) cairo_push_group(m_pPage->Context());
+      CCairoHost host(m_pPage->Context(), place.height);
+      host.SetTracing(m_Job.bTrace);
+      if (m_pDeadline) host.SetDeadline(m_pDeadline->at, m_pDeadline->pCancel);
+      picture.nResult = RunOnOutlines(host, m_Entry, path, place.x, place.y, parameters);
+      bent.path = host.PathAtLastRestore();
+      picture.problems = host.Problems();
+      bent.bNonFinite = host.SawNonFinite();
+      picture.trace = host.Trace();
+      picture.bAbandoned = host.Abandoned();
+    }
+    if (bOwnPaint) cairo_pattern_destroy(cairo_pop_group(m_pPage->Context()));
+    return bent;
+  }
+
+  bool PaintShapes(const CArtwork& bent, const COutline& outline, CPicture&) override {
+    // Past the deadline the painting stops between shapes, as the host's
+    // does between calls.
+    return ::PaintShapes(m_pPage->Context(), m_pPage->Height(), bent, outline,
+                         [&] { return m_pDeadline && m_pDeadline->Passed(); });
+  }
+
+  bool Finish(CPicture& picture, std::string& error) override {
+    if (!m_pPage->Finish(error)) return false;
+    picture.sBytes = m_pPage->Bytes();
+    return true;
+  }
+
+  bool LayOutText(CArtwork& artwork, const CRunDeadline* deadline, std::string& error) override {
+    return LayOutArtworkText(artwork, deadline, error);
+  }
+
+private:
+  const CPictureJob& m_Job;
+  PLUGINENTRY m_Entry;
+  const CRunDeadline* m_pDeadline;
+  std::unique_ptr<CPage> m_pPage;
+};
 
 }  // namespace
 
-CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTRY entry) {
-  const CRunDeadline* deadline = job.deadline ? &*job.deadline : nullptr;
-  CPicture picture;
-  if (job.bInPlace && job.format != EFormat::svg)
-    return Refused(picture, ERefusal::request, "bending in place writes SVG only");
-  const CArtworkPath whole = ArtworkPath(artwork);
-  if (job.dSubdivide > 0) {
-    if (SubdividedPiecesAtMost(whole.path, job.dSubdivide) > double(nMaxArtworkPathElements))
-      return Refused(picture, ERefusal::request, "subdividing the artwork into pieces " + Number(job.dSubdivide) +
-                                              " long makes more than " + std::to_string(nMaxArtworkPathElements) +
-                                              " pieces, the most the reader takes; choose a longer length");
-    const double longest = LongestSubdividedPiece(whole.path, job.dSubdivide);
-    if (longest > job.dSubdivide) picture.warnings.push_back(SubdivisionWarning(longest));
-  }
-
-  // The string as given, with the height the artwork's proportions ask, or
-  // in place with the artwork's own bounds.
-  std::string parameters = job.sParameters;
-  std::optional<CParameterSummary> summary = SummarizeParameters(parameters);
-  // With each shape in its own paint, the shapes ride in the run with all
-  // that the bend must move along with them (RidingPath), subdivided here.
-  const bool bOwnPaint = summary && summary->nColors == 0;
-  // The box is what shows of them, what their clips cut away left out.
-  const CArtwork hostArtwork = bOwnPaint ? HostArtwork(artwork, job.dSubdivide) : CArtwork();
-  const CRealRect bounds = bOwnPaint ? VisibleBounds(hostArtwork) : PathBounds(whole.path);
-  const bool bBounded = bounds.right > bounds.left && bounds.top > bounds.bottom;
-  if (job.bInPlace) {
-    if (summary && summary->nColors > 0)
-      return Refused(picture, ERefusal::request, "bending in place keeps each shape's own paint: give the string no fill colours");
-    if (!bBounded) return Refused(picture, ERefusal::input, "the artwork has no width or height to bend in place");
-    if (summary) {
-      parameters = WithSize(parameters, summary->nSizeAt, bounds.Width(), bounds.Height());
-      summary = SummarizeParameters(parameters);
-    }
-  } else if (job.bKeepAspect && summary) {
-    if (bBounded) {
-      parameters = WithSize(parameters, summary->nSizeAt, summary->dWidth,
-                            summary->dWidth * bounds.Height() / bounds.Width());
-      summary = SummarizeParameters(parameters);
-    } else {
-      picture.warnings.push_back("the artwork has no width or height to keep the proportions of, so the box is kept as given");
-    }
-  }
-  if (const std::optional<std::string> warning = EffectNameWarning(parameters)) picture.warnings.push_back(*warning);
-
-  const double scale = ScaleFor(job.format, job.dScale);
-  // The page: as given, or the box with the margin around it; in place the
-  // artwork's own user space, where y is the host's turned over.
-  double width = job.dPageWidth, height = job.dPageHeight;
-  if (job.bPage && !PageWithinLimits(width * scale, height * scale))
-    return Refused(picture, ERefusal::request, "the page " + Number(width) + " by " + Number(height) + " at a scale of " +
-                                            Number(scale) + " is past the page limit (" + PageLimitText() + ")");
-  if (job.bInPlace) {
-    width = height = 1;
-  } else if (!job.bPage && summary && summary->dWidth > 0 && summary->dHeight > 0) {
-    width = std::ceil(summary->dWidth + 2 * dPageMargin);
-    height = std::ceil(summary->dHeight + 2 * dPageMargin);
-    if (!PageWithinLimits(width * scale, height * scale))
-      return Refused(picture, ERefusal::request, "the box with its margin makes a page of " + Number(width) + "x" +
-                                              Number(height) + ", past the page limit (" + PageLimitText() +
-                                              "); give the page's size, or a smaller box");
-  }
-  const double x = job.bInPlace ? bounds.left : job.bAt ? job.dAtX : dPageMargin;
-  const double y = job.bInPlace ? bounds.top : job.bAt ? job.dAtY : height - dPageMargin;
-
-  // With fill colours the command paints the artwork as it paints text;
-  // without, each shape keeps its own paint and the command's outline, if
-  // any, goes over them.
-  CPage page(job.format, width, height, job.background, scale);
-  picture.sParameters = parameters;
-  picture.dWidth = width;
-  picture.dHeight = height;
-  std::vector<HOSTPATH> bent;
-  bool bNonFinite = false;
-  cairo_pattern_t* commandPaint = nullptr;
-  {
-    if (bOwnPaint) cairo_push_group(page.Context());
-    CCairoHost host(page.Context(), height);
-    host.SetTracing(job.bTrace);
-    if (deadline) host.SetDeadline(deadline->at, deadline->pCancel);
-    picture.nResult = bOwnPaint ? RunOnOutlines(host, entry, RidingPath(hostArtwork, bounds, x, y), 0, x, y, parameters)
-                                : RunOnOutlines(host, entry, whole.path, job.dSubdivide, x, y, parameters);
-    bent = host.PathAtLastRestore();
-    picture.problems = host.Problems();
-    bNonFinite = host.SawNonFinite();
-    picture.trace = host.Trace();
-    picture.bAbandoned = host.Abandoned();
-  }
-  if (bOwnPaint) commandPaint = cairo_pop_group(page.Context());
-  if (picture.nResult != 0 || picture.bAbandoned) {
-    if (commandPaint) cairo_pattern_destroy(commandPaint);
-    return picture;
-  }
-  if (bNonFinite) picture.warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
-
-  if (bOwnPaint) {
-    // The command's own painting of the riding path, an outline at most,
-    // is not the picture's: the outline is drawn over the bent shapes.
-    cairo_pattern_destroy(commandPaint);
-    const CArtwork pieces = BentArtwork(hostArtwork, bent);
-    std::size_t kept = 0;
-    for (const CArtworkShape& piece : pieces.shapes) kept += !piece.path.empty();
-    if (kept < pieces.shapes.size())
-      picture.warnings.push_back("the bent path came back with " + std::to_string(pieces.shapes.size() - kept) + " of " +
-                  std::to_string(pieces.shapes.size()) + " shapes missing (a bent point overflowed)");
-    COutline outline;
-    outline.bStroke = summary->bOutline;
-    outline.red = summary->adOutline[0];
-    outline.green = summary->adOutline[1];
-    outline.blue = summary->adOutline[2];
-    outline.width = summary->dLineWidth;
-    for (const CArtworkShape& piece : pieces.shapes) outline.path.insert(outline.path.end(), piece.path.begin(), piece.path.end());
-    if (job.format == EFormat::svg) {
-      CSvgFrame frame{width, height, 0, 0, height};
-      if (job.bInPlace) {
-        // The document spans what was bent, in the artwork's user space.
-        const CRealRect span = PathBounds(outline.path);
-        if (span.right >= span.left) frame = {span.Width(), span.Height(), span.left, -span.top, 0};
-      }
-      picture.sBytes = ShapesSvg(frame, job.background, pieces, outline);
-      return picture;
-    }
-    // Past the deadline the painting stops between shapes, as the host's does between calls.
-    const bool bWhole = PaintShapes(page.Context(), height, pieces, outline, [&] {
-      return deadline && deadline->Passed();
-    });
-    if (!bWhole) {
-      picture.bAbandoned = true;
-      return picture;
-    }
-  }
-  std::string error;
-  if (!page.Finish(error)) return Refused(picture, ERefusal::output, error);
-  picture.sBytes = page.Bytes();
-  return picture;
+CPicture BendArtwork(const CPictureJob& job, PLUGINENTRY entry) {
+  CCairoArtworkRuns runs(job, entry);
+  return DecideArtwork(job, runs);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "hosts/text_path.h"
+#include "picture/decision.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string DrawnFamily(PangoFontMap* map, const PangoFontDescription* descripti
 }  // namespace
 
 std::optional<std::string> FontWarning(const std::string& description) {
-  const CTextLayoutLock lock;
+  CTextLayoutLock lock;
   PangoFontDescription* font = pango_font_description_from_string(description.c_str());
   const char* families = pango_font_description_get_family(font);
   std::optional<std::string> warning;
@@ -55,7 +56,7 @@ std::optional<std::string> FontWarning(const std::string& description) {
     // Of a list of families the first is the one asked for.
     std::string asked = families;
     asked = asked.substr(0, asked.find(','));
-    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoFontMap* map = lock.FontMap();
     if (!asked.empty() && !IsInstalled(map, asked)) {
       const std::string drawn = DrawnFamily(map, font);
       warning = "the font family '" + asked + "' is not installed; the text is drawn in '" +
@@ -73,26 +74,18 @@ std::optional<std::string> MissingGlyphWarning(int n) {
 }
 
 std::optional<std::string> NoSizeWarning(const std::vector<HOSTPATH>& outlines, const std::string& description) {
-  double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
-  for (const HOSTPATH& e : outlines) {
-    left = std::min(left, e.x), right = std::max(right, e.x);
-    bottom = std::min(bottom, e.y), top = std::max(top, e.y);
-  }
-  if (outlines.empty() || (right > left && top > bottom)) return std::nullopt;
   PangoFontDescription* font = pango_font_description_from_string(description.c_str());
-  std::ostringstream size;
-  size << double(pango_font_description_get_size(font)) / PANGO_SCALE;
+  const double size = double(pango_font_description_get_size(font)) / PANGO_SCALE;
   const bool bAbsolute = pango_font_description_get_size_is_absolute(font);
   pango_font_description_free(font);
-  return "the text is empty at the font's size, " + size.str() + (bAbsolute ? " pixels" : "") +
-         ": its outlines cover no area, so the command had nothing to bend or fill; give the font a size above 0";
+  return NoAreaWarning(outlines, size, bAbsolute);
 }
 
 std::vector<std::string> FontFamilies() {
-  const CTextLayoutLock lock;
+  CTextLayoutLock lock;
   PangoFontFamily** families = nullptr;
   int n = 0;
-  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &n);
+  pango_font_map_list_families(lock.FontMap(), &families, &n);
   std::vector<std::string> names;
   for (int i = 0; i < n; ++i) names.push_back(pango_font_family_get_name(families[i]));
   g_free(families);

@@ -9,15 +9,10 @@
 #include "hosts/cairo_host.h"
 #include "plugin/exports.h"
 
-// Sets the host's current path to the outlines (split into pieces at most
-// subdivide long when subdivide is above 0) followed by a move to (x, y),
-// which makes (x, y) the current point, pushes the parameter string as the
-// one operand and runs the command; returns its result.
-int RunOnOutlines(CCairoHost& host, PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines,
-                  double subdivide, double x, double y, const std::string& parameters);
-
-// That subdividing made pieces longer than asked, the longest of them this
-// long, since a segment is split into nMaxPiecesPerSegment pieces at most.
-std::string SubdivisionWarning(double longest);
+// Sets the host's current path to the outlines followed by a move to
+// (x, y), which makes (x, y) the current point, pushes the parameter string
+// as the one operand and runs the command; returns its result.
+int RunOnOutlines(CCairoHost& host, PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double x, double y,
+                  const std::string& parameters);
 
 #endif

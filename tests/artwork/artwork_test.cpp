@@ -275,8 +275,8 @@ TEST(ArtworkReaderTest, StyleSheetRulesOfSimpleSelectorsApplyInCascadeOrder) {
   for (const CArtworkShape& shape : twice.shapes) EXPECT_EQ(Paint(shape.style), "fill 0000ff; stroke none");
 }
 
-// What the reader skips it names, once each; text and images are named so
-// that nothing is dropped unsaid.
+// What the reader skips it names, once each; images are named so that
+// nothing is dropped unsaid, and text is kept for its layout.
 TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
   const CArtwork artwork = Read(Svg(
       "<text>Logo</text><text>again</text><image xlink:href='x.png' width='1' height='1'/>"
@@ -286,7 +286,6 @@ TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
       "<rect width='1' height='1' fill='url(#nothing) #00ff00'/>"
       "<use xlink:href='other.svg#x'/>"));
   const std::vector<std::string> expected = {
-      "<text> is not drawn: convert text to paths first",
       "references outside the document (files and URLs, the first 'x.png') are never read; what uses them was "
       "skipped",
       "a paint that refers to '#nothing', which is no gradient or pattern of the document, is painted in the "
@@ -296,6 +295,7 @@ TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
       "skipped what the reader does not know: property 'paint-order', attribute 'aria-label'",
   };
   EXPECT_EQ(artwork.warnings, expected);
+  EXPECT_EQ(artwork.texts.size(), 2u);
   ASSERT_EQ(artwork.shapes.size(), 3u);
   EXPECT_EQ(artwork.shapes[0].style.fill.rgb, 0xff0000u);
   EXPECT_EQ(artwork.shapes[1].style.fill.rgb, 0x336699u);
@@ -862,7 +862,7 @@ TEST(ArtworkPaintTest, TheBentRidingPathIsCutBackIntoShapes) {
       "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient>"
       "<rect id='a' width='10' height='10' fill='url(#g)'/>"
       "<path id='b' d='M0 20 L10 20' stroke='black' stroke-width='2'/>"));
-  const CArtwork host = HostArtwork(artwork, 0);
+  const CArtwork host = HostArtwork(artwork);
   std::vector<HOSTPATH> riding = RidingPath(host, {0, 0, 10, -20}, 5, 7);
   ASSERT_EQ(Elements({riding.begin(), riding.begin() + 4}), "m0,0 l10,-20 l0,0 m5,7");
   // Every riding point is a curve end, which the command does not measure.

@@ -95,7 +95,7 @@ struct CPathElement {
 };
 std::vector<CPathElement> Paths(const std::string& svg) {
   std::vector<CPathElement> paths;
-  const std::regex element("<path([^>]*)/>");
+  const std::regex element("<path(\\s[^>]*)/>");
   auto attribute = [](const std::string& text, const std::string& name) {
     std::smatch m;
     return std::regex_search(text, m, std::regex(" " + name + "=\"([^\"]*)\"")) ? m[1].str() : std::string();
@@ -135,7 +135,8 @@ TEST_F(ArtworkPreviewTest, ALogoOfThreeShapesIsBentInOneRunAndKeepsEachShapesCol
   // The same picture in the preview's own PNG and in librsvg and poppler.
   ASSERT_EQ(Preview("--svg-in " + Quoted(In("logo.svg")) + " -o " + Quoted(In("bent.png")) + " " + szBend), 0);
   ASSERT_EQ(Preview("--svg-in " + Quoted(In("logo.svg")) + " -o " + Quoted(In("bent.pdf")) + " " + szBend), 0);
-  ASSERT_EQ(Run("rsvg-convert " + Quoted(In("bent.svg")) + " -o " + Quoted(In("rsvg.png"))), 0) << err;
+  // A point is a pixel at 72 dpi, as in poppler below.
+  ASSERT_EQ(Run("rsvg-convert -d 72 -p 72 " + Quoted(In("bent.svg")) + " -o " + Quoted(In("rsvg.png"))), 0) << err;
   ASSERT_EQ(Run("pdftoppm -r 72 -png -singlefile " + Quoted(In("bent.pdf")) + " " + Quoted(In("poppler"))), 0) << err;
   const std::map<std::string, int> own = ColourCounts(In("bent.png"));
   for (const char* colour : {"red", "blue", "green"}) EXPECT_GT(own.at(colour), 1000) << colour;
@@ -211,25 +212,64 @@ TEST_F(ArtworkPreviewTest, StandardInputAndTheKeptAspect) {
             0)
       << err;
   const std::string svg = ReadFile(In("kept.svg"));
-  EXPECT_NE(svg.find("width=\"340\" height=\"165\""), std::string::npos) << svg.substr(0, 200);
+  EXPECT_NE(svg.find("width=\"340pt\" height=\"165pt\" viewBox=\"0 0 340 165\""), std::string::npos)
+      << svg.substr(0, 200);
   const std::vector<CPathElement> paths = Paths(svg);
   ASSERT_EQ(paths.size(), 3u);
   // The star's top point: the top of the box, 20 down the page.
   EXPECT_NE(paths[2].d.find(" 20 "), std::string::npos) << paths[2].d;
 }
 
-// Subdivision splits the straight edges before the run, so that they bend.
-TEST_F(ArtworkPreviewTest, SubdivisionBendsStraightEdges) {
-  ASSERT_EQ(Preview("--svg-in " + Quoted(In("logo.svg")) + " -o " + Quoted(In("coarse.svg")) + " " + szBend), 0);
-  ASSERT_EQ(Preview("--svg-in " + Quoted(In("logo.svg")) + " --subdivide 2 -o " + Quoted(In("fine.svg")) + " " +
-                    szBend),
+// Bent in place, the document keeps the artwork's user space for an editor
+// to write the shapes back, and names the file and the string as it ran,
+// the box the artwork's bounds.
+TEST_F(ArtworkPreviewTest, InPlaceKeepsTheUserSpaceAndNamesTheBoxItRanWith) {
+  ASSERT_EQ(Preview("--svg-in " + Quoted(In("logo.svg")) + " --in-place -o " + Quoted(In("place.svg")) +
+                    " '1 1;;();SlantUp;0.5'"),
             0)
       << err;
-  const std::vector<CPathElement> coarse = Paths(ReadFile(In("coarse.svg"))), fine = Paths(ReadFile(In("fine.svg")));
-  ASSERT_EQ(fine.size(), 3u);
-  auto lines = [](const std::string& d) { return std::count(d.begin(), d.end(), 'L'); };
-  EXPECT_EQ(lines(coarse[2].d), 9) << "the star's ten edges, one of them the close";
-  EXPECT_GT(lines(fine[2].d), 80);
+  const std::string svg = ReadFile(In("place.svg"));
+  const std::string root = svg.substr(0, svg.find('>', svg.find("<svg")));
+  EXPECT_NE(root.find(" width=\"120\" "), std::string::npos) << root;
+  EXPECT_EQ(root.find("pt\""), std::string::npos) << root;
+  EXPECT_NE(root.find(" role=\"img\" aria-label=\"logo.svg\""), std::string::npos) << root;
+  EXPECT_NE(svg.find("<desc>120 50;;();SlantUp;0.5</desc>"), std::string::npos) << svg.substr(0, 400);
+  EXPECT_NE(svg.find(" artwork=\"logo.svg\" in-place=\"true\" params=\"120 50;;();SlantUp;0.5\""),
+            std::string::npos)
+      << svg.substr(0, 500);
+}
+
+// The straight edges are split before the run, so that they bend: by
+// default where the bend needs it, with --subdivide into pieces of a length.
+TEST_F(ArtworkPreviewTest, SubdivisionBendsStraightEdges) {
+  const std::string szCascade = "'300 150;;();CascadeUp;.2 1'";
+  const auto bent = [&](const std::string& options, const std::string& bend) {
+    EXPECT_EQ(Preview("--svg-in " + Quoted(In("logo.svg")) + " " + options + " -o " + Quoted(In("x.svg")) + " " + bend), 0)
+        << options << ": " << err;
+    const std::vector<CPathElement> paths = Paths(ReadFile(In("x.svg")));
+    EXPECT_EQ(paths.size(), 3u) << options;
+    return paths.size() == 3 ? int(std::count(paths[2].d.begin(), paths[2].d.end(), 'L')) : 0;
+  };
+  EXPECT_EQ(bent("--no-subdivide", szCascade), 9) << "the star's ten edges, one of them the close";
+  EXPECT_EQ(bent("", szBend), 9) << "a slant keeps the edges straight";
+  const int followed = bent("", szCascade), fine = bent("--subdivide 2", szCascade);
+  EXPECT_GT(followed, 9);
+  EXPECT_GT(fine, 80);
+  EXPECT_LT(followed, fine / 4);
+}
+
+// A turned rectangle's edges, a rounding error longer than a whole number
+// of pieces, split into that many with no warning.
+TEST_F(ArtworkPreviewTest, ATurnedRectangleSplitsWithoutAWarning) {
+  std::ofstream(In("turned.svg")) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+                                     "<rect x=\"30\" y=\"30\" width=\"40\" height=\"20\" transform=\"rotate(30 50 40)\"/></svg>";
+  for (const char* split : {"--subdivide 4", "", "--flatness 0.01"}) {
+    EXPECT_EQ(Preview("--svg-in " + Quoted(In("turned.svg")) + " " + split + " -o " + Quoted(In("x.svg")) +
+                      " '200 100;;(1 0 0;);ChevronUp;0.5 0.5'"),
+              0)
+        << split;
+    EXPECT_EQ(err, "") << split;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ import argparse
 import base64
 import os
 import re
+import subprocess
 import sys
 import tempfile
 import time
@@ -27,12 +28,12 @@ from studio_server import StaticSite, StudioServer
 ARGS = None
 
 
-def chromium():
+def chromium(*flags):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--no-proxy-server",
-                 "--window-size=1360,1060", f"--user-data-dir={tempfile.mkdtemp(prefix='studio-chromium-')}"):
+                 "--window-size=1360,1060", f"--user-data-dir={tempfile.mkdtemp(prefix='studio-chromium-')}", *flags):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
@@ -85,7 +86,7 @@ class StudioPageTest(unittest.TestCase):
 
     def load(self, url):
         self.browser.get(url)
-        self.wait(lambda: self.browser.execute_script("return window.studio && window.studio.frames") > 0
+        self.wait(lambda: self.browser.execute_script("return (window.studio && window.studio.frames) || 0") > 0
                   and self.settled(), "the first picture")
 
     def items(self):
@@ -263,9 +264,6 @@ class StudioPageTest(unittest.TestCase):
 
     def test_an_svg_file_is_bent_in_place_of_the_text_and_kept_out_of_the_address(self):
         self.load(self.server.url)
-        if not ARGS.studio:
-            self.assertFalse(self.field("artwork-controls").is_displayed(), "the static studio reads no SVG file")
-            return
         folder = tempfile.mkdtemp(prefix="studio-artwork-")
         logo, broken = os.path.join(folder, "logo.svg"), os.path.join(folder, "broken.svg")
         with open(logo, "w") as f:
@@ -290,20 +288,64 @@ class StudioPageTest(unittest.TestCase):
         for colour in ("red", "blue", "green"):
             self.assertGreater(shown[colour], 300, f"the picture shows little {colour}: {shown}")
         self.assertTrue(self.field("text").get_attribute("disabled"), "the text field is off while a file is bent")
+        self.browser.execute_script("window.studio.downloaded = null")
+        self.browser.find_element(By.CSS_SELECTOR, '.downloads button[data-format="svg"]').click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.downloaded"), "the download")
+        self.assertEqual(self.browser.execute_script("return window.studio.downloaded.name"), "slantup-logo.svg",
+                         "the download is not named after the file")
         time.sleep(0.3)  # the address follows a moment after a change
         address = self.browser.current_url
         self.assertIn("p=300+110", address)
         self.assertNotIn("svg", address.lower().replace("svg-in", ""))
         self.assertLess(len(address), 400, "the address holds the design, not the file")
 
+        # Downloads are named after the file bent, not the text.
+        self.browser.find_element(By.CSS_SELECTOR, '.downloads button[data-format="png"]').click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.downloaded?.name") == "slantup-logo.png",
+                  "a download named after logo.svg")
+
         self.field("artwork").send_keys(broken)
-        self.wait(lambda: "The SVG file is refused: line 3" in self.field("diagnosis").text, "the refusal")
+        self.wait(lambda: "broken.svg cannot be bent: line 3" in self.field("diagnosis").text, "the refusal")
         self.assertEqual(self.field("diagnosis").get_attribute("class"), "bad")
+        self.assertNotIn("Bending", self.field("artwork-note").text, "a refused file is said to be bent")
+        self.assertIn("broken.svg cannot be bent", self.field("artwork-note").text)
 
         self.field("artwork-clear").click()
         self.wait(lambda: not self.field("text").get_attribute("disabled"), "the text field back")
         self.wait(self.settled, "the text's picture")
         self.assertFalse(self.field("artwork-note").is_displayed())
+
+    def test_an_svg_picture_the_studio_wrote_opens_back_into_its_design(self):
+        self.load(self.server.url)
+        if not ARGS.studio:
+            return  # the static studio opens no file yet
+        text = self.field("text")
+        text.clear()
+        text.send_keys("Open\nme")
+        params = self.field("params")
+        params.send_keys(Keys.CONTROL, "a")
+        params.send_keys("320 100;0 0 0;2;(0 0.5 1;1 0 0;)v;Stop;0.3 0.2")
+        Select(self.field("family")).select_by_index(0)
+        self.wait(lambda: self.settled() and "Open" in self.browser.current_url, "the design's picture")
+        time.sleep(0.3)  # the address follows a moment after a change
+        designed = self.browser.current_url
+        self.browser.find_element(By.CSS_SELECTOR, '.downloads button[data-format="svg"]').click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.downloaded"), "the download")
+        svg = self.browser.execute_async_script(
+            "const done = arguments[arguments.length - 1]; window.studio.downloaded.blob.text().then(done);")
+        picture = os.path.join(tempfile.mkdtemp(prefix="studio-design-"), "design.svg")
+        with open(picture, "w") as f:
+            f.write(svg)
+
+        self.load(self.server.url)
+        self.field("artwork").send_keys(picture)
+        self.wait(lambda: self.params() == "320 100;0 0 0;2;(0 0.5 1;1 0 0;)v;Stop;0.3 0.2" and self.settled(),
+                  "the design's string back")
+        self.assertEqual(self.field("text").get_attribute("value"), "Open\nme")
+        self.assertFalse(self.field("text").get_attribute("disabled"), "the picture was taken for artwork")
+        time.sleep(0.3)
+        self.assertEqual(urllib.parse.parse_qs(urllib.parse.urlsplit(self.browser.current_url).query),
+                         urllib.parse.parse_qs(urllib.parse.urlsplit(designed).query))
 
     def blur(self):
         self.browser.execute_script("document.activeElement && document.activeElement.blur()")
@@ -433,6 +475,29 @@ class StudioPageTest(unittest.TestCase):
                          "chevronup-summer-sale.png")
         self.assertEqual(size, [3 * shown[0], 3 * shown[1]])
 
+    def test_a_long_string_is_shown_whole_and_its_fault_beside_a_text_too_long(self):
+        self.load(self.server.url)
+        field = self.field("params")
+        one_line = field.size["height"]
+        long = "300 110;0 0 0;1.5;(" + "0.9 0.25 0.17;" * 30 + ")h;ChevronUp;0.6 0.5"
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(long)
+        self.wait(self.settled, "the long string's picture")
+        self.assertEqual(field.get_attribute("value"), long)
+        self.assertGreater(field.size["height"], 2 * one_line, "the field does not grow to the string")
+        self.assertLessEqual(self.browser.execute_script(
+            "const f = document.getElementById('params'); return f.scrollHeight - f.clientHeight"), 1,
+            "part of the string is hidden")
+        self.assertIn("fits the text into the box", self.field("size-note").text)
+
+        text = self.field("text")
+        text.clear()
+        text.send_keys("x" * 401)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("100;;();")
+        self.wait(lambda: "item 1 (size)" in self.field("diagnosis").text, "the string's own fault")
+        self.assertIn('"text" is longer than 400 bytes', self.field("diagnosis").text)
+
     def test_a_rejected_string_dims_the_last_picture_and_a_box_too_large_is_told(self):
         self.load(self.server.url)
         field = self.field("params")
@@ -529,20 +594,23 @@ class StudioPageTest(unittest.TestCase):
         finally:
             self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
-    def test_a_subdivision_past_the_limit_is_refused_with_the_reason(self):
+    def test_the_split_follows_the_bend_by_default_and_its_control_is_kept_in_the_address(self):
         self.load(self.server.url)
-        shown = self.picture()
-        text = self.field("text")
-        text.clear()
-        text.send_keys("W" * 150)
+        self.assertTrue(self.field("subdivide").is_selected(), "the first picture does not follow the bend")
+        followed = self.picture()
         self.field("subdivide").click()
-        length = self.field("subdivide-length-number")
-        length.send_keys(Keys.CONTROL, "a")
-        length.send_keys("0.5")
-        self.wait(lambda: "makes more than 200000 pieces" in self.field("diagnosis").text, "the refusal")
-        self.assertIn("subdividing this text into pieces 0.5 long", self.field("diagnosis").text)
-        self.assertEqual(self.field("diagnosis").get_attribute("class"), "bad")
-        self.assertNotEqual(self.picture(), shown, "the picture did not follow the text before the refusal")
+        self.wait(lambda: "split=off" in self.browser.current_url and self.picture() != followed,
+                  "a picture of the outlines as they are")
+        self.assertFalse(self.field("flatness-number").is_enabled())
+        self.field("subdivide").click()
+        flatness = self.field("flatness-number")
+        flatness.send_keys(Keys.CONTROL, "a")
+        flatness.send_keys("3")
+        self.wait(lambda: "flatness=3" in self.browser.current_url and self.picture() != followed,
+                  "a picture within a flatness of 3")
+        self.load(self.browser.current_url)
+        self.assertEqual(self.field("flatness-number").get_attribute("value"), "3")
+        self.assertTrue(self.field("subdivide").is_selected())
 
     def test_static_studio_draws_in_the_page_and_downloads_from_the_run(self):
         if not ARGS.site:
@@ -558,39 +626,103 @@ class StudioPageTest(unittest.TestCase):
         asked = self.browser.execute_script(
             "return performance.getEntriesByType('resource').map(e => new URL(e.name).pathname)")
         self.assertEqual([p for p in asked if p.startswith("/api/")], [], "the page asked a server to render")
+        self.assertNotIn("/pathtest-artwork.wasm", asked, "the page fetched the artwork's module before any file")
         self.assertEqual([b.get_attribute("data-format") for b in self.browser.find_elements(
-            By.CSS_SELECTOR, ".downloads button") if b.is_displayed()], ["png", "svg"])
+            By.CSS_SELECTOR, ".downloads button") if b.is_displayed()], ["png", "svg", "pdf"])
+        self.assertIn("pathtest-studio", self.field("elsewhere").text, "what only the server studio does is not said")
 
         # Text no shipped face covers is drawn all the same, and the page
         # names what is missing; a face that is not shipped is stood in for.
         text = self.field("text")
         before = self.picture()
         text.clear()
-        text.send_keys("Ab中")
-        self.wait(lambda: "no shipped font has a glyph for '中'" in self.field("diagnosis").text
+        text.send_keys("Abத")
+        self.wait(lambda: "no shipped font has a glyph for 'த'" in self.field("diagnosis").text
                   and self.picture() != before, "the note on the missing glyph")
-        self.browser.execute_script("const s = document.getElementById('style'); s.value = 'Italic';"
+        self.browser.execute_script("const f = document.getElementById('family'); f.value = 'Lohit Devanagari';"
+                                    "f.dispatchEvent(new Event('change'));"
+                                    "const s = document.getElementById('style'); s.value = 'Italic';"
                                     "s.dispatchEvent(new Event('change'));")
-        self.wait(lambda: "no Italic face of 'Sans'" in self.field("diagnosis").text, "the note on the face")
+        self.wait(lambda: "no Italic face of 'Lohit Devanagari'" in self.field("diagnosis").text,
+                  "the note on the face")
 
-        # Splitting the outlines first runs in the page too.
+        # Following the bend runs in the page too: the picture without it differs.
         before = self.picture()
         self.field("subdivide").click()
-        self.wait(lambda: "subdivide=" in self.browser.current_url and self.picture() != before,
-                  "a picture of the split outlines")
+        self.wait(lambda: "split=off" in self.browser.current_url and self.picture() != before,
+                  "a picture of the outlines as they are")
+        self.field("subdivide").click()
+        self.wait(lambda: self.picture() == before, "the picture that follows the bend again")
 
         folder = tempfile.mkdtemp(prefix="studio-downloads-")
         self.browser.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
-        for format, start in [("svg", b"<svg xmlns"), ("png", b"\x89PNG\r\n")]:
+        shown = self.browser.execute_script("const c = document.getElementById('picture'); return [c.width, c.height]")
+        for format, start in [("svg", b"<svg xmlns"), ("png", b"\x89PNG\r\n"), ("pdf", b"%PDF-1.4\n")]:
             self.browser.find_element(By.CSS_SELECTOR, f'.downloads button[data-format="{format}"]').click()
             # Named after the effect and the text, as every download is.
-            path = os.path.join(folder, f"chevronup-ab中.{format}")
+            path = os.path.join(folder, f"chevronup-abத.{format}")
             self.wait(lambda: os.path.exists(path) and os.path.getsize(path) > 0, f"the {format} download")
             with open(path, "rb") as f:
                 data = f.read()
             self.assertTrue(data.startswith(start), data[:40])
             if format == "svg":
-                self.assertGreater(data.count(b"<path "), 10, "the SVG holds fewer paths than the run's bands")
+                # Each of the three colours' two bands one gradient fill of the text under the band's
+                # clip, and one outline: nothing drawn strip by strip.
+                self.assertEqual(data.count(b"<linearGradient "), 2, "the SVG holds no one gradient a band")
+                self.assertEqual(data.count(b"<path "), 5, "the SVG holds more than a fill and a clip a band and an outline")
+                self.assertIn(b"<desc>" + self.field("params").get_attribute("value").encode() + b"</desc>", data)
+            if format == "pdf":
+                # A page of the picture's size in points, a fill for every band and the text's outlines.
+                self.assertIn(f"/MediaBox [0 0 {shown[0]} {shown[1]}]".encode(), data)
+                self.assertGreater(data.count(b"\nf\n"), 10, "the PDF holds fewer fills than the run's bands")
+                self.assertTrue(data.rstrip().endswith(b"%%EOF"), data[-40:])
+                # Read as any PDF reader reads it: the gradient-filled text, at the picture's size.
+                ppm = subprocess.run(["pdftoppm", "-r", "72", path], check=True, capture_output=True).stdout
+                header = ppm.split(b"\n", 3)
+                self.assertEqual([int(n) for n in header[1].split()], shown, "poppler reads another page size")
+                pixels = header[3]
+                self.assertGreater(len({pixels[i:i + 3] for i in range(0, len(pixels), 3)}), 200,
+                                   "poppler reads no gradient-filled text from the PDF")
+
+    def test_static_studio_fetches_the_pieces_of_faces_a_text_needs_and_nothing_it_lacks(self):
+        if not ARGS.site:
+            self.skipTest("the static studio alone fetches its fonts")
+        fetched = """return performance.getEntriesByType('resource')
+            .map(e => [new URL(e.name).pathname, e.responseStatus])"""
+        self.browser.get("about:blank")
+        self.load(self.server.url + "?" + urllib.parse.urlencode({"text": "Envelope", "font": "Sans Bold 72"}))
+        fonts = lambda: {p for p, _ in self.browser.execute_script(fetched) if p.startswith("/fonts/")}
+        self.assertEqual(fonts(), {"/fonts/DejaVuSans-Bold-alphabets.ttf"}, "the fonts of a Latin text")
+
+        # Given whole, so that no picture of a part of it comes between.
+        before = self.picture()
+        self.browser.execute_script("const t = document.getElementById('text'); t.value = arguments[0];"
+                                    "t.dispatchEvent(new Event('input', {bubbles: true}));",
+                                    "Sale تخفيضات 你好 नमस्ते")
+        self.wait(lambda: self.settled() and self.picture() != before, "a picture of the text in four scripts")
+        self.assertEqual(fonts(), {"/fonts/DejaVuSans-Bold-alphabets.ttf", "/fonts/DejaVuSans-Bold-rest.ttf",
+                                   "/fonts/wqy-microhei-han1.ttf", "/fonts/Lohit-Devanagari.ttf"},
+                         "the fonts of a text in Latin, Arabic, Chinese and Devanagari")
+        self.assertEqual(self.field("diagnosis").text.count("no shipped font"), 0, self.field("diagnosis").text)
+
+        # Every preset, every face and every file the page asked for is there.
+        for link in self.browser.find_elements(By.CSS_SELECTOR, "#presets a"):
+            before = self.picture()
+            link.click()
+            self.wait(lambda: self.settled() and self.picture() != before, f"the preset {link.text!r}")
+        for family in ("Sans", "Serif"):
+            for style in ("Regular", "Bold", "Italic", "Bold Italic"):
+                before = self.picture()
+                self.browser.execute_script(
+                    "const [family, style] = arguments;"
+                    "const f = document.getElementById('family'); f.value = family;"
+                    "f.dispatchEvent(new Event('change'));"
+                    "const s = document.getElementById('style'); s.value = style;"
+                    "s.dispatchEvent(new Event('change'));", family, style)
+                self.wait(lambda: self.settled() and self.picture() != before, f"a picture in {family} {style}")
+                self.assertNotIn("ships no", self.field("diagnosis").text, f"{family} {style}")
+        missing = [(p, status) for p, status in self.browser.execute_script(fetched) if status >= 400]
+        self.assertEqual(missing, [], "the page asked for files the site lacks")
 
     def test_static_studio_opened_from_a_file_says_why_it_cannot_start(self):
         if not ARGS.site:

@@ -150,31 +150,32 @@ class StudioServerTest(unittest.TestCase):
         self.assertEqual(status, 200)
         _, _, sized = self.client.render({"params": TYPICAL, "page": [123, 77]})
         self.assertEqual(png_size(sized), (123, 77))
-        defaults = {"text": "Envelope", "font": "Sans Bold 72", "background": "white", "subdivide": 0,
+        defaults = {"text": "Envelope", "font": "Sans Bold 72", "background": "white", "flatness": 0.25,
                     "format": "png", "align": "left", "scale": 1}
         self.assertEqual(self.client.render({"params": TYPICAL, **defaults})[2], plain)
         for field, value in [("text", "Other"), ("font", "Serif 72"), ("background", "#336699"),
-                             ("background", "#369"), ("subdivide", 3), ("page", [400, 240])]:
+                             ("background", "#369"), ("subdivide", 3), ("subdivide", 0), ("flatness", 2),
+                             ("page", [400, 240])]:
             _, _, changed = self.client.render({"params": TYPICAL, field: value})
             self.assertNotEqual(changed, plain, f"{field} {value!r} made no difference")
 
     def test_an_svg_file_is_bent_in_place_of_the_text_each_shape_in_its_own_paint(self):
         logo = ("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 120 60'>"
                 "<rect id='badge' y='10' width='60' height='40' rx='8' fill='#ff0000'/>"
-                "<circle id='dot' cx='85' cy='30' r='15' style='fill:#0000ff'/><text>x</text></svg>")
+                "<circle id='dot' cx='85' cy='30' r='15' style='fill:#0000ff'/><text id='word' y='50'>x</text></svg>")
         status, kind, body = self.client.render(
             {"params": "300 110;;();SlantUp;0.5", "svg": logo, "format": "svg", "page": [340, 150]})
         self.assertEqual((status, kind), (200, "image/svg+xml"), body[:300])
         self.assertEqual(re.findall(rb'<path id="(\w+)"[^>]* fill="(#\w+)"', body),
-                         [(b"badge", b"#ff0000"), (b"dot", b"#0000ff")])
-        # With the string's colours the command paints it all; text is named, not dropped unsaid.
+                         [(b"badge", b"#ff0000"), (b"dot", b"#0000ff"), (b"word", b"#000000")])
+        # With the string's colours the command paints it all, the text's outlines too.
         connection = http.client.HTTPConnection("127.0.0.1", self.server.port, timeout=TIMEOUT)
         connection.request("POST", "/api/render", json.dumps(
             {"params": "300 110;;(0 1 0;);SlantUp;0.5", "svg": logo, "page": [340, 150]}),
             {"Content-Type": "application/json"})
         response = connection.getresponse()
         self.assertEqual(response.status, 200)
-        self.assertIn("convert%20text%20to%20paths", response.getheader("X-Pathtest-Warning", ""))
+        self.assertNotIn("text", response.getheader("X-Pathtest-Warning", ""))
         self.assertEqual(png_size(response.read()), (340, 150))
         connection.close()
         for svg, reason in [("<svg xmlns='http://www.w3.org/2000/svg'>\n<rect\n", "line 3, column 1: not well-formed"),
@@ -185,6 +186,36 @@ class StudioServerTest(unittest.TestCase):
             self.assertTrue(json.loads(body)["svg"].startswith(reason), body)
         status, _, body = self.client.render({"params": "300 110;;(;SlantUp;0.5", "svg": logo})
         self.assertEqual((status, json.loads(body)["item"]), (422, 5), "a rejected string is diagnosed as with text")
+
+    def test_an_svg_picture_is_in_points_and_names_its_text_and_string(self):
+        """Both writers, cairo's for text and the artwork's own, read by a
+        conforming XML parser, which folds a raw line break in an attribute."""
+        from xml.etree import ElementTree
+        ns = {"svg": "http://www.w3.org/2000/svg", "pathtest": "urn:pathtest:design"}
+        logo = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 120 60'><rect width='60' height='40'/></svg>"
+        # XML holds no control character but a tab, a line feed and a carriage return.
+        text = 'Summer\nsale & "more" <3\t\x01'
+        shown = text.replace("\x01", "\ufffd")
+        params = "300 110;;();SlantUp;0.5"
+        # The string as the command ran it: the artwork's proportions set its box's height.
+        for body, name, ran, record in [
+                ({"text": text, "font": "Serif Italic 40", "align": "center", "background": "#336699",
+                  "subdivide": 3}, shown, params,
+                 {"text": shown, "font": "Serif Italic 40", "align": "center", "background": "#336699",
+                  "subdivide": "3"}),
+                ({"svg": logo, "keepAspect": True, "page": [350, 260.5]}, "bent artwork", "300 200;;();SlantUp;0.5",
+                 {"keep-aspect": "true", "page": "350 260.5", "background": "white", "flatness": "0.25"})]:
+            status, _, picture = self.client.render({"params": params, "format": "svg", **body})
+            self.assertEqual(status, 200, picture[:300])
+            root = ElementTree.fromstring(picture)
+            width, height = root.get("width"), root.get("height")
+            self.assertTrue(width.endswith("pt") and height.endswith("pt"), (width, height))
+            self.assertEqual(root.get("viewBox"), f"0 0 {width[:-2]} {height[:-2]}")
+            self.assertEqual((root.get("role"), root.get("aria-label")), ("img", name))
+            self.assertEqual(root.find("svg:title", ns).text, name)
+            self.assertEqual(root.find("svg:desc", ns).text, ran)
+            design = root.find("svg:metadata/pathtest:design", ns)
+            self.assertEqual(dict(design.attrib), {"params": ran, **record})
 
     def test_without_a_page_the_page_fits_the_drawing_and_a_scale_multiplies_the_png(self):
         box = "300 110;;(1 0 0;);ChevronUp;0.6 0.5"
@@ -425,8 +456,18 @@ class StudioServerTest(unittest.TestCase):
                            ({"params": TYPICAL, "format": "gif"}, "an unknown format"),
                            ({"params": TYPICAL, "background": "purple"}, "an unknown background"),
                            ({"params": TYPICAL, "subdivide": -1}, "a negative subdivision"),
+                           ({"params": TYPICAL, "flatness": 0}, "a flatness of nothing"),
+                           ({"params": TYPICAL, "flatness": 1, "subdivide": 2}, "two ways to split"),
                            ({"params": TYPICAL, "text": ["a"]}, "text not a string")]:
             self.assert_json_error(*self.client.render(body), 400, what)
+
+    def test_a_text_past_its_limit_does_not_hide_the_strings_own_fault(self):
+        status, _, body = self.client.render({"params": "100;;();", "text": "x" * 401})
+        self.assertEqual(status, 422, body)
+        answer = json.loads(body)
+        self.assertEqual(answer["item"], 1, answer)
+        self.assertIn("expected two numbers", answer["message"])
+        self.assertIn('"text" is longer than 400 bytes', answer["error"])
 
     def test_requests_past_a_limit_get_413_and_the_server_stays_up(self):
         for body, what in [("{" + " " * (530 * 1024) + "}", "a body over 528 KiB"),
