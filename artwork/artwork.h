@@ -72,7 +72,21 @@ struct CArtworkShape {
   std::vector<HOSTPATH> path;  // every subpath begins with a move
 };
 
+// The outermost <svg>, which the shapes' coordinates are in the user space
+// of: its width and height as written (empty where it gives none SVG
+// reads), the size they come to in user units (a root with a viewBox and
+// no size is the viewBox's size), and its viewBox and preserveAspectRatio
+// as written, where it has a valid viewBox.
+struct CArtworkRoot {
+  std::string width, height;
+  double viewportWidth = 0, viewportHeight = 0;
+  bool bViewBox = false;
+  double viewBox[4] = {0, 0, 0, 0};
+  std::string preserveAspectRatio;
+};
+
 struct CArtwork {
+  CArtworkRoot root;
   std::vector<CArtworkShape> shapes;
   // What was skipped or could not be kept, each named once.
   std::vector<std::string> warnings;

@@ -1,5 +1,6 @@
 #include "artwork/paint.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -157,14 +158,30 @@ bool PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape
 std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,
                       const std::vector<CArtworkShape>& shapes, const std::vector<std::vector<HOSTPATH>>& paths,
                       const COutline& outline) {
-  const std::string size = Number(frame.width) + " " + Number(frame.height);
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(frame.width) + "\" height=\"" +
-                    Number(frame.height) + "\" viewBox=\"" + Number(frame.left) + " " + Number(frame.top) + " " +
-                    size + "\">\n";
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
+  // The area the background covers, in user space.
+  double area[4] = {frame.left, frame.top, frame.width, frame.height};
+  if (const CArtworkRoot* root = frame.root) {
+    if (!root->width.empty()) svg += " width=\"" + XmlEscaped(root->width) + "\"";
+    if (!root->height.empty()) svg += " height=\"" + XmlEscaped(root->height) + "\"";
+    if (root->bViewBox) {
+      std::copy(root->viewBox, root->viewBox + 4, area);
+      svg += " viewBox=\"" + Number(area[0]) + " " + Number(area[1]) + " " + Number(area[2]) + " " + Number(area[3]) + "\"";
+      if (!root->preserveAspectRatio.empty())
+        svg += " preserveAspectRatio=\"" + XmlEscaped(root->preserveAspectRatio) + "\"";
+    } else {
+      area[0] = area[1] = 0;
+      area[2] = root->viewportWidth;
+      area[3] = root->viewportHeight;
+    }
+  } else {
+    svg += " width=\"" + Number(frame.width) + "\" height=\"" + Number(frame.height) + "\" viewBox=\"" +
+           Number(frame.left) + " " + Number(frame.top) + " " + Number(frame.width) + " " + Number(frame.height) + "\"";
+  }
+  svg += ">\n";
   if (background.bPaint)
-    svg += "<rect x=\"" + Number(frame.left) + "\" y=\"" + Number(frame.top) + "\" width=\"" + Number(frame.width) +
-           "\" height=\"" + Number(frame.height) + "\" fill=\"" + Hex(background.red, background.green, background.blue) +
+    svg += "<rect x=\"" + Number(area[0]) + "\" y=\"" + Number(area[1]) + "\" width=\"" + Number(area[2]) +
+           "\" height=\"" + Number(area[3]) + "\" fill=\"" + Hex(background.red, background.green, background.blue) +
            "\"/>\n";
   std::set<std::string> ids;
   for (const CArtworkShape& shape : shapes)

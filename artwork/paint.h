@@ -60,6 +60,9 @@ struct CSvgFrame {
   double width, height;
   double left = 0, top = 0;  // the viewBox's corner
   double flip;
+  // In place: the artwork's own root, whose size and viewBox are written
+  // in place of the ones above.
+  const CArtworkRoot* root = nullptr;
 };
 
 // An SVG document: the background, then one <path> per shape with its id

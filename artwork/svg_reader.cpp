@@ -25,6 +25,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <regex>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,6 +35,8 @@
 #include <vector>
 
 #include "hosts/host_record.h"
+#include "artwork/lengths.h"
+#include "artwork/structure.h"
 #include "artwork/xml_guard.h"
 
 namespace {
@@ -55,10 +58,22 @@ struct CMatrix {
   double Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
 };
 
+// Lengths in user units: absolute units at 96 to the inch, percentages of
+// the nearest viewport's (or viewBox's) size, em and ex of the medium font.
+using CLengths = svgpp::factory::length::unitless<>;
+
+CLengths DefaultLengths() {
+  CLengths lengths;
+  lengths.set_em_coefficient(16);
+  lengths.set_ex_coefficient(8);
+  return lengths;
+}
+
 // What an element inherits and what it sets of its own, and its place in
 // user space.
 struct CState {
   CMatrix ctm;
+  CLengths lengths = DefaultLengths();
   CArtworkStyle style;
   std::uint32_t color = 0;   // the 'color' property, for currentColor
   bool bHidden = false;      // visibility
@@ -69,6 +84,7 @@ struct CState {
   bool bUse = false;
   std::string href;
   double useX = 0, useY = 0;
+  double useWidth = -1, useHeight = -1;  // negative: not given
   // Content that a <use> draws takes its ids from the use's: the element it
   // refers to takes the use's id, those inside it "<use's id>-<own id>".
   std::string useId;
@@ -118,6 +134,8 @@ public:
   CContext(const std::map<std::string, XmlNode>& ids, CArtwork& artwork, const CRunDeadline* deadline)
       : m_Ids(ids), m_Artwork(artwork), m_pDeadline(deadline) {
     m_Stack.emplace_back();
+    // A root with a viewBox and no size is as large as its viewBox.
+    if (artwork.root.bViewBox) m_Stack.back().lengths.set_viewport_size(artwork.root.viewBox[2], artwork.root.viewBox[3]);
   }
 
   // What was skipped, each kind named once: the first few by name, the rest
@@ -163,6 +181,7 @@ public:
     child.bUse = std::is_same<ElementTag, svgpp::tag::element::use_>::value;
     child.href.clear();
     child.useX = child.useY = 0;
+    child.useWidth = child.useHeight = -1;
     child.path.clear();
     child.bFillCurrent = m_Stack.back().bFillCurrent;
     child.bStrokeCurrent = m_Stack.back().bStrokeCurrent;
@@ -187,9 +206,35 @@ public:
   void transform_translate(double tx, double ty) { transform_matrix({{1, 0, 0, 1, tx, ty}}); }
   void transform_scale(double sx, double sy) { transform_matrix({{sx, 0, 0, sy, 0, 0}}); }
 
-  void set_viewport(double, double, double, double) {}
-  void set_viewbox_size(double, double) {}
-  void get_reference_viewport_size(double&, double&) {}
+  // The outermost viewport maps the root's user space, where the shapes
+  // are, to the document's size, which the artwork keeps beside them; a
+  // nested one moves and scales what it holds.
+  void set_viewport(double x, double y, double width, double height) {
+    CState& s = m_Stack.back();
+    s.lengths.set_viewport_size(width, height);
+    if (m_Stack.size() == 1) {
+      m_Artwork.root.viewportWidth = width;
+      m_Artwork.root.viewportHeight = height;
+      return;
+    }
+    transform_translate(x, y);
+  }
+  void set_viewbox_transform(double tx, double ty, double sx, double sy, bool) {
+    if (m_Stack.size() == 1) return;
+    transform_translate(tx, ty);
+    transform_scale(sx, sy);
+  }
+  void set_viewbox_size(double width, double height) { m_Stack.back().lengths.set_viewport_size(width, height); }
+  // A <symbol> or <svg> drawn by a <use> takes the use's width and height
+  // where it gives them.
+  void get_reference_viewport_size(double& width, double& height) const {
+    if (m_Stack.size() < 2) return;
+    const CState& use = *(m_Stack.end() - 2);
+    if (use.useWidth >= 0) width = use.useWidth;
+    if (use.useHeight >= 0) height = use.useHeight;
+  }
+  const CLengths& length_factory() const { return m_Stack.back().lengths; }
+  typedef CLengths length_factory_type;
   void disable_rendering() { m_Stack.back().bNoDisplay = true; }
 
   // Path events, absolute and with arcs and quadratics as cubics.
@@ -274,8 +319,8 @@ public:
   }
   void set(svgpp::tag::attribute::x, double value) { m_Stack.back().useX = value; }
   void set(svgpp::tag::attribute::y, double value) { m_Stack.back().useY = value; }
-  void set(svgpp::tag::attribute::width, double) {}
-  void set(svgpp::tag::attribute::height, double) {}
+  void set(svgpp::tag::attribute::width, double value) { m_Stack.back().useWidth = value; }
+  void set(svgpp::tag::attribute::height, double value) { m_Stack.back().useHeight = value; }
 
   void set(svgpp::tag::attribute::fill, svgpp::tag::value::none) { SetPaint(true, false, 0, false); }
   void set(svgpp::tag::attribute::fill, svgpp::tag::value::currentColor) { SetPaint(true, true, 0, true); }
@@ -318,6 +363,13 @@ public:
     set(Paint(), rgb);
   }
 
+  // The font's size sets what em and ex measure; x-height is taken as half
+  // of it. The size's keywords are left to the size inherited.
+  void set(svgpp::tag::attribute::font_size, double size) {
+    if (!(size >= 0)) return;
+    m_Stack.back().lengths.set_em_coefficient(size);
+    m_Stack.back().lengths.set_ex_coefficient(size / 2);
+  }
   void set(svgpp::tag::attribute::color, int rgb) { m_Stack.back().color = std::uint32_t(rgb); }
   template <class Icc>
   void set(svgpp::tag::attribute::color, int rgb, const Icc&) { m_Stack.back().color = std::uint32_t(rgb); }
@@ -355,6 +407,7 @@ private:
   template <class Tag>
   static const char* ElementName(Tag) { return "g"; }
   static const char* ElementName(svgpp::tag::element::svg) { return "svg"; }
+  static const char* ElementName(svgpp::tag::element::symbol) { return "symbol"; }
   static const char* ElementName(svgpp::tag::element::use_) { return "use"; }
   static const char* ElementName(svgpp::tag::element::path) { return "path"; }
   static const char* ElementName(svgpp::tag::element::rect) { return "rect"; }
@@ -433,20 +486,20 @@ private:
 
   XmlNode Referenced(const std::string& ref) const { return ReferencedIn(m_Ids, ref); }
 
-  // Appends the element in the root's user space; (x, y), in the element's
-  // own, becomes the pen.
+  // Appends the element in the element's own user space, which becomes the
+  // root's at the element's end, once every transform it has is known; (x,
+  // y) becomes the pen.
   void Add(char cmd, double x, double y) {
     if (cmd != '1' && cmd != '2') {
       m_X = x;
       m_Y = y;
     }
-    const CMatrix& m = m_Stack.back().ctm;
     if (m_Path.size() >= nMaxArtworkPathElements || m_nPathElements + m_Path.size() >= nMaxArtworkPathElements)
       throw CStop("the shapes have more than " + std::to_string(nMaxArtworkPathElements) +
                   " path elements, the most the reader takes");
     // One path may be long enough to take a while by itself.
     if (m_Path.size() % 65536 == 65535) CheckDeadline(m_pDeadline);
-    m_Path.push_back(MakeElement(cmd, m.X(x, y), m.Y(x, y)));
+    m_Path.push_back(MakeElement(cmd, x, y));
   }
 
   // After a close, drawing on starts a new subpath at the closed one's start.
@@ -461,6 +514,11 @@ private:
     std::vector<HOSTPATH> path;
     path.swap(s.path);
     if (s.bNoDisplay || s.bHidden || path.empty()) return;
+    for (HOSTPATH& e : path) {
+      const double x = e.x, y = e.y;
+      e.x = s.ctm.X(x, y);
+      e.y = s.ctm.Y(x, y);
+    }
     for (const HOSTPATH& e : path)
       if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
         Note("a shape with coordinates too large to place was left out" +
@@ -571,13 +629,18 @@ struct CLenientErrors {
 typedef boost::mpl::set<svgpp::tag::element::svg, svgpp::tag::element::g, svgpp::tag::element::a,
                         svgpp::tag::element::path, svgpp::tag::element::rect, svgpp::tag::element::circle,
                         svgpp::tag::element::ellipse, svgpp::tag::element::line, svgpp::tag::element::polyline,
-                        svgpp::tag::element::polygon, svgpp::tag::element::use_>::type ProcessedElements;
+                        svgpp::tag::element::polygon, svgpp::tag::element::use_,
+                        svgpp::tag::element::switch_>::type ProcessedElements;
 
-// Elements <use> may refer to: the shapes and groups.
+// Elements <use> may refer to: the shapes, groups, viewports and symbols.
 typedef boost::mpl::set<svgpp::tag::element::g, svgpp::tag::element::path, svgpp::tag::element::rect,
                         svgpp::tag::element::circle, svgpp::tag::element::ellipse, svgpp::tag::element::line,
-                        svgpp::tag::element::polyline, svgpp::tag::element::polygon,
-                        svgpp::tag::element::use_>::type ReferableElements;
+                        svgpp::tag::element::polyline, svgpp::tag::element::polygon, svgpp::tag::element::use_,
+                        svgpp::tag::element::svg, svgpp::tag::element::symbol>::type ReferableElements;
+
+// What a <use> draws: what the document draws, and the symbol it refers to,
+// which is drawn nowhere else.
+typedef boost::mpl::insert<ProcessedElements, svgpp::tag::element::symbol>::type UsedElements;
 
 typedef boost::mpl::fold<
     boost::mpl::protect<boost::mpl::joint_view<svgpp::traits::shapes_attributes_by_element,
@@ -588,8 +651,11 @@ typedef boost::mpl::fold<
                     svgpp::tag::attribute::stroke_opacity, svgpp::tag::attribute::fill_rule,
                     svgpp::tag::attribute::display, svgpp::tag::attribute::visibility,
                     svgpp::tag::attribute::color, svgpp::tag::attribute::xlink::href,
+                    svgpp::tag::attribute::font_size,
                     boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::x>,
-                    boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::y>>::type,
+                    boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::y>,
+                    boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::width>,
+                    boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::height>>::type,
     boost::mpl::insert<boost::mpl::_1, boost::mpl::_2>>::type ProcessedAttributes;
 
 // CSS property names looked up as the library's dictionary holds them, in
@@ -608,17 +674,53 @@ struct CCssNames {
   }
 };
 
+}  // namespace
+
+// The library's own forwarding of viewport events takes the context as it
+// is, but it hands over the context still wrapped, and const, while it
+// sizes what a <use> refers to; a named policy would pass the library's
+// count of them.
+template <>
+struct svgpp::policy::viewport_events::default_policy<CContext> {
+  template <class Context, class Coordinate>
+  static void set_viewport(Context& context, Coordinate x, Coordinate y, Coordinate width, Coordinate height) {
+    context.set_viewport(x, y, width, height);
+  }
+  template <class Context, class Coordinate>
+  static void set_viewbox_transform(Context& context, Coordinate tx, Coordinate ty, Coordinate sx, Coordinate sy,
+                                    bool defer) {
+    context.set_viewbox_transform(tx, ty, sx, sy, defer);
+  }
+  template <class Context, class Coordinate>
+  static void set_viewbox_size(Context& context, Coordinate width, Coordinate height) {
+    context.set_viewbox_size(width, height);
+  }
+  template <class Context, class Coordinate>
+  static void get_reference_viewport_size(const Context& context, Coordinate& width, Coordinate& height) {
+    svgpp::detail::unwrap_context<const Context, svgpp::tag::viewport_events_policy>::get(context)
+        .get_reference_viewport_size(width, height);
+  }
+  template <class Context>
+  static void disable_rendering(Context& context) {
+    context.disable_rendering();
+  }
+};
+
+namespace {
+
 typedef svgpp::document_traversal<svgpp::processed_elements<ProcessedElements>,
                                   svgpp::processed_attributes<ProcessedAttributes>,
-                                  svgpp::viewport_policy<svgpp::policy::viewport::as_transform>,
+                                  svgpp::viewport_policy<svgpp::policy::viewport::calculate>,
+                                  svgpp::length_policy<svgpp::policy::length::forward_to_method<CContext>>,
                                   svgpp::path_policy<CPathPolicy>,
                                   svgpp::css_name_to_id_policy<CCssNames>,
                                   svgpp::error_policy<CLenientErrors>>
     Traversal;
 
 void LoadReferenced(XmlNode node, CContext& context) {
-  Traversal::load_referenced_element<svgpp::expected_elements<ReferableElements>,
-                                     svgpp::processed_elements<ProcessedElements>>::load(node, context);
+  Traversal::load_referenced_element<svgpp::referencing_element<svgpp::tag::element::use_>,
+                                     svgpp::expected_elements<ReferableElements>,
+                                     svgpp::processed_elements<UsedElements>>::load(node, context);
 }
 
 // The library's value grammars fold letter case with the C library's
@@ -892,6 +994,26 @@ private:
   const CRunDeadline* m_pDeadline;
 };
 
+// What the outermost <svg> says of its size, kept as written where SVG reads
+// it; a negative size is an error, as if none were given.
+void ReadRoot(XmlNode root, CArtworkRoot& out) {
+  auto attribute = [&](const char* name) {
+    const auto* a = root->first_attribute(name);
+    return a ? std::string(a->value(), a->value_size()) : std::string();
+  };
+  for (auto [name, field] : {std::pair{"width", &out.width}, std::pair{"height", &out.height}}) {
+    const std::string text = attribute(name);
+    double number = 0;
+    std::string_view unit;
+    if (ReadSvgLength(text, number, unit) && number >= 0) *field = text;
+  }
+  out.bViewBox = ReadViewBox(attribute("viewBox"), out.viewBox);
+  static const std::regex aspect(
+      "[ \t\r\n]*(defer[ \t\r\n]+)?(none|x(Min|Mid|Max)Y(Min|Mid|Max))([ \t\r\n]+(meet|slice))?[ \t\r\n]*");
+  const std::string preserve = attribute("preserveAspectRatio");
+  if (out.bViewBox && std::regex_match(preserve, aspect)) out.preserveAspectRatio = preserve;
+}
+
 // Every id of the document, and the warnings a look over it gives: what it
 // holds that the reader does not draw.
 void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& ids, CArtwork& artwork, std::set<std::string>& seen,
@@ -909,7 +1031,7 @@ void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& i
     if (bSvg && !bInDefs) {
       if (name == "text") note("<text> is not drawn: convert text to paths first");
       else if (name == "image") note("<image> is not drawn: images are never read");
-      else if (name == "foreignObject" || name == "switch") note("<" + name + "> is not drawn");
+      else if (name == "foreignObject") note("<" + name + "> is not drawn");
     }
     const auto* style = child->first_attribute("style");
     const std::string_view styleText(style ? style->value() : "", style ? style->value_size() : 0);
@@ -1137,10 +1259,12 @@ bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error,
         },
         deadline);
     if (!sheets.rules.empty()) CStyleCascade(document, sheets, source, deadline).Apply(root);
+    SettleStructure(root, UserLanguages());
     AsciiValues(root);
     std::map<std::string, XmlNode> ids;
     Survey(root, ids, artwork, seen, false);
     CExpandedSize(ids, source).Check(root);
+    ReadRoot(root, artwork.root);
     CContext context(ids, artwork, deadline);
     Traversal::load_document(root, context);
     const std::string skipped = context.SkippedWarning();

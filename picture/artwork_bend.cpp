@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "hosts/cairo_host.h"
+#include "hosts/host_record.h"
 #include "hosts/subdivide.h"
 #include "artwork/paint.h"
 #include "explain/diagnosis.h"
@@ -33,7 +34,7 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
   CPicture picture;
   if (job.bInPlace && job.format != EFormat::svg)
     return Refused(picture, ERefusal::request, "bending in place writes SVG only");
-  const CArtworkPath whole = ArtworkPath(artwork);
+  CArtworkPath whole = ArtworkPath(artwork);
   if (job.dSubdivide > 0) {
     if (SubdividedPiecesAtMost(whole.path, job.dSubdivide) > double(nMaxArtworkPathElements))
       return Refused(picture, ERefusal::request, "subdividing the artwork into pieces " + Number(job.dSubdivide) +
@@ -49,6 +50,14 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
   std::optional<CParameterSummary> summary = SummarizeParameters(parameters);
   const CRealRect bounds = PathBounds(whole.path);
   const bool bBounded = bounds.right > bounds.left && bounds.top > bounds.bottom;
+  // The command does not count a move to the current point in its bounds,
+  // and a shape may start right at the corner the box hangs from: a line
+  // of no length to that corner, after the shapes, where the split leaves
+  // it out, makes the command's bounds the artwork's.
+  if (bBounded) {
+    whole.path.push_back(MakeElement('m', bounds.left, bounds.top));
+    whole.path.push_back(MakeElement('l', bounds.left, bounds.top));
+  }
   if (job.bInPlace) {
     if (summary && summary->nColors > 0)
       return Refused(picture, ERefusal::request, "bending in place keeps each shape's own paint: give the string no fill colours");
@@ -133,17 +142,12 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
       outline.green = summary->adOutline[1];
       outline.blue = summary->adOutline[2];
       outline.width = summary->dLineWidth;
-      // The outline strokes the bent path as the command left it, the move
-      // to the current point at its end taking no part.
-      outline.path = bent;
+      // The outline strokes the shapes' bent paths, as the command left
+      // them.
+      for (const std::vector<HOSTPATH>& piece : pieces) outline.path.insert(outline.path.end(), piece.begin(), piece.end());
       CSvgFrame frame{width, height, 0, 0, height};
-      if (job.bInPlace) {
-        // The document spans what was bent, in the artwork's user space.
-        std::vector<HOSTPATH> all;
-        for (const std::vector<HOSTPATH>& piece : pieces) all.insert(all.end(), piece.begin(), piece.end());
-        const CRealRect span = PathBounds(all);
-        if (span.right >= span.left) frame = {span.Width(), span.Height(), span.left, -span.top, 0};
-      }
+      // In place the document is the artwork's own, in its user space.
+      if (job.bInPlace) frame = {0, 0, 0, 0, 0, &artwork.root};
       picture.sBytes = ShapesSvg(frame, job.background, artwork.shapes, pieces, outline);
       return picture;
     }

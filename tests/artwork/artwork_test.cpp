@@ -111,9 +111,9 @@ TEST(ArtworkReaderTest, EveryShapeKindBecomesAbsoluteElementsInTheRootsUserSpace
        "m10,20 l10,22 l8,22 l8,20 h10,20"},
       {"matrix and skew", Svg("<rect width='1' height='1' transform='matrix(1 0 0 1 5 5) skewX(45)'/>"),
        "m5,5 l6,5 l7,6 l6,6 h5,5"},
-      {"the root's viewBox scales to its width and height",
+      {"the root's viewBox sets the user space the shapes stay in",
        Svg("<rect x='10' y='10' width='10' height='10'/>", " width='40' height='40' viewBox='10 10 20 20'"),
-       "m0,0 l20,0 l20,20 l0,20 h0,0"},
+       "m10,10 l20,10 l20,20 l10,20 h10,10"},
       {"a nested svg is a viewport of its own",
        Svg("<svg x='5' y='5' width='10' height='10' viewBox='0 0 1 1'><rect width='1' height='1'/></svg>"),
        "m5,5 l15,5 l15,15 l5,15 h5,5"},
@@ -140,6 +140,125 @@ TEST(ArtworkReaderTest, EveryShapeKindBecomesAbsoluteElementsInTheRootsUserSpace
   }
 }
 
+// Where SVG places what an element draws: its own transform whatever the
+// order of its attributes, viewports nested and referenced, lengths in
+// every unit, <switch> and the radii SVG 2 reads as auto. Each case gives
+// the element list of the last shape and how many shapes there are.
+TEST(ArtworkReaderTest, ShapesStandWhereSvgPlacesThem) {
+  const struct {
+    const char* what;
+    std::string svg;
+    std::size_t shapes;
+    const char* elements;
+  } cases[] = {
+      {"a path's transform after its data", Svg("<path d='M100 100 h50 v50 h-50 z' transform='translate(-80 0)'/>"),
+       1, "m20,100 l70,100 l70,150 l20,150 h20,100"},
+      {"a polygon's transform", Svg("<polygon points='0,0 4,0 2,3' transform='scale(2)'/>"), 1, "m0,0 l8,0 l4,6 h0,0"},
+      {"a polyline's transform", Svg("<polyline points='0 0 4 0' transform='translate(1 1)' stroke='red'/>"), 1,
+       "m1,1 l5,1"},
+      {"a nested viewport aligned at its end",
+       Svg("<svg x='100' width='100' height='50' viewBox='0 0 10 10' preserveAspectRatio='xMaxYMax meet'>"
+           "<rect width='10' height='10'/></svg>"),
+       1, "m150,0 l200,0 l200,50 l150,50 h150,0"},
+      {"a nested viewport stretched",
+       Svg("<svg width='100' height='50' viewBox='0 0 10 10' preserveAspectRatio='none'><rect width='10' "
+           "height='10'/></svg>"),
+       1, "m0,0 l100,0 l100,50 l0,50 h0,0"},
+      {"a nested viewport's size in percent of the root's viewBox",
+       Svg("<svg width='50%' height='50%' viewBox='0 0 1 1'><rect width='1' height='1'/></svg>", " viewBox='0 0 40 20'"),
+       1, "m5,0 l15,0 l15,10 l5,10 h5,0"},
+      {"a symbol drawn by a use, sized by it",
+       Svg("<defs><symbol id='s' viewBox='0 0 10 10'><rect width='10' height='10'/></symbol></defs>"
+           "<use href='#s' x='10' y='10' width='40' height='40'/>"),
+       1, "m10,10 l50,10 l50,50 l10,50 h10,10"},
+      {"a symbol is drawn only where it is used",
+       Svg("<symbol id='s'><rect width='10' height='10'/></symbol><rect x='1' width='1' height='1'/>"), 1,
+       "m1,0 l2,0 l2,1 l1,1 h1,0"},
+      {"absolute units at 96 to the inch", Svg("<rect x='1in' y='25.4mm' width='72pt' height='6pc'/>"), 1,
+       "m96,96 l192,96 l192,192 l96,192 h96,96"},
+      {"centimetres", Svg("<line x1='0' y1='0' x2='2.54cm' y2='0' stroke='red'/>"), 1, "m0,0 l96,0"},
+      {"percent of a root sized by its viewBox alone",
+       Svg("<rect x='10%' y='50%' width='50%' height='25%'/>", " viewBox='0 0 200 100'"), 1,
+       "m20,50 l120,50 l120,75 l20,75 h20,50"},
+      {"em and ex of the medium font", Svg("<rect width='2em' height='1ex'/>"), 1, "m0,0 l32,0 l32,8 l0,8 h0,0"},
+      {"em of the font's size, inherited",
+       Svg("<g font-size='10'><rect width='2em' height='1em' font-size='2em'/></g>"), 1,
+       "m0,0 l40,0 l40,20 l0,20 h0,0"},
+      {"a switch draws its first child whose conditions pass",
+       Svg("<switch><rect requiredExtensions='http://example.org/x' width='1' height='1'/>"
+           "<rect systemLanguage='fr, de' width='2' height='2'/><rect systemLanguage='de,en-GB' width='3' "
+           "height='3'/><rect width='4' height='4'/></switch>"),
+       1, "m0,0 l3,0 l3,3 l0,3 h0,0"},
+      {"requiredFeatures always passes", Svg("<switch><rect requiredFeatures='x' width='5' height='5'/>"
+                                              "<rect width='4' height='4'/></switch>"),
+       1, "m0,0 l5,0 l5,5 l0,5 h0,0"},
+      {"a failed condition leaves out an element outside a switch too",
+       Svg("<rect width='1' height='1'/><g systemLanguage='fr'><rect width='2' height='2'/></g>"), 1,
+       "m0,0 l1,0 l1,1 l0,1 h0,0"},
+  };
+  // The user's language, which systemLanguage is matched against.
+  setenv("LANGUAGE", "en_GB.UTF-8:nl", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CArtwork artwork = Read(c.svg);
+    ASSERT_EQ(artwork.shapes.size(), c.shapes);
+    EXPECT_EQ(Elements(artwork.shapes.back().path), c.elements);
+  }
+  // In the C locale no language is the user's.
+  setenv("LANGUAGE", "C", 1);
+  EXPECT_EQ(Read(Svg("<switch><rect systemLanguage='en' width='1' height='1'/><rect width='2' height='2'/></switch>"))
+                .shapes.size(),
+            1u);
+  EXPECT_EQ(Elements(Read(Svg("<switch><rect systemLanguage='en' width='1' height='1'/><rect width='2' "
+                              "height='2'/></switch>"))
+                         .shapes.at(0)
+                         .path),
+            "m0,0 l2,0 l2,2 l0,2 h0,0");
+  unsetenv("LANGUAGE");
+}
+
+// A radius that is negative or auto is auto: the other one, or none.
+TEST(ArtworkReaderTest, MissingNegativeAndAutoRadiiOfARectAreTheOthers) {
+  const std::string reference = Elements(Read(Svg("<rect width='40' height='40' rx='5' ry='5'/>")).shapes.at(0).path);
+  const std::string square = Elements(Read(Svg("<rect width='40' height='40'/>")).shapes.at(0).path);
+  for (const char* radii : {"rx='5'", "ry='5'", "rx='-5' ry='5'", "rx='auto' ry='5'", "rx='5' ry='-1'"}) {
+    SCOPED_TRACE(radii);
+    const CArtwork artwork = Read(Svg("<rect width='40' height='40' " + std::string(radii) + "/>"));
+    ASSERT_EQ(artwork.shapes.size(), 1u);
+    EXPECT_EQ(Elements(artwork.shapes[0].path), reference);
+    EXPECT_TRUE(artwork.warnings.empty()) << artwork.warnings.front();
+  }
+  const CArtwork both = Read(Svg("<rect width='40' height='40' rx='-5' ry='-5'/>"));
+  ASSERT_EQ(both.shapes.size(), 1u);
+  EXPECT_EQ(Elements(both.shapes[0].path), square);
+}
+
+// The root's size as written, what it comes to, and its viewBox, which the
+// writer in place gives back; what SVG cannot read is not kept.
+TEST(ArtworkReaderTest, TheRootsSizeAndViewBoxAreKeptAsWritten) {
+  const CArtwork sized = Read(Svg("<rect width='1' height='1'/>",
+                                  " width='100mm' height='50mm' viewBox='0 0 100 50' preserveAspectRatio='xMinYMax slice'"));
+  EXPECT_EQ(sized.root.width, "100mm");
+  EXPECT_EQ(sized.root.height, "50mm");
+  EXPECT_NEAR(sized.root.viewportWidth, 100 * 96 / 25.4, 1e-9);
+  EXPECT_TRUE(sized.root.bViewBox);
+  EXPECT_EQ(sized.root.viewBox[2], 100);
+  EXPECT_EQ(sized.root.preserveAspectRatio, "xMinYMax slice");
+
+  const CArtwork viewBoxOnly = Read(Svg("<rect width='1' height='1'/>", " viewBox='-10 0 200 100'"));
+  EXPECT_EQ(viewBoxOnly.root.width, "");
+  EXPECT_EQ(viewBoxOnly.root.viewportWidth, 200);
+  EXPECT_EQ(viewBoxOnly.root.viewportHeight, 100);
+  EXPECT_EQ(viewBoxOnly.root.viewBox[0], -10);
+
+  const CArtwork invalid = Read(Svg("<rect width='1' height='1'/>",
+                                    " width='-5' height='tall' viewBox='0 0 0 10' preserveAspectRatio='sideways'"));
+  EXPECT_EQ(invalid.root.width, "");
+  EXPECT_EQ(invalid.root.height, "");
+  EXPECT_FALSE(invalid.root.bViewBox);
+  EXPECT_EQ(invalid.root.preserveAspectRatio, "");
+}
+
 // Arcs, circles, ellipses and rounded corners come as cubics: every point a
 // curve passes through lies on the ellipse (within the error of four cubics
 // a turn), the path starts and ends where the shape does, and it is closed.
@@ -153,8 +272,9 @@ TEST(ArtworkReaderTest, ArcsCirclesEllipsesAndRoundedCornersAreCubicsOnTheirCurv
       {"circle", Svg("<circle cx='10' cy='20' r='5'/>"), 10, 20, 5, 5, "m15,20"},
       {"ellipse", Svg("<ellipse cx='0' cy='0' rx='8' ry='2'/>"), 0, 0, 8, 2, "m8,0"},
       {"arc, half a turn", Svg("<path d='M0 0 A5 5 0 0 1 10 0 Z'/>"), 5, 0, 5, 5, "m0,0"},
-      {"arc, relative and scaled", Svg("<path d='M2 0 a2 1 0 1 0 4 0'/>", " viewBox='0 0 1 1' width='2' height='2'"),
-       8, 0, 4, 2, "m4,0"},
+      {"arc, relative and scaled",
+       Svg("<svg viewBox='0 0 1 1' width='2' height='2'><path d='M2 0 a2 1 0 1 0 4 0'/></svg>"), 8, 0, 4, 2,
+       "m4,0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,81 @@
+// pathtest-preview --svg-in --in-place with the empty effect gives the file
+// back: the same points in the file's own user space, under the file's own
+// size and viewBox; an effect bends the artwork within its own bounds.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/tool_files.h"
+
+namespace {
+
+class InPlaceTest : public ::testing::Test {
+protected:
+  InPlaceTest() {
+    char pattern[] = "/tmp/pathtest-in-place-test.XXXXXX";
+    dir = mkdtemp(pattern);
+  }
+  ~InPlaceTest() override {
+    if (!HasFailure()) std::system(("rm -rf " + Quoted(dir)).c_str());
+    else std::fprintf(stderr, "files kept in %s\n", dir.c_str());
+  }
+
+  // The SVG the preview writes of the fixture bent in place by the string.
+  std::string Bent(const std::string& fixture, const std::string& parameters) {
+    const std::string out = dir + "/bent.svg";
+    const std::string command = std::string(PREVIEW) + " --plugin " + Quoted(PLUGIN) + " --svg-in " +
+                                Quoted(std::string(FIXTURES) + "/" + fixture) + " --in-place --background none -o " +
+                                Quoted(out) + " -- " + Quoted(parameters) + " 2>" + Quoted(dir + "/err");
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(dir + "/err");
+    return ReadFile(out);
+  }
+
+  std::string dir;
+};
+
+std::string RootTag(const std::string& svg) {
+  std::smatch m;
+  return std::regex_search(svg, m, std::regex("<svg[^>]*>")) ? m.str() : "";
+}
+
+std::vector<std::string> PathData(const std::string& svg) {
+  std::vector<std::string> paths;
+  const std::regex d(" d=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), d); it != std::sregex_iterator(); ++it)
+    paths.push_back((*it)[1]);
+  return paths;
+}
+
+TEST_F(InPlaceTest, AShapeStartingAtTheCornerComesBackWhereItWas) {
+  const std::string svg = Bent("corner.svg", "1 1;;();");
+  EXPECT_EQ(RootTag(svg), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"120\">");
+  EXPECT_EQ(PathData(svg), std::vector<std::string>{"M10 10 L100 100 L190 10"});
+}
+
+TEST_F(InPlaceTest, AnEffectBendsTheArtworkWithinItsOwnBounds) {
+  const std::vector<std::string> paths = PathData(Bent("corner.svg", "1 1;;();SlantUp;0.5"));
+  ASSERT_EQ(paths.size(), 1u);
+  std::vector<double> xs;
+  const std::regex number("[ML](-?[0-9.]+) ");
+  for (auto it = std::sregex_iterator(paths[0].begin(), paths[0].end(), number); it != std::sregex_iterator(); ++it)
+    xs.push_back(std::stod((*it)[1]));
+  ASSERT_EQ(xs.size(), 3u) << paths[0];
+  EXPECT_DOUBLE_EQ(xs.front(), 10) << paths[0];
+  EXPECT_DOUBLE_EQ(xs.back(), 190) << paths[0];
+}
+
+TEST_F(InPlaceTest, TheFilesOwnSizeAndViewBoxAreKept) {
+  const std::string svg = Bent("units.svg", "1 1;;();");
+  EXPECT_EQ(RootTag(svg),
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80mm\" height=\"40mm\" viewBox=\"0 0 80 40\">");
+  ASSERT_FALSE(PathData(svg).empty());
+  EXPECT_EQ(PathData(svg)[0], "M8 4 L28 4 L28 24 L8 24 Z");
+}
+
+}  // namespace
