@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "hosts/host_record.h"
+#include "artwork/css.h"
 #include "artwork/lengths.h"
 #include "artwork/structure.h"
 #include "artwork/xml_guard.h"
@@ -747,215 +748,41 @@ struct CSource {
   }
 };
 
-// The most rules of style sheets applied: each is matched against every
-// element, whose count is bounded too.
-constexpr std::size_t nMaxStyleRules = 1000;
-
-// A rule of a style sheet that the reader applies: one simple selector (an
-// element name, an #id and .classes, any of them) and its declarations,
-// which the selectors of one list ("a, .b { ... }") share.
-struct CStyleRule {
-  std::string element, id;
-  std::vector<std::string> classes;
-  int specificity;    // as CSS counts it: 100 an id, 10 a class, 1 an element
-  std::size_t order;  // in the document
-  std::size_t body;   // its declarations, among the sheets' bodies
-};
-
-struct CStyleSheets {
-  std::vector<CStyleRule> rules;
-  std::vector<std::string> bodies;
-};
-
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
-
-// "rect.badge#b" and the like; false for anything else (combinators,
-// pseudo-classes, attribute selectors).
-bool ReadSelector(const std::string& text, CStyleRule& rule) {
-  std::size_t i = 0;
-  auto name = [&] {
-    const std::size_t start = i;
-    while (i < text.size() && IsNameChar(text[i])) ++i;
-    return text.substr(start, i - start);
-  };
-  rule.element = name();
-  rule.specificity = rule.element.empty() ? 0 : 1;
-  while (i < text.size()) {
-    const char kind = text[i++];
-    const std::string part = name();
-    if (part.empty() || (kind != '.' && kind != '#')) return false;
-    if (kind == '#') rule.id = part, rule.specificity += 100;
-    else rule.classes.push_back(part), rule.specificity += 10;
-  }
-  return rule.specificity > 0;
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
-}
-
-std::string WithoutComments(const std::string& css) {
-  std::string kept;
-  for (std::size_t i = 0; i < css.size();) {
-    const std::size_t open = css.find("/*", i);
-    kept.append(css, i, open == std::string::npos ? std::string::npos : open - i);
-    if (open == std::string::npos) break;
-    const std::size_t close = css.find("*/", open + 2);
-    i = close == std::string::npos ? css.size() : close + 2;
-  }
-  return kept;
-}
-
-// The rules of one style sheet's text; at-rules (@media, @font-face …) and
-// selectors the reader does not take are skipped and named once.
-void ReadStyleSheet(const std::string& text, CStyleSheets& sheets, const std::function<void(const std::string&)>& note,
-                    const CRunDeadline* deadline) {
-  const std::string css = WithoutComments(text);
-  std::size_t i = 0;
-  for (std::size_t blocks = 0; i < css.size(); ++blocks) {
-    if (blocks % 1024 == 1023) CheckDeadline(deadline);
-    const std::size_t brace = css.find_first_of("{;", i);
-    if (brace == std::string::npos) break;
-    const std::string head = Trimmed(css.substr(i, brace - i));
-    if (css[brace] == ';') {  // an at-rule such as @import, never followed
-      i = brace + 1;
-      continue;
-    }
-    std::size_t end = brace + 1;
-    for (int depth = 1; end < css.size() && depth > 0; ++end) depth += css[end] == '{' ? 1 : css[end] == '}' ? -1 : 0;
-    const std::size_t bodyAt = brace + 1, bodySize = end - brace - 2;
-    i = end;
-    if (!head.empty() && head[0] == '@') {
-      note("style sheet at-rules (" + head.substr(0, head.find_first_of(" \t")) + ") are not applied");
-      continue;
-    }
-    bool bBody = false;
-    std::size_t start = 0;
-    while (start <= head.size()) {
-      const std::size_t comma = std::min(head.find(',', start), head.size());
-      CStyleRule rule;
-      if (sheets.rules.size() >= nMaxStyleRules) {
-        note("a style sheet past " + std::to_string(nMaxStyleRules) + " rules: the rest are not applied");
-        return;
-      }
-      if (ReadSelector(Trimmed(head.substr(start, comma - start)), rule)) {
-        if (!bBody) sheets.bodies.push_back(css.substr(bodyAt, bodySize));
-        bBody = true;
-        rule.order = sheets.rules.size();
-        rule.body = sheets.bodies.size() - 1;
-        sheets.rules.push_back(rule);
-      } else {
-        note("style sheet selectors other than element names, #ids and .classes are not applied");
-      }
-      start = comma + 1;
-    }
-  }
-}
-
 void CollectStyleSheets(XmlNode node, CStyleSheets& sheets, const std::function<void(const std::string&)>& note,
                         const CRunDeadline* deadline) {
   for (XmlNode child = node->first_node(); child; child = child->next_sibling()) {
     if (child->type() != rapidxml_ns::node_element) continue;
     if (std::string(child->local_name(), child->local_name_size()) == "style") {
+      CheckDeadline(deadline);
       std::string css;
       for (XmlNode text = child->first_node(); text; text = text->next_sibling())
         if (text->type() == rapidxml_ns::node_data || text->type() == rapidxml_ns::node_cdata)
           css.append(text->value(), text->value_size());
-      ReadStyleSheet(css, sheets, note, deadline);
+      sheets.Read(css, note);
     } else {
       CollectStyleSheets(child, sheets, note, deadline);
     }
   }
 }
 
-// The rules with every name they use numbered, so that matching them all
-// against every element is a few comparisons of numbers each. A name no
-// rule uses takes no number, and matches nothing.
-class CRuleMatcher {
-public:
-  explicit CRuleMatcher(const std::vector<CStyleRule>& rules) : m_Source(rules) {
-    for (const CStyleRule& rule : rules) {
-      CNumbered numbered{rule.element.empty() ? nAny : Number(rule.element), rule.id.empty() ? nAny : Number(rule.id),
-                         {}};
-      for (const std::string& c : rule.classes) numbered.classes.push_back(Number(c));
-      Sort(numbered.classes);
-      m_Rules.push_back(numbered);
-    }
-  }
-
-  // The rules that match the element, in the cascade's order: by
-  // specificity, then by their order in the document. A list of selectors
-  // that match it more than once gives its declarations once, where the
-  // last of them stands: the same declarations, repeated, change nothing.
-  std::vector<const CStyleRule*> Matches(XmlNode element) const {
-    const int name = Found(std::string(element->local_name(), element->local_name_size()));
-    const auto* idAttribute = element->first_attribute("id");
-    const int id = idAttribute ? Found(idAttribute->value()) : nNone;
-    std::vector<int> classes;
-    if (const auto* classAttribute = element->first_attribute("class")) {
-      std::istringstream words(classAttribute->value());
-      for (std::string word; words >> word;)
-        if (const int number = Found(word); number != nNone) classes.push_back(number);
-      Sort(classes);
-    }
-    std::vector<const CStyleRule*> matches;
-    for (std::size_t i = 0; i < m_Rules.size(); ++i) {
-      const CNumbered& rule = m_Rules[i];
-      if ((rule.element == nAny || rule.element == name) && (rule.id == nAny || rule.id == id) &&
-          std::includes(classes.begin(), classes.end(), rule.classes.begin(), rule.classes.end()))
-        matches.push_back(&m_Source[i]);
-    }
-    std::stable_sort(matches.begin(), matches.end(), [](const CStyleRule* a, const CStyleRule* b) {
-      return a->specificity < b->specificity || (a->specificity == b->specificity && a->order < b->order);
-    });
-    std::vector<const CStyleRule*> once;
-    std::set<std::size_t> bodies;
-    for (auto match = matches.rbegin(); match != matches.rend(); ++match)
-      if (bodies.insert((*match)->body).second) once.push_back(*match);
-    return {once.rbegin(), once.rend()};
-  }
-
-private:
-  static constexpr int nAny = -1, nNone = -2;
-  struct CNumbered {
-    int element, id;
-    std::vector<int> classes;  // each once, in increasing order
-  };
-
-  // Each number once, in increasing order, as a set of classes is.
-  static void Sort(std::vector<int>& numbers) {
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  }
-  int Number(const std::string& name) { return m_Numbers.emplace(name, int(m_Numbers.size())).first->second; }
-  int Found(const std::string& name) const {
-    const auto found = m_Numbers.find(name);
-    return found == m_Numbers.end() ? nNone : found->second;
-  }
-
-  const std::vector<CStyleRule>& m_Source;
-  std::unordered_map<std::string, int> m_Numbers;
-  std::vector<CNumbered> m_Rules;
-};
-
 // The declarations of the rules that match each element go into its style=,
-// before its own, in the order of the cascade: a sheet's rule over a
-// presentation attribute, an element's own style over any rule. What they
-// add is bounded, for each element and for all, and measured before any of
-// it is written.
+// with its own, in the order of the cascade (css.h): what style= holds wins
+// over a presentation attribute, as SVG has it. A transform given as a
+// property takes the place of the element's transform attribute. What the
+// rules add is bounded, for each element and for all, and measured before
+// any of it is written.
 class CStyleCascade {
 public:
   CStyleCascade(rapidxml_ns::xml_document<char>& document, const CStyleSheets& sheets, const CSource& source,
-                const CRunDeadline* deadline)
-      : m_Document(document), m_Sheets(sheets), m_Matcher(sheets.rules), m_Source(source), m_pDeadline(deadline) {}
+                const std::function<void(const std::string&)>& note, const CRunDeadline* deadline)
+      : m_Document(document), m_Sheets(sheets), m_Source(source), m_Note(note), m_pDeadline(deadline) {}
 
   void Apply(rapidxml_ns::xml_node<char>* root) {
     std::size_t total = 0;
-    Visit(root, [&](rapidxml_ns::xml_node<char>* element, const std::vector<const CStyleRule*>& matches) {
+    Visit(root, [&](rapidxml_ns::xml_node<char>* element, const CBlocks& matches) {
       std::size_t added = 0;
-      for (const CStyleRule* rule : matches) added += m_Sheets.bodies[rule->body].size() + 1;
+      for (const std::vector<CCssDeclaration>* block : matches)
+        for (const CCssDeclaration& d : *block) added += d.property.size() + d.value.size() + 2;
       if (added > nMaxSheetStyleBytes)
         throw CStop(m_Source.Place(element) + ": the style sheets give this <" +
                     std::string(element->local_name(), element->local_name_size()).substr(0, 40) + "> more than " +
@@ -965,32 +792,72 @@ public:
                     std::to_string(nMaxSheetStyleTotalBytes / (1024 * 1024)) +
                     " MiB of declarations in all, the most the reader takes");
     });
-    Visit(root, [&](rapidxml_ns::xml_node<char>* element, const std::vector<const CStyleRule*>& matches) {
-      std::string style;
-      for (const CStyleRule* rule : matches) style += m_Sheets.bodies[rule->body] + ";";
-      rapidxml_ns::xml_attribute<char>* own = element->first_attribute("style");
-      if (own) style.append(own->value(), own->value_size());
-      char* text = m_Document.allocate_string(style.c_str(), style.size() + 1);
-      if (own) own->value(text, style.size());
-      else element->append_attribute(m_Document.allocate_attribute("style", text, 5, style.size()));
-    });
+    Visit(root, [&](rapidxml_ns::xml_node<char>* element, const CBlocks& matches) { Cascade(element, matches); });
   }
 
 private:
-  // Calls on(element, its matches) for every element that rules match.
+  using CBlocks = std::vector<const std::vector<CCssDeclaration>*>;
+
+  // Calls on(element, its matches) for every element.
   template <class On>
   void Visit(rapidxml_ns::xml_node<char>* element, const On& on) const {
     CheckDeadline(m_pDeadline);
-    const std::vector<const CStyleRule*> matches = m_Matcher.Matches(element);
-    if (!matches.empty()) on(element, matches);
+    on(element, m_Sheets.Empty() ? CBlocks() : m_Sheets.Matches(element));
     for (rapidxml_ns::xml_node<char>* child = element->first_node(); child; child = child->next_sibling())
       if (child->type() == rapidxml_ns::node_element) Visit(child, on);
   }
 
+  void Cascade(rapidxml_ns::xml_node<char>* element, const CBlocks& matches) {
+    rapidxml_ns::xml_attribute<char>* own = element->first_attribute("style");
+    const std::string_view ownText(own ? own->value() : "", own ? own->value_size() : 0);
+    // Most elements have no rules and a plain style of their own, which
+    // the library reads as it is.
+    if (matches.empty() && ownText.find_first_of("!/") == std::string_view::npos &&
+        ownText.find("transform") == std::string_view::npos)
+      return;
+    const std::vector<CCssDeclaration> ownDeclarations = ReadDeclarations(ownText);
+    CBlocks blocks = matches;
+    blocks.push_back(&ownDeclarations);
+    std::vector<CCssDeclaration> cascaded;
+    for (const bool bImportant : {false, true})
+      for (const std::vector<CCssDeclaration>* block : blocks)
+        for (const CCssDeclaration& d : *block)
+          if (d.bImportant == bImportant) cascaded.push_back(d);
+    const CCssDeclaration* transform = nullptr;
+    for (const CCssDeclaration& d : cascaded) {
+      if (d.property == "transform") transform = &d;
+      else if (d.property == "transform-origin" || d.property == "transform-box")
+        m_Note("the property '" + d.property + "' is not applied");
+    }
+    if (transform) SetTransform(element, transform->value);
+    cascaded.erase(std::remove_if(cascaded.begin(), cascaded.end(),
+                                  [](const CCssDeclaration& d) { return d.property == "transform"; }),
+                   cascaded.end());
+    const std::string style = DeclarationText(cascaded);
+    char* text = m_Document.allocate_string(style.c_str(), style.size() + 1);
+    if (own) own->value(text, style.size());
+    else element->append_attribute(m_Document.allocate_attribute("style", text, 5, style.size()));
+  }
+
+  // A transform property in place of the attribute; 'none' leaves none.
+  void SetTransform(rapidxml_ns::xml_node<char>* element, const std::string& value) {
+    std::string svg;
+    const bool bNone = value == "none";
+    if (!bNone && !CssTransformToSvg(value, svg)) {
+      m_Note("a transform property the reader cannot read ('" + value.substr(0, 60) + "') is not applied");
+      return;
+    }
+    if (rapidxml_ns::xml_attribute<char>* attribute = element->first_attribute("transform"))
+      element->remove_attribute(attribute);
+    if (bNone) return;
+    char* text = m_Document.allocate_string(svg.c_str(), svg.size() + 1);
+    element->append_attribute(m_Document.allocate_attribute("transform", text, 9, svg.size()));
+  }
+
   rapidxml_ns::xml_document<char>& m_Document;
   const CStyleSheets& m_Sheets;
-  const CRuleMatcher m_Matcher;
   const CSource& m_Source;
+  const std::function<void(const std::string&)>& m_Note;
   const CRunDeadline* m_pDeadline;
 };
 
@@ -1251,14 +1118,12 @@ bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error,
   const CSource source{text, buffer.data()};
   try {
     std::set<std::string> seen;
+    const std::function<void(const std::string&)> note = [&](const std::string& warning) {
+      if (seen.insert(warning).second) artwork.warnings.push_back(warning);
+    };
     CStyleSheets sheets;
-    CollectStyleSheets(
-        root, sheets,
-        [&](const std::string& warning) {
-          if (seen.insert(warning).second) artwork.warnings.push_back(warning);
-        },
-        deadline);
-    if (!sheets.rules.empty()) CStyleCascade(document, sheets, source, deadline).Apply(root);
+    CollectStyleSheets(root, sheets, note, deadline);
+    CStyleCascade(document, sheets, source, note, deadline).Apply(root);
     SettleStructure(root, UserLanguages());
     AsciiValues(root);
     std::map<std::string, XmlNode> ids;
@@ -1271,6 +1136,9 @@ bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error,
     if (!skipped.empty()) artwork.warnings.push_back(skipped);
   } catch (const CStop& stop) {
     error = stop.what();
+    return false;
+  } catch (const CSelectorLimit& limit) {
+    error = limit.what();
     return false;
   } catch (const std::exception& e) {
     // What the library still throws is a value it could not take.

@@ -5,9 +5,9 @@ draws of each file before and after.
 Every file is bent by `pathtest-preview --svg-in FILE --in-place` with the
 empty effect (the plain effect at the artwork's own bounds), which must give
 back the same picture. Both the original and the result are drawn by
-rsvg-convert: the original fitted into 256 x 256 pixels keeping its
-proportions, the result at exactly the size the original came out at, so a
-result whose root size or viewBox differs shows as a miss. Both are laid over
+rsvg-convert, each fitted into 256 x 256 pixels keeping its proportions; a
+result whose proportions differ, its root's size or viewBox changed, is a
+miss. Both are laid over
 white; a pixel differs when one of its channels differs by more than 32 of
 255, and a file matches when at most 1 % of its pixels differ (edges drawn
 from curves made of cubics, a little off the arcs they stand for, stay well
@@ -41,12 +41,8 @@ PIXEL_FRACTION = 0.01
 SECONDS = 60
 
 
-def render(svg, png, width=None, height=None):
-    command = ["rsvg-convert", "-b", "white", "-o", png]
-    if width is None:
-        command += ["-a", "-w", str(SIZE), "-h", str(SIZE)]
-    else:
-        command += ["-w", str(width), "-h", str(height)]
+def render(svg, png):
+    command = ["rsvg-convert", "-b", "white", "-o", png, "-a", "-w", str(SIZE), "-h", str(SIZE)]
     try:
         done = subprocess.run(command + [svg], capture_output=True, timeout=SECONDS)
     except subprocess.TimeoutExpired:
@@ -68,11 +64,9 @@ def warnings_of(stderr, path):
     lines = []
     for line in stderr.decode(errors="replace").splitlines():
         line = line.strip()
-        for prefix in ("pathtest-preview: ", path + ": "):
+        for prefix in ("pathtest-preview: ", "warning: ", path + ": "):
             if line.startswith(prefix):
                 line = line[len(prefix):]
-        if line.startswith("warning: "):
-            line = line[len("warning: "):]
         if line:
             lines.append(line)
     return lines
@@ -85,8 +79,6 @@ def sweep_one(preview, path):
         failure = render(path, original)
         if failure:
             return "uncounted", "rsvg-convert cannot draw the original: " + failure, []
-        with Image.open(original) as image:
-            width, height = image.size
         try:
             done = subprocess.run([preview, "--svg-in", path, "--in-place", "--background", "none", "-o", bent,
                                    "--", "1 1;;();"], capture_output=True, timeout=SECONDS)
@@ -95,10 +87,12 @@ def sweep_one(preview, path):
         warnings = warnings_of(done.stderr, path)
         if done.returncode != 0 or not os.path.exists(bent):
             return "miss", "refused: " + (warnings[0] if warnings else "exit status %d" % done.returncode), []
-        failure = render(bent, bent_png, width, height)
+        failure = render(bent, bent_png)
         if failure:
             return "miss", "rsvg-convert cannot draw the result: " + failure, warnings
         with Image.open(original) as a, Image.open(bent_png) as b:
+            if a.size != b.size:
+                return "miss", "the result is drawn %d x %d, the original %d x %d" % (b.size + a.size), warnings
             fraction = differing(a, b)
         if fraction <= PIXEL_FRACTION:
             return "match", "", warnings

@@ -347,7 +347,7 @@ TEST(ArtworkReaderTest, StyleSheetRulesOfSimpleSelectorsApplyInCascadeOrder) {
       // The more specific rules come first: the cascade, not the order, puts them last.
       "<style type='text/css'><![CDATA[ /* exported */ #special { fill: #123456 } rect.st1{fill:#00ff00} "
       ".st0{fill:#E30613;} .st1{fill:#1D71B8;stroke:#000;stroke-width:2} "
-      "@media print { .st0 { fill: black } } g > rect { fill: pink } ]]></style>"
+      "@media print { .st0 { fill: black } } rect:nth-child(2) { fill: pink } ]]></style>"
       "<rect class='st0' width='1' height='1'/>"
       "<rect class='other st1' width='1' height='1' fill='#999999'/>"
       "<circle class='st1' r='1'/>"
@@ -365,7 +365,7 @@ TEST(ArtworkReaderTest, StyleSheetRulesOfSimpleSelectorsApplyInCascadeOrder) {
   EXPECT_EQ(got, expected);
   const std::vector<std::string> warnings = {
       "style sheet at-rules (@media) are not applied",
-      "style sheet selectors other than element names, #ids and .classes are not applied",
+      "style sheet rules with the pseudo-class :nth-child() are not applied",
   };
   EXPECT_EQ(artwork.warnings, warnings);
   // Each rule is matched against every element: their number is bounded.
@@ -383,6 +383,85 @@ TEST(ArtworkReaderTest, StyleSheetRulesOfSimpleSelectorsApplyInCascadeOrder) {
   const CArtwork twice = Read(Svg("<style>.c.c{fill:#00f}</style><rect class='c c' width='1' height='1'/>"
                                   "<rect class='c' width='1' height='1'/>"));
   for (const CArtworkShape& shape : twice.shapes) EXPECT_EQ(Paint(shape.style), "fill 0000ff; stroke none");
+}
+
+// Selectors as CSS matches them, the cascade's order among rules, style=
+// and !important, and the transform property; each case gives the fill of
+// every shape, or the elements of the last.
+TEST(ArtworkReaderTest, StyleSheetsMatchAndCascadeAsCss) {
+  const std::string a = "<rect width='1' height='1'", end = "/>";
+  const struct {
+    const char* what;
+    std::string sheet, body;
+    const char* fills;  // each shape's fill, by its first hex digit pair: "00f 0f0"
+  } cases[] = {
+      {"an element name", "rect{fill:#0000ff}", a + end + "<circle r='1'/>", "0000ff 000000"},
+      {"the universal selector", "*{fill:#0000ff}", a + end, "0000ff"},
+      {"an attribute present and equal",
+       "[data-k]{fill:#0000ff} [data-k='x y']{fill:#00ff00}", a + " data-k=''" + end + a + " data-k='x y'" + end,
+       "0000ff 00ff00"},
+      {"an attribute's word, start, end, part and language",
+       "[data-k~=y]{fill:#000001} [id^=ab]{fill:#000002} [id$=yz]{fill:#000003} [id*=mm]{fill:#000004} "
+       "[lang|=en]{fill:#000005}",
+       a + " data-k='x y'" + end + a + " id='abc'" + end + a + " id='xyz'" + end + a + " id='ummu'" + end + a +
+           " lang='en-GB'" + end + a + " lang='eng'" + end,
+       "000001 000002 000003 000004 000005 000000"},
+      {"descendants at any depth", "g rect{fill:#0000ff}", "<g><g><g>" + a + end + "</g></g></g>" + a + end,
+       "0000ff 000000"},
+      {"children only", "g>rect{fill:#0000ff}", "<g>" + a + end + "<g><a>" + a + end + "</a></g></g>",
+       "0000ff 000000"},
+      {"a descendant through a child that must be checked again",
+       "svg > g > g rect{fill:#0000ff}", "<g><g><g>" + a + end + "</g></g></g>", "0000ff"},
+      {"first child, last child", "rect:first-child{fill:#0000ff} rect:last-child{stroke:#ff0000}",
+       "<g>" + a + end + a + end + a + end + "</g>", "0000ff 000000 000000"},
+      {"siblings next and after", "rect+circle{fill:#0000ff} rect~ellipse{fill:#00ff00}",
+       a + end + "<circle r='1'/><circle r='1'/><ellipse rx='1' ry='1'/>", "000000 0000ff 000000 00ff00"},
+      {"an id over classes, whatever the order", "#i{fill:#00ff00} .c.d{fill:#0000ff}",
+       a + " id='i' class='c d'" + end, "00ff00"},
+      {"the later of two equal rules", ".c{fill:#00ff00} .c{fill:#0000ff}", a + " class='c'" + end, "0000ff"},
+      {"a rule over a presentation attribute, style= over a rule", "rect{fill:#0000ff}",
+       a + " fill='#ff0000'" + end + a + " style='fill:#00ff00'" + end, "0000ff 00ff00"},
+      {"an important rule over style=, an important style= over it",
+       ".c{fill:#0000ff !important} #i{fill:#ff0000}",
+       a + " class='c' id='i' style='fill:#00ff00'" + end + a + " class='c' style='fill:#00ff00 ! IMPORTANT'" + end,
+       "0000ff 00ff00"},
+      {"comments in style=", "", a + " style='/* a */fill: /* b */ #0000ff'" + end, "0000ff"},
+      {"pointing at nothing matches nothing", "rect:hover{fill:#ff0000} rect::before{fill:#ff0000}", a + end,
+       "000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CArtwork artwork = Read(Svg("<style>" + c.sheet + "</style>" + c.body));
+    std::string fills;
+    for (const CArtworkShape& shape : artwork.shapes) fills += (fills.empty() ? "" : " ") + Hex(shape.style.fill.rgb);
+    EXPECT_EQ(fills, c.fills);
+    // The attributes tested, which draw nothing, are named as unknown.
+    for (const std::string& warning : artwork.warnings) EXPECT_EQ(warning.find("style"), std::string::npos) << warning;
+  }
+
+  // The transform property, in CSS's own syntax, in place of the attribute.
+  const struct {
+    const char* what;
+    std::string svg;
+    const char* elements;
+  } transforms[] = {
+      {"translate and rotate from a rule",
+       Svg("<style>rect{transform: translate(10px, 5px) rotate(90deg)}</style><rect width='2' height='1' "
+           "transform='scale(100)'/>"),
+       "m10,5 l10,7 l9,7 l9,5 h10,5"},
+      {"none takes the attribute's away",
+       Svg("<rect width='1' height='1' transform='scale(100)' style='transform:none'/>"), "m0,0 l1,0 l1,1 l0,1 h0,0"},
+      {"scale, a turn and radians in style=",
+       Svg("<rect width='1' height='1' style='transform: scaleX(2) rotate(0.5turn) rotate(3.14159265358979rad)'/>"),
+       "m0,0 l2,0 l2,1 l0,1 h0,0"},
+  };
+  for (const auto& c : transforms) {
+    SCOPED_TRACE(c.what);
+    const CArtwork artwork = Read(c.svg);
+    ASSERT_EQ(artwork.shapes.size(), 1u);
+    EXPECT_EQ(Elements(artwork.shapes[0].path), c.elements);
+    EXPECT_TRUE(artwork.warnings.empty()) << artwork.warnings.front();
+  }
 }
 
 // What the reader skips it names, once each; text and images are named so
