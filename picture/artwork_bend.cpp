@@ -50,18 +50,25 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
   std::optional<CParameterSummary> summary = SummarizeParameters(parameters);
   const CRealRect bounds = PathBounds(whole.path);
   const bool bBounded = bounds.right > bounds.left && bounds.top > bounds.bottom;
+  // A line is bent in place though it has no height: the box is as thin.
+  const bool bPoints = bounds.right >= bounds.left && bounds.top >= bounds.bottom;
   // The command does not count a move to the current point in its bounds,
   // and a shape may start right at the corner the box hangs from: a line
   // of no length to that corner, after the shapes, where the split leaves
   // it out, makes the command's bounds the artwork's.
-  if (bBounded) {
+  if (bPoints) {
     whole.path.push_back(MakeElement('m', bounds.left, bounds.top));
     whole.path.push_back(MakeElement('l', bounds.left, bounds.top));
   }
   if (job.bInPlace) {
     if (summary && summary->nColors > 0)
       return Refused(picture, ERefusal::request, "bending in place keeps each shape's own paint: give the string no fill colours");
-    if (!bBounded) return Refused(picture, ERefusal::input, "the artwork has no width or height to bend in place");
+    // With nothing drawn there is nothing to bend: the document comes back
+    // as it was, empty.
+    if (!bPoints) {
+      picture.sBytes = ShapesSvg({0, 0, 0, 0, 0, &artwork.root}, job.background, {}, {}, COutline());
+      return picture;
+    }
     if (summary) {
       parameters = WithSize(parameters, summary->nSizeAt, bounds.Width(), bounds.Height());
       summary = SummarizeParameters(parameters);

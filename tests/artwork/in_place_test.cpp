@@ -78,4 +78,14 @@ TEST_F(InPlaceTest, TheFilesOwnSizeAndViewBoxAreKept) {
   EXPECT_EQ(PathData(svg)[0], "M8 4 L28 4 L28 24 L8 24 Z");
 }
 
+// What has no width or no area bends all the same, and with nothing drawn
+// the document comes back empty.
+TEST_F(InPlaceTest, ALevelLineAndAnEmptyDocumentComeBack) {
+  EXPECT_EQ(PathData(Bent("level_line.svg", "1 1;;();")), std::vector<std::string>{"M10 10 L90 10"});
+  const std::string empty = Bent("empty.svg", "1 1;;();");
+  EXPECT_EQ(RootTag(empty),
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\" viewBox=\"0 0 40 20\">");
+  EXPECT_TRUE(PathData(empty).empty()) << empty;
+}
+
 }  // namespace
