@@ -96,7 +96,21 @@ struct CState {
   std::vector<HOSTPATH> path;
   // Paint given as currentColor, resolved once the element's 'color' is known.
   bool bFillCurrent = false, bStrokeCurrent = false;
+  // The markers the element's vertices take ("#id", empty for none), the
+  // vertices its path has, in its own user space, and whether this is a
+  // marker's content, whose own markers are not drawn.
+  std::string markers[3];
+  struct CVertex {
+    int kind;  // svgpp::marker_start, marker_mid or marker_end
+    double x, y, direction;  // the direction in radians
+  };
+  std::vector<CVertex> vertices;
+  bool bInMarker = false;
 };
+
+// The most marker instances the reader draws, and the most elements they
+// draw in all.
+constexpr std::size_t nMaxMarkers = 100000 / nArtworkWorkDivisor;
 
 // Stops the reading: a limit was passed, or the deadline.
 struct CStop : std::runtime_error {
@@ -114,6 +128,14 @@ struct CPathPolicy : svgpp::policy::path::minimal {
   static const bool arc_as_cubic_bezier = false;
 };
 
+template <class Marker>
+constexpr bool IsMarker() {
+  return std::is_same<Marker, svgpp::tag::attribute::marker_start>::value ||
+         std::is_same<Marker, svgpp::tag::attribute::marker_mid>::value ||
+         std::is_same<Marker, svgpp::tag::attribute::marker_end>::value ||
+         std::is_same<Marker, svgpp::tag::attribute::marker>::value;
+}
+
 template <class Paint>
 constexpr bool IsPaint() {
   return std::is_same<Paint, svgpp::tag::attribute::fill>::value ||
@@ -122,6 +144,7 @@ constexpr bool IsPaint() {
 
 class CContext;
 void LoadReferenced(XmlNode node, CContext& context);
+void LoadMarker(XmlNode node, CContext& context);
 
 // The element that a reference within the document ("#id") names.
 XmlNode ReferencedIn(const std::map<std::string, XmlNode>& ids, const std::string& ref) {
@@ -170,7 +193,7 @@ public:
   // stack holds.
   template <class ElementTag>
   void on_enter_element(ElementTag) {
-    assert(m_Stack.size() < std::size_t(nMaxArtworkDepth));
+    assert(m_Stack.size() < std::size_t(nMaxArtworkDepth) || m_Stack.back().bInMarker);
     CheckDeadline(m_pDeadline);
     const CState& parent = m_Stack.back();
     CState child = parent;
@@ -184,6 +207,13 @@ public:
     child.useX = child.useY = 0;
     child.useWidth = child.useHeight = -1;
     child.path.clear();
+    child.vertices.clear();
+    if (child.bInMarker && ++m_nMarkerElements > nMaxArtworkElements)
+      throw CStop("the markers draw more than " + std::to_string(nMaxArtworkElements) +
+                  " elements in all, the most the reader takes");
+    if (m_Stack.size() >= std::size_t(nMaxArtworkDepth))
+      throw CStop("a marker's content nests more than " + std::to_string(nMaxArtworkDepth) +
+                  " deep with what draws it, the most the reader takes");
     child.bFillCurrent = m_Stack.back().bFillCurrent;
     child.bStrokeCurrent = m_Stack.back().bStrokeCurrent;
     // Opacity is the element's own; the group's multiplies in.
@@ -195,8 +225,17 @@ public:
   void on_exit_element() {
     CState& state = m_Stack.back();
     if (!state.path.empty()) Shape();
+    if (!state.vertices.empty()) Markers();
     if (state.bUse && !state.bNoDisplay) Use(state);
     m_Stack.pop_back();
+  }
+
+  // The vertices of a path, polyline, polygon or line, where markers go.
+  // The library tells them out of order, each with its place.
+  void marker(svgpp::marker_vertex kind, double x, double y, double direction, unsigned index) {
+    std::vector<CState::CVertex>& vertices = m_Stack.back().vertices;
+    if (vertices.size() <= index) vertices.resize(index + 1, {0, 0, 0, 0});
+    vertices[index] = {int(kind), x, y, direction};
   }
 
   // Transforms, the viewport's among them.
@@ -364,6 +403,23 @@ public:
     set(Paint(), rgb);
   }
 
+  // marker-start, marker-mid, marker-end and the shorthand for all three.
+  template <class Marker, class Iri>
+  typename std::enable_if<IsMarker<Marker>()>::type set(Marker, svgpp::tag::iri_fragment, const Iri& iri) {
+    SetMarker(Marker(), "#" + std::string(boost::begin(iri), boost::end(iri)));
+  }
+  template <class Marker, class Iri>
+  typename std::enable_if<IsMarker<Marker>()>::type set(Marker, const Iri& iri) {
+    External(std::string(boost::begin(iri), boost::end(iri)));
+    SetMarker(Marker(), "");
+  }
+  template <class Marker>
+  typename std::enable_if<IsMarker<Marker>()>::type set(Marker, svgpp::tag::value::none) {
+    SetMarker(Marker(), "");
+  }
+  template <class Marker>
+  typename std::enable_if<IsMarker<Marker>()>::type set(Marker, svgpp::tag::value::inherit) {}
+
   // The font's size sets what em and ex measure; x-height is taken as half
   // of it. The size's keywords are left to the size inherited.
   void set(svgpp::tag::attribute::font_size, double size) {
@@ -426,6 +482,79 @@ private:
     paint.bPaint = bPaint;
     paint.rgb = rgb;
     (bFill ? s.bFillCurrent : s.bStrokeCurrent) = bCurrent;
+  }
+
+  template <class Marker>
+  void SetMarker(Marker, const std::string& ref) {
+    std::string* markers = m_Stack.back().markers;
+    if (std::is_same<Marker, svgpp::tag::attribute::marker_start>::value) markers[0] = ref;
+    else if (std::is_same<Marker, svgpp::tag::attribute::marker_mid>::value) markers[1] = ref;
+    else if (std::is_same<Marker, svgpp::tag::attribute::marker_end>::value) markers[2] = ref;
+    else markers[0] = markers[1] = markers[2] = ref;
+  }
+
+  // Each vertex's marker drawn as SVG places it: at the vertex, turned as
+  // its orient says, scaled by the stroke's width unless its markerUnits
+  // is userSpaceOnUse, its viewBox fitted to markerWidth and markerHeight
+  // with (refX, refY) on the vertex. Its content inherits what the
+  // document's defaults give, not the referring element's style.
+  void Markers() {
+    std::vector<CState::CVertex> vertices;
+    vertices.swap(m_Stack.back().vertices);
+    // Each marker drawn grows the stack: the element's state is copied.
+    const CState s = m_Stack.back();
+    if (s.bNoDisplay || s.bInMarker) return;
+    for (const CState::CVertex& vertex : vertices) {
+      if (vertex.kind == 0) continue;
+      const std::string ref = s.markers[vertex.kind == svgpp::marker_start ? 0 : vertex.kind == svgpp::marker_mid ? 1 : 2];
+      if (ref.empty()) continue;
+      const XmlNode marker = Referenced(ref);
+      if (!marker || std::string_view(marker->local_name(), marker->local_name_size()) != "marker") {
+        Note("a marker that refers to '" + ref.substr(0, 60) + "', which is no <marker> of the document, is not drawn");
+        continue;
+      }
+      if (++m_nMarkers > nMaxMarkers)
+        throw CStop("the shapes have more than " + std::to_string(nMaxMarkers) + " markers, the most the reader takes");
+      double angle = 0;
+      const auto* orient = marker->first_attribute("orient");
+      const std::string orientText = orient ? std::string(orient->value(), orient->value_size()) : "";
+      if (orientText == "auto") angle = vertex.direction;
+      else if (orientText == "auto-start-reverse")
+        angle = vertex.direction + (vertex.kind == svgpp::marker_start ? boost::math::constants::pi<double>() : 0);
+      else if (!orientText.empty() && !OrientAngle(orientText, angle))
+        Note("a marker's orient the reader cannot read ('" + orientText.substr(0, 40) + "') is taken as 0");
+      const auto* units = marker->first_attribute("markerUnits");
+      const double scale = units && std::string_view(units->value(), units->value_size()) == "userSpaceOnUse"
+                               ? 1
+                               : s.style.strokeWidth;
+      const double cosine = std::cos(angle), sine = std::sin(angle);
+      CState placed;
+      placed.ctm = CMatrix{scale, 0, 0, scale, 0, 0}
+                       .Then(CMatrix{cosine, sine, -sine, cosine, vertex.x, vertex.y})
+                       .Then(s.ctm);
+      placed.lengths = s.lengths;
+      placed.bInMarker = true;
+      placed.style.opacity = 1;
+      m_Stack.push_back(placed);
+      LoadMarker(marker, *this);
+      m_Stack.pop_back();
+    }
+  }
+
+  // An angle in degrees, or with the unit CSS gives it, in radians.
+  static bool OrientAngle(const std::string& text, double& radians) {
+    std::string_view rest = text;
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    double value = 0;
+    if (!ReadSvgNumber(rest, value)) return false;
+    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+    const double degree = boost::math::constants::degree<double>();
+    if (rest.empty() || rest == "deg") radians = value * degree;
+    else if (rest == "rad") radians = value;
+    else if (rest == "grad") radians = value * 0.9 * degree;
+    else if (rest == "turn") radians = value * 360 * degree;
+    else return false;
+    return true;
   }
 
   void External(const std::string& ref) {
@@ -566,6 +695,7 @@ private:
   double m_X = 0, m_Y = 0;  // the pen, in the element's own user space
   bool m_bOpen = false;
   std::size_t m_nPathElements = 0;
+  std::size_t m_nMarkers = 0, m_nMarkerElements = 0;
   static constexpr std::size_t nMaxSkippedKinds = 1000, nSkippedShown = 8;
   std::set<std::string> m_Skipped, m_Notes;
   std::vector<std::string> m_SkippedShown;
@@ -643,16 +773,24 @@ typedef boost::mpl::set<svgpp::tag::element::g, svgpp::tag::element::path, svgpp
 // which is drawn nowhere else.
 typedef boost::mpl::insert<ProcessedElements, svgpp::tag::element::symbol>::type UsedElements;
 
+// The properties of geometry and structure beside those of paint below (a
+// set of the library's holds at most 20).
+typedef boost::mpl::set<svgpp::tag::attribute::font_size, svgpp::tag::attribute::marker_start,
+                        svgpp::tag::attribute::marker_mid, svgpp::tag::attribute::marker_end,
+                        svgpp::tag::attribute::marker>::type GeometryProperties;
+
 typedef boost::mpl::fold<
-    boost::mpl::protect<boost::mpl::joint_view<svgpp::traits::shapes_attributes_by_element,
-                                               svgpp::traits::viewport_attributes>>,
+    boost::mpl::protect<boost::mpl::joint_view<
+        svgpp::traits::shapes_attributes_by_element,
+        boost::mpl::joint_view<boost::mpl::joint_view<svgpp::traits::viewport_attributes,
+                                                      svgpp::traits::marker_viewport_attributes>,
+                               GeometryProperties>>>,
     boost::mpl::set<svgpp::tag::attribute::transform, svgpp::tag::attribute::id, svgpp::tag::attribute::style,
                     svgpp::tag::attribute::fill, svgpp::tag::attribute::stroke, svgpp::tag::attribute::stroke_width,
                     svgpp::tag::attribute::opacity, svgpp::tag::attribute::fill_opacity,
                     svgpp::tag::attribute::stroke_opacity, svgpp::tag::attribute::fill_rule,
                     svgpp::tag::attribute::display, svgpp::tag::attribute::visibility,
                     svgpp::tag::attribute::color, svgpp::tag::attribute::xlink::href,
-                    svgpp::tag::attribute::font_size,
                     boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::x>,
                     boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::y>,
                     boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::width>,
@@ -676,6 +814,13 @@ struct CCssNames {
 };
 
 }  // namespace
+
+// Markers are computed for every vertex, their direction always: which
+// vertices take one is known only once the element's style is read.
+template <>
+struct svgpp::policy::markers::by_context<CContext> {
+  typedef svgpp::policy::markers::calculate_always type;
+};
 
 // The library's own forwarding of viewport events takes the context as it
 // is, but it hands over the context still wrapped, and const, while it
@@ -717,6 +862,14 @@ typedef svgpp::document_traversal<svgpp::processed_elements<ProcessedElements>,
                                   svgpp::css_name_to_id_policy<CCssNames>,
                                   svgpp::error_policy<CLenientErrors>>
     Traversal;
+
+// A marker's content: what a <use> draws, in the marker's viewport.
+typedef boost::mpl::insert<UsedElements, svgpp::tag::element::marker>::type MarkerElements;
+
+void LoadMarker(XmlNode node, CContext& context) {
+  Traversal::load_referenced_element<svgpp::expected_elements<boost::mpl::set1<svgpp::tag::element::marker>>,
+                                     svgpp::processed_elements<MarkerElements>>::load(node, context);
+}
 
 void LoadReferenced(XmlNode node, CContext& context) {
   Traversal::load_referenced_element<svgpp::referencing_element<svgpp::tag::element::use_>,
@@ -1128,7 +1281,12 @@ bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error,
     AsciiValues(root);
     std::map<std::string, XmlNode> ids;
     Survey(root, ids, artwork, seen, false);
-    CExpandedSize(ids, source).Check(root);
+    CExpandedSize expanded(ids, source);
+    expanded.Check(root);
+    // A marker's content is drawn where the marker is used: its <use>s are
+    // measured, and their loops refused, as the document's are.
+    for (const auto& [id, node] : ids)
+      if (std::string_view(node->local_name(), node->local_name_size()) == "marker") expanded.Check(node);
     ReadRoot(root, artwork.root);
     CContext context(ids, artwork, deadline);
     Traversal::load_document(root, context);

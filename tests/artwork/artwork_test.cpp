@@ -217,6 +217,57 @@ TEST(ArtworkReaderTest, ShapesStandWhereSvgPlacesThem) {
   unsetenv("LANGUAGE");
 }
 
+// Markers stand on their vertices: turned by orient (auto, auto-start-
+// reverse or an angle), scaled by the stroke's width or not by
+// markerUnits, their viewBox fitted to markerWidth and markerHeight with
+// (refX, refY) on the vertex. Each case gives the element lists of the
+// markers drawn, after the shape itself.
+TEST(ArtworkReaderTest, MarkersAreShapesOnTheVertices) {
+  const std::string square = "<rect width='10' height='10'/>";
+  const std::string fitted = " viewBox='0 0 10 10' refX='5' refY='5' markerWidth='4' markerHeight='4'";
+  const struct {
+    const char* what;
+    std::string svg;
+    std::vector<std::string> markers;
+  } cases[] = {
+      {"start, middle and end, scaled by the stroke",
+       Svg("<marker id='m'" + fitted + " orient='auto'>" + square + "</marker>"
+           "<path d='M0 0 L10 0 L20 0' stroke-width='2' marker-start='url(#m)' marker-mid='url(#m)' "
+           "marker-end='url(#m)'/>"),
+       {"m-4,-4 l4,-4 l4,4 l-4,4 h-4,-4", "m6,-4 l14,-4 l14,4 l6,4 h6,-4", "m16,-4 l24,-4 l24,4 l16,4 h16,-4"}},
+      {"turned along a vertical path",
+       Svg("<marker id='m'" + fitted + " orient='auto'>" + square + "</marker>"
+           "<path d='M0 0 L0 10' stroke-width='2' marker-end='url(#m)'/>"),
+       {"m4,6 l4,14 l-4,14 l-4,6 h4,6"}},
+      {"turned back at the start", Svg("<marker id='m'" + fitted + " orient='auto-start-reverse'>" + square +
+                                       "</marker><path d='M0 0 L10 0' stroke-width='2' marker-start='url(#m)'/>"),
+       {"m4,4 l-4,4 l-4,-4 l4,-4 h4,4"}},
+      {"a fixed angle in user units",
+       Svg("<marker id='m'" + fitted + " orient='90' markerUnits='userSpaceOnUse'>" + square +
+           "</marker><polyline points='0 0 10 0' stroke-width='7' marker-start='url(#m)'/>"),
+       {"m2,-2 l2,2 l-2,2 l-2,-2 h2,-2"}},
+      {"the shorthand from a style sheet, on a line, and without a viewBox",
+       Svg("<style>line{marker:url(#m)}</style><marker id='m' markerWidth='1' markerHeight='1'>"
+           "<rect width='1' height='1'/></marker><line x1='0' y1='0' x2='5' y2='0'/>"),
+       {"m0,0 l1,0 l1,1 l0,1 h0,0", "m5,0 l6,0 l6,1 l5,1 h5,0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CArtwork artwork = Read(c.svg);
+    std::vector<std::string> markers;
+    for (std::size_t i = 1; i < artwork.shapes.size(); ++i) markers.push_back(Elements(artwork.shapes[i].path));
+    EXPECT_EQ(markers, c.markers);
+    EXPECT_TRUE(artwork.warnings.empty()) << artwork.warnings.front();
+  }
+  // A marker's own content takes no markers, and what is no marker draws none.
+  const CArtwork nested = Read(Svg("<marker id='m'><path d='M0 0 L1 0' marker-end='url(#m)' stroke='red'/></marker>"
+                                   "<path d='M0 0 L5 0' stroke='red' marker-end='url(#m)'/>"
+                                   "<path d='M0 0 L5 0' stroke='red' marker-end='url(#g)'/><g id='g'/>"));
+  EXPECT_EQ(nested.shapes.size(), 3u);
+  EXPECT_EQ(nested.warnings,
+            std::vector<std::string>{"a marker that refers to '#g', which is no <marker> of the document, is not drawn"});
+}
+
 // A radius that is negative or auto is auto: the other one, or none.
 TEST(ArtworkReaderTest, MissingNegativeAndAutoRadiiOfARectAreTheOthers) {
   const std::string reference = Elements(Read(Svg("<rect width='40' height='40' rx='5' ry='5'/>")).shapes.at(0).path);
@@ -602,6 +653,19 @@ TEST(ArtworkReaderTest, HostileFilesAreRefusedWithTheLimitTheyPass) {
       {"a <use> loop that a group closes",
        Svg("<defs><g id='p'><g id='s'><use href='#p'/></g></g></defs><use href='#s'/>"),
        "line 1, column 110: a <use> of '#p' refers to itself through its own content"},
+      {"a <use> loop inside a marker",
+       Svg("<marker id='m'><g id='g'><use href='#g'/></g></marker><path d='M0 0 L1 1' marker-end='url(#m)'/>"),
+       "a <use> of '#g' refers to itself through its own content"},
+      {"100,001 markers", Svg("<marker id='m'/><path marker-mid='url(#m)' d='M0 0" +
+                              Repeated(" l1 0", 100002) + "'/>"),
+       "the shapes have more than 100000 markers, the most the reader takes"},
+      {"markers drawing 100,001 elements",
+       Svg("<marker id='m'>" + Repeated("<g/>", 1000) + "</marker><path marker-mid='url(#m)' d='M0 0" +
+           Repeated(" l1 0", 102) + "'/>"),
+       "the markers draw more than 100000 elements in all, the most the reader takes"},
+      {"a selector that fails through 20 of 90 levels of groups",
+       Svg("<style>a " + Repeated("g ", 20) + "rect{fill:red}</style>" + Nested(90, rect)),
+       "matching the style sheets' selectors takes more than 50000000 steps, the most the reader takes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
