@@ -57,6 +57,22 @@ struct CMatrix {
   double Y(double x, double y) const { return b * x + d * y + f; }
   // How a length grows on average.
   double Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+  // The map back; false for one that flattens the plane.
+  bool Inverse(CMatrix& inverse) const {
+    const double det = a * d - b * c;
+    if (!(std::fabs(det) > 0) || !std::isfinite(det)) return false;
+    inverse = {d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det};
+    return true;
+  }
+};
+
+// A viewport that SVG cuts its content at: its rectangle, in the user space
+// it was placed in, that map from the root's user space, and the viewport
+// around it.
+struct CClip {
+  CMatrix fromRoot;
+  double x, y, width, height;
+  int around;  // -1: none
 };
 
 // Lengths in user units: absolute units at 96 to the inch, percentages of
@@ -106,6 +122,10 @@ struct CState {
   };
   std::vector<CVertex> vertices;
   bool bInMarker = false;
+  // The innermost viewport that cuts what the element draws (-1: none but
+  // the root's), and whether its own overflow is visible.
+  int clip = -1;
+  bool bOverflowVisible = false;
 };
 
 // The most marker instances the reader draws, and the most elements they
@@ -208,6 +228,7 @@ public:
     child.useWidth = child.useHeight = -1;
     child.path.clear();
     child.vertices.clear();
+    child.bOverflowVisible = false;
     if (child.bInMarker && ++m_nMarkerElements > nMaxArtworkElements)
       throw CStop("the markers draw more than " + std::to_string(nMaxArtworkElements) +
                   " elements in all, the most the reader takes");
@@ -257,8 +278,17 @@ public:
       m_Artwork.root.viewportHeight = height;
       return;
     }
+    CMatrix fromRoot;
+    if (!s.bOverflowVisible && s.ctm.Inverse(fromRoot)) {
+      m_Clips.push_back({fromRoot, x, y, width, height, s.clip});
+      s.clip = int(m_Clips.size()) - 1;
+    }
     transform_translate(x, y);
   }
+  void set(svgpp::tag::attribute::overflow, svgpp::tag::value::visible) { m_Stack.back().bOverflowVisible = true; }
+  void set(svgpp::tag::attribute::overflow, svgpp::tag::value::auto_) { m_Stack.back().bOverflowVisible = true; }
+  void set(svgpp::tag::attribute::overflow, svgpp::tag::value::hidden) { m_Stack.back().bOverflowVisible = false; }
+  void set(svgpp::tag::attribute::overflow, svgpp::tag::value::scroll) { m_Stack.back().bOverflowVisible = false; }
   void set_viewbox_transform(double tx, double ty, double sx, double sy, bool) {
     if (m_Stack.size() == 1) return;
     transform_translate(tx, ty);
@@ -655,6 +685,10 @@ private:
              (s.id.empty() ? std::string() : " (\"" + s.id.substr(0, 60) + "\")"));
         return;
       }
+    if (!m_bPastViewportNoted && PastViewport(path, s.clip)) {
+      m_bPastViewportNoted = true;
+      Note("what lies past the viewport of a nested <svg>, a <symbol> or a marker is drawn, not cut off at its edge");
+    }
     CArtworkShape shape;
     shape.id = s.id;
     shape.element = s.element;
@@ -667,6 +701,21 @@ private:
     shape.path = std::move(path);
     m_nPathElements += shape.path.size();
     m_Artwork.shapes.push_back(std::move(shape));
+  }
+
+  // Whether a point of the path, in the root's user space, lies outside a
+  // viewport around it.
+  bool PastViewport(const std::vector<HOSTPATH>& path, int clip) const {
+    for (; clip >= 0; clip = m_Clips[std::size_t(clip)].around) {
+      const CClip& c = m_Clips[std::size_t(clip)];
+      const double slack = 1e-9 * (std::fabs(c.width) + std::fabs(c.height) + std::fabs(c.x) + std::fabs(c.y) + 1);
+      for (const HOSTPATH& e : path) {
+        if (e.cmd == '1' || e.cmd == '2') continue;
+        const double x = c.fromRoot.X(e.x, e.y), y = c.fromRoot.Y(e.x, e.y);
+        if (x < c.x - slack || y < c.y - slack || x > c.x + c.width + slack || y > c.y + c.height + slack) return true;
+      }
+    }
+    return false;
   }
 
   void Use(const CState& state) {
@@ -696,6 +745,8 @@ private:
   bool m_bOpen = false;
   std::size_t m_nPathElements = 0;
   std::size_t m_nMarkers = 0, m_nMarkerElements = 0;
+  std::vector<CClip> m_Clips;
+  bool m_bPastViewportNoted = false;
   static constexpr std::size_t nMaxSkippedKinds = 1000, nSkippedShown = 8;
   std::set<std::string> m_Skipped, m_Notes;
   std::vector<std::string> m_SkippedShown;
@@ -777,7 +828,7 @@ typedef boost::mpl::insert<ProcessedElements, svgpp::tag::element::symbol>::type
 // set of the library's holds at most 20).
 typedef boost::mpl::set<svgpp::tag::attribute::font_size, svgpp::tag::attribute::marker_start,
                         svgpp::tag::attribute::marker_mid, svgpp::tag::attribute::marker_end,
-                        svgpp::tag::attribute::marker>::type GeometryProperties;
+                        svgpp::tag::attribute::marker, svgpp::tag::attribute::overflow>::type GeometryProperties;
 
 typedef boost::mpl::fold<
     boost::mpl::protect<boost::mpl::joint_view<

@@ -547,6 +547,58 @@ TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
   }
 }
 
+// Whatever of the structure, geometry and style of a document is not drawn
+// as SVG means is named, once however often it stands (each document holds
+// its feature twice).
+TEST(ArtworkReaderTest, EachUndrawnFeatureIsNamedOnce) {
+  const std::string path = "<path d='M0 0 L10 0' stroke='red'";
+  const struct {
+    const char* feature;
+    std::string body;
+    const char* warning;
+  } cases[] = {
+      {"content past a nested viewport", "<svg width='10' height='10'><rect width='20' height='5'/></svg>",
+       "what lies past the viewport of a nested <svg>, a <symbol> or a marker is drawn, not cut off at its edge"},
+      {"content past a marker's viewport",
+       "<marker id='m' markerWidth='1' markerHeight='1'><rect width='5' height='1'/></marker>" + path +
+           " marker-end='url(#m)'/>",
+       "what lies past the viewport of a nested <svg>, a <symbol> or a marker is drawn, not cut off at its edge"},
+      {"an at-rule", "<style>@media print { rect { fill: red } }</style>",
+       "style sheet at-rules (@media) are not applied"},
+      {"a pseudo-class with arguments", "<style>rect:nth-child(2){fill:red}</style>",
+       "style sheet rules with the pseudo-class :nth-child() are not applied"},
+      {"another pseudo-class", "<style>rect:checked{fill:red}</style>",
+       "style sheet rules with the pseudo-class :checked are not applied"},
+      {"an attribute selector of another form", "<style>[a=b c]{fill:red}</style>",
+       "style sheet rules with attribute selectors other than"},
+      {"a namespace in a selector", "<style>svg|rect{fill:red}</style>", "style sheet rules with selectors with '|'"},
+      {"a selector too long", "<style>rect" + std::string(1100, ' ') + ".a{fill:red}</style>",
+       "style sheet rules with selectors longer than 1024 bytes are not applied"},
+      {"a selector of too many parts", "<style>" + Repeated("g ", 40) + "rect{fill:red}</style>",
+       "style sheet rules with selectors of more than 32 parts are not applied"},
+      {"transform-origin", "<rect width='1' height='1' style='transform-origin: 50% 50%'/>",
+       "the property 'transform-origin' is not applied"},
+      {"a transform property in percent", "<rect width='1' height='1' style='transform: translate(10%)'/>",
+       "a transform property the reader cannot read ('translate(10%)') is not applied"},
+      {"a marker that is no marker", "<g id='g'/>" + path + " marker-end='url(#g)'/>",
+       "a marker that refers to '#g', which is no <marker> of the document, is not drawn"},
+      {"an orient of no angle", "<marker id='m' orient='sideways'/>" + path + " marker-start='url(#m)'/>",
+       "a marker's orient the reader cannot read ('sideways') is taken as 0"},
+      {"a marker in another file", path + " marker-end='url(other.svg#m)'/>",
+       "references outside the document (files and URLs, the first 'other.svg#m') are never read"},
+      {"foreign content", "<foreignObject width='1' height='1'/>", "<foreignObject> is not drawn"},
+      {"a use of nothing", "<use href='#nothing'/>",
+       "a <use> of '#nothing', which the document does not hold, was skipped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.feature);
+    const CArtwork artwork = Read(Svg(c.body + c.body));
+    const auto named = std::count_if(artwork.warnings.begin(), artwork.warnings.end(),
+                                     [&](const std::string& w) { return w.find(c.warning) != std::string::npos; });
+    EXPECT_EQ(named, 1) << ::testing::PrintToString(artwork.warnings);
+  }
+}
+
 // Hostile and broken documents are refused with the reason and, where it
 // has one, the place; nothing is expanded, fetched or followed in a loop.
 TEST(ArtworkReaderTest, BrokenAndHostileDocumentsAreRefusedWithTheReason) {
