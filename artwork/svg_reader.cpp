@@ -244,9 +244,10 @@ public:
   }
 
   void on_exit_element() {
-    CState& state = m_Stack.back();
-    if (!state.path.empty()) Shape();
-    if (!state.vertices.empty()) Markers();
+    if (!m_Stack.back().path.empty()) Shape();
+    // Drawing a marker grows the stack, which may move the element's state.
+    if (!m_Stack.back().vertices.empty()) Markers();
+    const CState& state = m_Stack.back();
     if (state.bUse && !state.bNoDisplay) Use(state);
     m_Stack.pop_back();
   }

@@ -10,6 +10,7 @@
 #include "artwork/paint.h"
 #include "explain/diagnosis.h"
 #include "picture/page.h"
+#include "picture/page_fit.h"
 #include "picture/page_limits.h"
 #include "picture/run.h"
 
@@ -25,6 +26,38 @@ std::string Number(double value) {
   char text[32];
   const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
   return std::string(text, end.ptr);
+}
+
+// What the artwork bent at the origin paints, in the host's user space (y
+// upward), with the string's box: the command's own painting, measured by
+// the host, and the shapes in their own paint, drawn where nothing is shown.
+CMeasuredRun MeasuredArtwork(const CArtwork& artwork, const CArtworkPath& whole, double subdivide,
+                             const std::string& parameters, bool bOwnPaint, PLUGINENTRY entry,
+                             const CRunDeadline* deadline) {
+  cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+  cairo_t* cr = cairo_create(surface);
+  CMeasuredRun run;
+  std::vector<HOSTPATH> bent;
+  {
+    CCairoHost host(cr, 0);
+    host.SetMeasuring(true);
+    if (deadline) host.SetDeadline(deadline->at, deadline->pCancel);
+    run.nResult = RunOnOutlines(host, entry, whole.path, subdivide, 0, 0, parameters);
+    run.painted = host.PaintedBox();
+    run.bAbandoned = host.Abandoned();
+    bent = host.PathAtLastRestore();
+  }
+  if (bOwnPaint && run.nResult == PATHTEST_RESULT_OK && !run.bAbandoned) {
+    run.bAbandoned = !PaintShapes(cr, 0, artwork.shapes, SplitBySubpaths(bent, whole.subpaths),
+                                  [&] { return deadline && deadline->Passed(); });
+    double left = 0, top = 0, width = 0, height = 0;
+    cairo_recording_surface_ink_extents(surface, &left, &top, &width, &height);
+    if (width > 0 && height > 0) run.painted |= CRealRect(left, -top, left + width, -(top + height));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  if (const std::optional<CRealRect> box = ParameterBox(parameters)) run.painted |= *box;
+  return run;
 }
 
 }  // namespace
@@ -91,23 +124,33 @@ CPicture BendArtwork(const CArtwork& artwork, const CPictureJob& job, PLUGINENTR
   if (job.bPage && !PageWithinLimits(width * scale, height * scale))
     return Refused(picture, ERefusal::request, "the page " + Number(width) + " by " + Number(height) + " at a scale of " +
                                             Number(scale) + " is past the page limit (" + PageLimitText() + ")");
-  if (job.bInPlace) {
-    width = height = 1;
-  } else if (!job.bPage && summary && summary->dWidth > 0 && summary->dHeight > 0) {
-    width = std::ceil(summary->dWidth + 2 * dPageMargin);
-    height = std::ceil(summary->dHeight + 2 * dPageMargin);
-    if (!PageWithinLimits(width * scale, height * scale))
-      return Refused(picture, ERefusal::request, "the box with its margin makes a page of " + Number(width) + "x" +
-                                              Number(height) + ", past the page limit (" + PageLimitText() +
-                                              "); give the page's size, or a smaller box");
-  }
-  const double x = job.bInPlace ? bounds.left : job.bAt ? job.dAtX : dPageMargin;
-  const double y = job.bInPlace ? bounds.top : job.bAt ? job.dAtY : height - dPageMargin;
-
   // With fill colours the command paints the artwork as it paints text;
   // without, each shape keeps its own paint and the command's outline, if
   // any, goes over them.
   const bool bOwnPaint = summary && summary->nColors == 0;
+  double x = job.bAt ? job.dAtX : dPageMargin, y = job.bAt ? job.dAtY : height - dPageMargin;
+  if (job.bInPlace) {
+    width = height = 1;
+    x = bounds.left;
+    y = bounds.top;
+  } else if (!job.bPage && summary) {
+    // The page fits what the bent artwork paints, and the box, as a text's
+    // page fits the bent text.
+    const CMeasuredRun drawing = MeasuredArtwork(artwork, whole, job.dSubdivide, parameters, bOwnPaint, entry, deadline);
+    if (drawing.bAbandoned) {
+      picture.bAbandoned = true;
+      return picture;
+    }
+    if (drawing.nResult == PATHTEST_RESULT_OK && IsFinite(drawing.painted)) {
+      const CPlacement fit = FitDrawing(drawing.painted, ParameterBox(parameters), dPageMargin, scale,
+                                        job.bAt ? std::optional<std::pair<double, double>>({x, y}) : std::nullopt);
+      width = fit.width, height = fit.height, x = fit.x, y = fit.y;
+    }
+    if (!PageWithinLimits(width * scale, height * scale))
+      return Refused(picture, ERefusal::request, "the drawing with its margin makes a page of " + Number(width) + "x" +
+                                              Number(height) + ", past the page limit (" + PageLimitText() +
+                                              "); give the page's size, or a smaller box");
+  }
   CPage page(job.format, width, height, job.background, scale);
   picture.sParameters = parameters;
   picture.dWidth = width;
