@@ -1288,8 +1288,8 @@ std::string ArtworkLimitText() {
          std::to_string(nMaxArtworkAttributeBytes / (1024 * 1024)) +
          " MiB of attributes (counting those <use> repeats), nesting " + std::to_string(nMaxArtworkDepth) +
          " deep (counting what <use> draws as nested in it), " + std::to_string(nMaxSheetStyleBytes / 1024) +
-         " KiB of style from style sheets an element and " + std::to_string(nMaxArtworkPathElements) +
-         " path elements";
+         " KiB of style from style sheets an element, " + std::to_string(nMaxMarkers) + " markers and " +
+         std::to_string(nMaxArtworkPathElements) + " path elements";
 }
 
 bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error, const CRunDeadline* deadline) {
