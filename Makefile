@@ -1,7 +1,7 @@
 # The two commands of the README, plus the longer checks.
 #   make demo      build everything and render the gallery into out/
 #   make test      build the three trees and the static site and run every test
-#   make web       the static studio, the plug-in in WebAssembly, into out/web/
+#   make web       the static studio, the plug-in in WebAssembly, into out/web/, and its npm package
 #   make memcheck  the unit and end-to-end tests under valgrind (i386)
 #   make bench     benchmarks beside their floors (native)
 #   make tsan      the concurrency tests under ThreadSanitizer (native)
@@ -37,6 +37,7 @@ test: build
 # The wasm tree writes the site; its lists come from the native tree.
 web: build
 	@echo "pathtest: the static studio is in out/web; serve it with  python3 -m http.server -d out/web"
+	@echo "pathtest: the npm package is $$(ls out/pathtest-*.tgz)"
 
 demo: build
 	@scripts/demo.sh

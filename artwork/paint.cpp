@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -16,8 +17,15 @@ namespace {
 std::string Number(double value) {
   if (value == 0) value = 0;  // no "-0"
   char text[32];
+#ifdef __EMSCRIPTEN__
+  // The module's C++ library writes no doubles with to_chars; printf in its
+  // one locale, "C", writes the same.
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+#else
   const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10);
   return std::string(text, end.ptr);
+#endif
 }
 
 std::string Hex(std::uint32_t rgb) {
@@ -50,6 +58,7 @@ std::string PathData(const std::vector<HOSTPATH>& path, double pageHeight) {
   return d;
 }
 
+#ifndef PATHTEST_WITHOUT_CAIRO
 void Trace(cairo_t* cr, const std::vector<HOSTPATH>& path, double pageHeight) {
   cairo_new_path(cr);
   ReadPath(path.data(), int(path.size()), [&](const CPathSegment& s) {
@@ -69,6 +78,7 @@ void Trace(cairo_t* cr, const std::vector<HOSTPATH>& path, double pageHeight) {
 void SetSource(cairo_t* cr, std::uint32_t rgb, double alpha) {
   cairo_set_source_rgba(cr, (rgb >> 16 & 255) / 255.0, (rgb >> 8 & 255) / 255.0, (rgb & 255) / 255.0, alpha);
 }
+#endif
 
 bool Finite(const std::vector<HOSTPATH>& path) {
   for (const HOSTPATH& e : path)
@@ -127,6 +137,7 @@ std::string WithSize(const std::string& parameters, std::size_t sizeAt, double w
          (end == std::string::npos ? std::string() : parameters.substr(end));
 }
 
+#ifndef PATHTEST_WITHOUT_CAIRO
 bool PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape>& shapes,
                  const std::vector<std::vector<HOSTPATH>>& paths, const std::function<bool()>& Stop) {
   cairo_save(cr);
@@ -154,6 +165,7 @@ bool PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape
   cairo_restore(cr);
   return bWhole;
 }
+#endif
 
 std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background,
                       const std::vector<CArtworkShape>& shapes, const std::vector<std::vector<HOSTPATH>>& paths,

@@ -5,7 +5,10 @@
 // shapes as one path, bent in one run, and split back into its shapes by
 // their count of subpaths, each then painted in its own style.
 
+// The module that draws on a canvas writes artwork as SVG alone.
+#ifndef PATHTEST_WITHOUT_CAIRO
 #include <cairo.h>
+#endif
 
 #include <functional>
 #include <string>
@@ -40,11 +43,13 @@ CRealRect PathBounds(const std::vector<HOSTPATH>& path);
 // the width and height.
 std::string WithSize(const std::string& parameters, std::size_t sizeAt, double width, double height);
 
+#ifndef PATHTEST_WITHOUT_CAIRO
 // The shapes, each on its own bent path, painted on a context whose user
 // space is the page's (y down), over a page pageHeight high; before each
 // shape, Stop may end the painting (false when it did).
 bool PaintShapes(cairo_t* cr, double pageHeight, const std::vector<CArtworkShape>& shapes,
                  const std::vector<std::vector<HOSTPATH>>& paths, const std::function<bool()>& Stop);
+#endif
 
 // An outline the command strokes over the whole bent path.
 struct COutline {

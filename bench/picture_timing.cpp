@@ -37,7 +37,7 @@
 #include "picture/font_warning.h"
 #include "preview/options.h"
 #include "picture/page.h"
-#include "picture/page_fit.h"
+#include "picture/measured_run.h"
 #include "picture/run.h"
 #include "studio/render_reply.h"
 

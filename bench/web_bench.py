@@ -3,7 +3,9 @@
 beside the native x86-64 library, each on the null host, for a word, a
 three-line headline and a path of 60,000 elements; the module's size; and,
 on the static studio served from a loopback port, the time from loading the
-page to its first picture and from an input to the redrawn canvas."""
+page to its first picture (of Latin text, and of text in Chinese and in
+Arabic, whose faces come in pieces of their own), what the page fetched for
+it, and the time from an input to the redrawn canvas."""
 
 import argparse
 import gzip
@@ -41,14 +43,40 @@ def wait(browser, script, timeout=30):
     raise RuntimeError(f"waited {timeout} s for {script}")
 
 
-def studio_figures(browser, url):
-    """Milliseconds from navigation to the first picture (best of five loads),
-    and from an input to the redrawn canvas on a three-line headline
-    (median and slowest of forty edits)."""
-    firsts = []
+# Texts whose first picture is timed: the default design's Latin first.
+FIRST_TEXTS = [("Latin", None), ("Chinese", "夏季大减价"), ("Arabic", "تخفيضات كبيرة")]
+
+
+def first_picture(browser, url, text):
+    """Milliseconds from navigation to the first picture of text (best of
+    five loads, each with a cold cache), and the bytes the best load fetched,
+    as {folder or file: bytes}."""
+    from urllib.parse import urlencode
+    best = None
     for _ in range(5):
-        browser.get(url + "?cold=" + str(time.monotonic()))
-        firsts.append(wait(browser, "return window.studio && window.studio.frames > 0 && window.studio.drawnAt"))
+        browser.execute_cdp_cmd("Network.clearBrowserCache", {})
+        query = {"cold": str(time.monotonic())}
+        if text:
+            query["text"] = text
+        browser.get(url + "?" + urlencode(query))
+        at = wait(browser, "return window.studio && window.studio.frames > 0 && window.studio.drawnAt")
+        fetched = browser.execute_script("""return performance.getEntriesByType('resource')
+            .map(e => [new URL(e.name).pathname, e.encodedBodySize])""")
+        if best is None or at < best[0]:
+            best = (at, fetched)
+    sizes = {}
+    for path, size in best[1]:
+        part = path.split("/")[1] if path.count("/") > 1 else "page"
+        sizes[part] = sizes.get(part, 0) + size
+    return best[0], sizes
+
+
+def studio_figures(browser, url):
+    """The first pictures of FIRST_TEXTS, and milliseconds from an input to
+    the redrawn canvas on a three-line headline (median and slowest of forty
+    edits)."""
+    browser.execute_cdp_cmd("Network.enable", {})
+    firsts = [(name, *first_picture(browser, url, text)) for name, text in FIRST_TEXTS]
     from urllib.parse import urlencode
     browser.get(url + "?" + urlencode({"text": HEADLINE, "font": "Sans Bold 72",
                                       "p": "300 110;0.122 0.141 0.188;1.5;(0.91 0.255 0.173;0.961 0.769 0;"
@@ -72,7 +100,7 @@ def studio_figures(browser, url):
           check();
         };
         edit();""")
-    return min(firsts), statistics.median(edits), max(edits)
+    return firsts, statistics.median(edits), max(edits)
 
 
 def main():
@@ -98,7 +126,7 @@ def main():
                 timed = wait(browser, "return window.bench", timeout=120)
                 if isinstance(timed, dict):
                     sys.exit(f"web bench: the page failed: {timed['error']}")
-                first, median, slowest = studio_figures(browser, site.url)
+                firsts, median, slowest = studio_figures(browser, site.url)
         finally:
             browser.quit()
     finally:
@@ -115,7 +143,10 @@ def main():
     ratio = timed[2] / node["native"][2]
     print(f"module: {size} bytes, {packed} gzipped (goal: at most 102400 and 40960)")
     print(f"Chromium on the 60,000-element path: {ratio:.2f} x native (goal: at most 3)")
-    print(f"first picture: {first:.0f} ms after navigation (goal: within 300)")
+    for name, at, sizes in firsts:
+        fetched = ", ".join(f"{part} {size / 1024:.0f} KB" for part, size in sorted(sizes.items()))
+        goal = " (goal: within 300)" if name == "Latin" else ""
+        print(f"first picture of {name} text: {at:.0f} ms after navigation{goal}; fetched {fetched}")
     print(f"an edit of a three-line headline to its redrawn canvas: median {median:.1f} ms, "
           f"slowest {slowest:.1f} ms (goal: within 16)")
 

@@ -1,7 +1,6 @@
 #include "explain/messages.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "pathtest/host.h"
 #include "explain/effect_table.h"
@@ -36,10 +35,8 @@ std::string OverflowText() {
 }
 
 std::string ClampedStrokeText(double diagonals) {
-  std::ostringstream text;
-  text << "the outline's line width is wider than the page needs; it was drawn " << diagonals
-       << " diagonals of the page wide, which covers the same";
-  return text.str();
+  return "the outline's line width is wider than the page needs; it was drawn " + std::to_string(int(diagonals)) +
+         " diagonals of the page wide, which covers the same";
 }
 
 namespace {

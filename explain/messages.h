@@ -18,8 +18,8 @@ std::string ShapeLine();
 // Why a string that reads well is rejected all the same.
 std::string OverflowText();
 
-// That the outline was drawn as wide as the given diagonals of the page
-// instead of wider, covering the same.
+// That the outline was drawn as wide as the given whole number of diagonals
+// of the page instead of wider, covering the same.
 std::string ClampedStrokeText(double diagonals);
 
 // The text on one line and a caret under its byte at offset at on the next,

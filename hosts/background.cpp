@@ -2,14 +2,28 @@
 
 #include <charconv>
 #include <cmath>
+#include <cctype>
+#include <cstdlib>
 
 namespace {
 
 // A whole text as a finite number, read the same in every locale.
 bool Number(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
+#ifdef __EMSCRIPTEN__
+  // The module's C++ library reads no doubles with from_chars; its C
+  // library has the C locale alone, and what strtod takes beyond
+  // from_chars (blanks and a plus sign before, hexadecimal) is refused.
+  if (text.empty() || text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0])) ||
+      text.find_first_of("xX") != std::string::npos)
+    return false;
+  char* stop = nullptr;
+  value = std::strtod(text.c_str(), &stop);
+  return stop == end && std::isfinite(value);
+#else
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   return !text.empty() && error == std::errc() && stop == end && std::isfinite(value);
+#endif
 }
 
 int HexDigit(char c) {

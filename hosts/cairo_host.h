@@ -40,9 +40,8 @@
 #include "hosts/operand_stack.h"
 #include "hosts/page_clip.h"
 #include "hosts/strip_run.h"
+#include "hosts/stroke_width.h"
 #include "pathtest/host.h"
-
-constexpr double dStrokeDiagonals = 4;
 
 // Adds the path's segments to cr's current path as the path reader reads
 // them; elements of unknown letters add nothing.

@@ -19,6 +19,14 @@ std::string FormatNumber(double value) {
   return text;
 }
 
+std::string FormatShortNumber(double value) {
+  char text[40];
+  const locale_t previous = uselocale(CLocale());
+  std::snprintf(text, sizeof text, "%g", value);
+  uselocale(previous);
+  return text;
+}
+
 std::string FormatCall(const std::string& name, const std::vector<double>& args) {
   std::string text = name + "(";
   for (size_t i = 0; i < args.size(); ++i) {

@@ -10,6 +10,10 @@
 #include <vector>
 
 std::string FormatNumber(double value);
+
+// Six significant digits, as printf's %g gives them and as the messages
+// print numbers, with a decimal point in every locale.
+std::string FormatShortNumber(double value);
 std::string FormatCall(const std::string& name, const std::vector<double>& args);
 
 #endif

@@ -1,6 +1,7 @@
 #include "hosts/text_path.h"
 
 #include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
 
 #include "hosts/host_record.h"
 
@@ -25,33 +26,62 @@ CTextLayoutLock::CTextLayoutLock() : m_Guard(TextLayoutMutex()) {
   }
 }
 
+namespace {
+
+// The layout both the outlines and the glyph listing read: unhinted, at
+// unrounded positions, on an unbounded recording surface (a bounded one
+// would let cairo drop the glyphs that fall outside it, and long or
+// multi-line text reaches far). Owns what it makes.
+class CTextLayout {
+public:
+  CTextLayout(const std::string& text, const std::string& font, ETextAlign align)
+      : m_pSurface(cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr)),
+        m_pCairo(cairo_create(m_pSurface)),
+        m_pLayout(pango_cairo_create_layout(m_pCairo)) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    PangoContext* context = pango_layout_get_context(m_pLayout);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    // Positions rounded to whole units move the glyphs of a small text by as
+    // much as their own width.
+    pango_context_set_round_glyph_positions(context, FALSE);
+    pango_layout_context_changed(m_pLayout);
+
+    PangoFontDescription* description = pango_font_description_from_string(font.c_str());
+    pango_layout_set_font_description(m_pLayout, description);
+    pango_font_description_free(description);
+    pango_layout_set_text(m_pLayout, text.c_str(), int(text.size()));
+    pango_layout_set_alignment(m_pLayout, align == ETextAlign::center  ? PANGO_ALIGN_CENTER
+                                          : align == ETextAlign::right ? PANGO_ALIGN_RIGHT
+                                                                       : PANGO_ALIGN_LEFT);
+  }
+  CTextLayout(const CTextLayout&) = delete;
+  CTextLayout& operator=(const CTextLayout&) = delete;
+  ~CTextLayout() {
+    g_object_unref(m_pLayout);
+    cairo_destroy(m_pCairo);
+    cairo_surface_destroy(m_pSurface);
+  }
+
+  cairo_t* Cairo() const { return m_pCairo; }
+  PangoLayout* Layout() const { return m_pLayout; }
+
+private:
+  cairo_surface_t* m_pSurface;
+  cairo_t* m_pCairo;
+  PangoLayout* m_pLayout;
+};
+
+}  // namespace
+
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y,
                                ETextAlign align, int* unknownGlyphs) {
   const CTextLayoutLock lock;
-  // An unbounded recording surface: a bounded one would let cairo drop the
-  // glyphs that fall outside it, and long or multi-line text reaches far.
-  cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
-  cairo_t* cr = cairo_create(surface);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  PangoContext* context = pango_layout_get_context(layout);
-  pango_cairo_context_set_font_options(context, options);
-  cairo_font_options_destroy(options);
-  // Positions rounded to whole units move the glyphs of a small text by as
-  // much as their own width.
-  pango_context_set_round_glyph_positions(context, FALSE);
-  pango_layout_context_changed(layout);
-
-  PangoFontDescription* description = pango_font_description_from_string(font.c_str());
-  pango_layout_set_font_description(layout, description);
-  pango_font_description_free(description);
-  pango_layout_set_text(layout, text.c_str(), int(text.size()));
-  pango_layout_set_alignment(layout, align == ETextAlign::center  ? PANGO_ALIGN_CENTER
-                                     : align == ETextAlign::right ? PANGO_ALIGN_RIGHT
-                                                                  : PANGO_ALIGN_LEFT);
+  const CTextLayout textLayout(text, font, align);
+  cairo_t* cr = textLayout.Cairo();
+  PangoLayout* layout = textLayout.Layout();
   pango_cairo_layout_path(cr, layout);
   if (unknownGlyphs) *unknownGlyphs = pango_layout_get_unknown_glyphs_count(layout);
 
@@ -92,9 +122,38 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
     bClosed = d->header.type == CAIRO_PATH_CLOSE_PATH;
   }
   cairo_path_destroy(outline);
-
-  g_object_unref(layout);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
   return path;
+}
+
+std::vector<CTextLine> TextGlyphs(const std::string& text, const std::string& font, ETextAlign align) {
+  const CTextLayoutLock lock;
+  const CTextLayout textLayout(text, font, align);
+  std::vector<CTextLine> lines;
+  PangoLayoutIter* iter = pango_layout_get_iter(textLayout.Layout());
+  do {
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    lines.push_back({logical.x, pango_layout_iter_get_baseline(iter), {}});
+    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    for (GSList* item = line->runs; item; item = item->next) {
+      const auto* run = static_cast<const PangoGlyphItem*>(item->data);
+      CTextRun out{"", 0, run->item->analysis.level, {}};
+      if (PANGO_IS_FC_FONT(run->item->analysis.font)) {
+        FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(run->item->analysis.font));
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch)
+          out.file = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(pattern, FC_INDEX, 0, &out.faceIndex);
+      }
+      const PangoGlyphString* glyphs = run->glyphs;
+      for (int i = 0; i < glyphs->num_glyphs; ++i) {
+        const PangoGlyphInfo& g = glyphs->glyphs[i];
+        out.glyphs.push_back({g.glyph, g.geometry.width, g.geometry.x_offset, g.geometry.y_offset,
+                              run->item->offset + glyphs->log_clusters[i]});
+      }
+      lines.back().runs.push_back(std::move(out));
+    }
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  return lines;
 }

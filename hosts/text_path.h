@@ -40,4 +40,25 @@ enum class ETextAlign { left, center, right };
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y,
                                ETextAlign align = ETextAlign::left, int* unknownGlyphs = nullptr);
 
+// What TextPath's layout set, so that another layout of the same text (the
+// static studio's) can be held to it glyph for glyph. Lengths are in Pango
+// units, 1/1024 of a user unit; y grows downward from the layout's top.
+struct CTextGlyph {
+  unsigned id;  // in the face's own numbering
+  int advance, xOffset, yOffset;
+  int cluster;  // the byte of the text it stands for
+};
+struct CTextRun {
+  std::string file;  // the face's font file
+  int faceIndex;     // within that file
+  int level;         // the bidi embedding level: odd is right to left
+  std::vector<CTextGlyph> glyphs;  // in visual order
+};
+struct CTextLine {
+  int x, baseline;  // where the line starts and its baseline
+  std::vector<CTextRun> runs;  // in visual order
+};
+std::vector<CTextLine> TextGlyphs(const std::string& text, const std::string& font,
+                                  ETextAlign align = ETextAlign::left);
+
 #endif

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "hosts/text_path.h"
+#include "picture/decision.h"
 
 namespace {
 
@@ -73,19 +74,11 @@ std::optional<std::string> MissingGlyphWarning(int n) {
 }
 
 std::optional<std::string> NoSizeWarning(const std::vector<HOSTPATH>& outlines, const std::string& description) {
-  double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
-  for (const HOSTPATH& e : outlines) {
-    left = std::min(left, e.x), right = std::max(right, e.x);
-    bottom = std::min(bottom, e.y), top = std::max(top, e.y);
-  }
-  if (outlines.empty() || (right > left && top > bottom)) return std::nullopt;
   PangoFontDescription* font = pango_font_description_from_string(description.c_str());
-  std::ostringstream size;
-  size << double(pango_font_description_get_size(font)) / PANGO_SCALE;
+  const double size = double(pango_font_description_get_size(font)) / PANGO_SCALE;
   const bool bAbsolute = pango_font_description_get_size_is_absolute(font);
   pango_font_description_free(font);
-  return "the text is empty at the font's size, " + size.str() + (bAbsolute ? " pixels" : "") +
-         ": its outlines cover no area, so the command had nothing to bend or fill; give the font a size above 0";
+  return NoAreaWarning(outlines, size, bAbsolute);
 }
 
 std::vector<std::string> FontFamilies() {

@@ -1,18 +1,27 @@
 #include "picture/formats.h"
 
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
-
 #include <strings.h>
 
 #include <cmath>
 
+// The module that draws its pictures on a canvas reads the table without
+// the surfaces.
+#ifdef PATHTEST_WITHOUT_CAIRO
+#define PATHTEST_SURFACE(...) nullptr
+#else
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#define PATHTEST_SURFACE(...) __VA_ARGS__
+#endif
+
 namespace {
 
+#ifndef PATHTEST_WITHOUT_CAIRO
 cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
 }
+#endif
 
 std::string Upper(const char* name) {
   std::string text(name);
@@ -25,18 +34,18 @@ std::string Upper(const char* name) {
 const std::vector<CFormat>& Formats() {
   static const std::vector<CFormat> formats = {
       {EFormat::png, "png", "image/png", true,
-       [](double width, double height, double scale, std::string*) {
+       PATHTEST_SURFACE([](double width, double height, double scale, std::string*) {
          return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(width * scale)),
                                            int(std::ceil(height * scale)));
-       }},
+       })},
       {EFormat::svg, "svg", "image/svg+xml", false,
-       [](double width, double height, double, std::string* pBytes) {
+       PATHTEST_SURFACE([](double width, double height, double, std::string* pBytes) {
          return cairo_svg_surface_create_for_stream(Collect, pBytes, width, height);
-       }},
+       })},
       {EFormat::pdf, "pdf", "application/pdf", false,
-       [](double width, double height, double, std::string* pBytes) {
+       PATHTEST_SURFACE([](double width, double height, double, std::string* pBytes) {
          return cairo_pdf_surface_create_for_stream(Collect, pBytes, width, height);
-       }},
+       })},
   };
   return formats;
 }

@@ -5,10 +5,12 @@
 // every help text and every switch on them reads, so that a format is added
 // in one row.
 
-#include <cairo.h>
-
 #include <string>
 #include <vector>
+
+// cairo's surface, named as cairo names it, so that what reads the table
+// needs no cairo of its own.
+typedef struct _cairo_surface cairo_surface_t;
 
 enum class EFormat { png, svg, pdf };
 
@@ -19,7 +21,7 @@ struct CFormat {
   bool bScales;            // drawn in pixels, so a scale applies; the others keep their units, points
   // A surface for a page of width by height units, scale device units a
   // unit, that writes its bytes (if it writes any before it is finished)
-  // into *pBytes.
+  // into *pBytes. None in a build that draws without cairo.
   cairo_surface_t* (*pfnSurface)(double width, double height, double scale, std::string* pBytes);
 };
 

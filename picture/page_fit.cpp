@@ -1,26 +1,18 @@
 #include "picture/page_fit.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "base/numbers.h"
-#include "hosts/cairo_host.h"
+#include "hosts/call_format.h"
 #include "picture/page_limits.h"
-#include "picture/run.h"
 
 namespace {
 
-// Smaller overhangs are the rounding of cairo's extents, not a drawing cut.
+// Smaller overhangs are the rounding of extents, not a drawing cut.
 constexpr double dOverhangNoise = 0.01;
 
-std::string Amount(double units) {
-  std::ostringstream text;
-  text << std::ceil(units * 10) / 10;
-  return text.str();
-}
+std::string Amount(double units) { return FormatShortNumber(std::ceil(units * 10) / 10); }
 
 }  // namespace
 
@@ -31,31 +23,6 @@ std::optional<CRealRect> ParameterBox(const std::string& parameters) {
   const double height = StrToD(&cursor);
   if (!IsUsable(width) || !IsUsable(height)) return std::nullopt;
   return CRealRect(std::min(0.0, width), std::max(0.0, -height), std::max(0.0, width), std::min(0.0, -height));
-}
-
-CMeasuredRun MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
-                        const std::string& parameters, const CRunDeadline* deadline) {
-  cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
-  cairo_t* cr = cairo_create(surface);
-  CMeasuredRun run;
-  {
-    CCairoHost host(cr, 0);
-    host.SetMeasuring(true);
-    if (deadline) host.SetDeadline(deadline->at, deadline->pCancel);
-    run.nResult = RunOnOutlines(host, entry, outlines, subdivide, 0, 0, parameters);
-    run.painted = host.PaintedBox();
-    run.bAbandoned = host.Abandoned();
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  return run;
-}
-
-CMeasuredRun DrawingExtent(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
-                           const std::string& parameters, const CRunDeadline* deadline) {
-  CMeasuredRun run = MeasureRun(entry, outlines, subdivide, parameters, deadline);
-  if (const std::optional<CRealRect> box = ParameterBox(parameters)) run.painted |= *box;
-  return run;
 }
 
 CPlacement FitPage(const CRealRect& extent, double margin) {

@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "base/realrect.h"
-#include "plugin/exports.h"
-#include "hosts/run_deadline.h"
 
 // The box the parameter string asks for, hanging from the origin: the width
 // to the right and the height downward (negative ones the other way). Empty
@@ -22,24 +20,13 @@
 // then draws nothing.
 std::optional<CRealRect> ParameterBox(const std::string& parameters);
 
-// What one run of the command paints, measured rather than drawn on an
-// unbounded surface with the current point at the origin: rcEmpty for
-// nothing. The outlines may lie anywhere: the command moves them to the
-// current point.
+// What one run of the command painted, with the current point at the
+// origin: rcEmpty for nothing (picture/measured_run.h measures one).
 struct CMeasuredRun {
   CRealRect painted = rcEmpty;
   int nResult = 0;          // the command's result
   bool bAbandoned = false;  // the deadline passed first; painted is a part
 };
-
-CMeasuredRun MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
-                        const std::string& parameters, const CRunDeadline* deadline = nullptr);
-
-// The box of the parameter string and what the command paints, together:
-// the measured run with the box added to what it painted (rcEmpty when the
-// string has no box and nothing was painted).
-CMeasuredRun DrawingExtent(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
-                           const std::string& parameters, const CRunDeadline* deadline = nullptr);
 
 // A page and the current point on it.
 struct CPlacement {

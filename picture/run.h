@@ -16,8 +16,4 @@
 int RunOnOutlines(CCairoHost& host, PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines,
                   double subdivide, double x, double y, const std::string& parameters);
 
-// That subdividing made pieces longer than asked, the longest of them this
-// long, since a segment is split into nMaxPiecesPerSegment pieces at most.
-std::string SubdivisionWarning(double longest);
-
 #endif

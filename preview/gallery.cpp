@@ -12,6 +12,7 @@
 #include "explain/messages.h"
 #include "hosts/subdivide.h"
 #include "hosts/text_path.h"
+#include "picture/design_record.h"
 #include "picture/file_output.h"
 #include "picture/font_warning.h"
 #include "picture/job.h"
@@ -20,7 +21,8 @@
 #include "preview/exit_codes.h"
 #include "preview/run_report.h"
 #include "explain/effect_table.h"
-#include "picture/page_fit.h"
+#include "picture/measured_run.h"
+#include "picture/decision.h"
 #include "picture/run.h"
 
 namespace {
@@ -109,6 +111,40 @@ std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry, c
   return results;
 }
 
+namespace {
+
+// The gallery names its text and each cell's string; its record, of no one
+// string, is no design a studio opens.
+CSvgDescription GalleryDescription(const CPreviewOptions& options, double width, double height) {
+  CPictureJob job;
+  job.sText = options.text;
+  job.sFont = options.font;
+  job.align = options.align;
+  job.bMergeOutlines = options.bMergeOutlines;
+  job.background = options.background;
+  job.dSubdivide = options.subdivide;
+  CSvgDescription description;
+  description.sName = "The effects on " + options.text;
+  for (const std::string& cell : GalleryParameters())
+    description.sDescription += (description.sDescription.empty() ? "" : "\n") + cell;
+  description.record = DesignRecord(job, nullptr);
+  description.record.emplace_back("gallery", "true");
+  description.dWidth = width;
+  description.dHeight = height;
+  return description;
+}
+
+bool WriteGallery(CPage& page, EFormat format, const CSvgDescription& description, const std::string& path,
+                  std::string& error) {
+  if (format != EFormat::svg) return page.WriteTo(path, error);
+  if (!page.Finish(error)) return false;
+  if (WriteWholeFile(path, DescribedSvg(page.Bytes(), description), error)) return true;
+  error = "cannot write '" + path + "': " + error;
+  return false;
+}
+
+}  // namespace
+
 int PreviewGallery(const CPreviewOptions& options, EFormat format, PLUGINENTRY entry, const std::string& program) {
   const auto fail = [&](int status, const std::string& message) {
     std::cerr << program << ": " << message << "\n";
@@ -166,7 +202,8 @@ int PreviewGallery(const CPreviewOptions& options, EFormat format, PLUGINENTRY e
   else if (bOffPage)
     warn("nothing of the drawing lies on the page");
   if (bClamped) warn(ClampedStrokeText(dStrokeDiagonals));
-  if (!options.bNoOutput && !page.WriteTo(options.output, error)) return fail(nExitOutput, error);
+  if (!options.bNoOutput && !WriteGallery(page, format, GalleryDescription(options, width, height), options.output, error))
+    return fail(nExitOutput, error);
   for (const std::string& p : problems) std::cerr << program << ": the command misused the host: " << p << "\n";
   return problems.empty() ? nExitOK : nExitHostMisuse;
 }

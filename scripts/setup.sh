@@ -8,8 +8,8 @@ set -euo pipefail
 packages=(
   make cmake clang libclang-rt-14-dev g++-multilib
   googletest libgtest-dev libbenchmark-dev
-  libcairo2-dev libpango1.0-dev libdeflate-dev pkg-config fonts-dejavu-core
-  fonts-wqy-microhei fonts-lohit-deva
+  libcairo2-dev libpango1.0-dev libdeflate-dev pkg-config fonts-dejavu-core fonts-dejavu-extra
+  fonts-wqy-microhei fonts-lohit-deva python3-fonttools python3-pil
   librsvg2-bin poppler-utils chromium
   libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
   libpolyclipping-dev
@@ -32,8 +32,8 @@ for p in "${packages[@]}"; do
   [ "$status" = "install ok installed" ] || missing+=("$p")
 done
 
-# The page's JavaScript packages, exactly as the lockfile pins them; again
-# only when they are not there yet.
+# The page's JavaScript packages and the tests' compiler and bundlers,
+# exactly as the lockfile pins them; again only when they are not there yet.
 install_npm_packages() {
   local root
   root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,16 +1,14 @@
 // pathtest-studio-lists DIR: writes what the studio's page asks the server
 // for and that a page without a server must ship instead: effects.json, the
-// list served at /api/effects, and limits.json, the bounds the server puts
-// on one request, with the warning it gives when it draws a stroke narrower.
+// list served at /api/effects, and limits.json, how wide the page may draw
+// an outline and how large an SVG file it takes (its module bounds the rest
+// of a request as the server does).
 
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "hosts/cairo_host.h"
-#include "hosts/subdivide.h"
+#include "hosts/stroke_width.h"
 #include "picture/file_output.h"
-#include "explain/messages.h"
-#include "picture/defaults.h"
 #include "studio/limits.h"
 #include "studio/routes.h"
 
@@ -20,14 +18,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const nlohmann::json limits = {
-      {"maxTextBytes", nMaxTextBytes}, {"maxParameterBytes", nMaxParameterBytes},
-      {"maxPageSide", dMaxPageSide},   {"maxPageArea", dMaxPageArea},
-      {"pageMargin", dPageMargin},     {"maxPieces", dMaxPieces},
-      {"maxPiecesPerSegment", nMaxPiecesPerSegment},
-      {"strokeDiagonals", dStrokeDiagonals},
-      {"clampedStrokeWarning", ClampedStrokeText(dStrokeDiagonals)},
-  };
+  const nlohmann::json limits = {{"strokeDiagonals", dStrokeDiagonals}, {"maxArtworkBytes", nMaxArtworkRequestBytes}};
   std::string error;
   if (!WriteWholeFile(dir + "/effects.json", EffectsJson() + "\n", error) ||
       !WriteWholeFile(dir + "/limits.json", limits.dump() + "\n", error)) {

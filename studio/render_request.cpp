@@ -63,6 +63,8 @@ void Read(const json& body, CPictureJob& request) {
   request.sText = String(body, "text", szDefaultText, nMaxTextBytes);
   request.sSvg = String(body, "svg", "", nMaxArtworkRequestBytes);
   request.bArtwork = !request.sSvg.empty();
+  // The file's name, which the picture's warnings and its SVG name it by.
+  request.sSvgName = String(body, "svgName", "", nMaxTextBytes);
   if (const json* keep = Field(body, "keepAspect")) {
     if (!keep->is_boolean()) throw CRefusal{400, "\"keepAspect\" must be true or false"};
     request.bKeepAspect = keep->get<bool>();

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "picture/job.h"
+#include "picture/picture.h"
 
 // Reads a JSON body into request; false with an HTTP status (400 for a
 // malformed request, 413 for one past a limit) and a one-line reason.

@@ -1,9 +1,11 @@
 # Assembles the static studio in SITE: the studio's page and modules, the
-# page's own back end over them, the plug-in's module and its JavaScript
-# host, opentype.js, the shipped fonts, and the lists the server would serve.
-#   cmake -DSOURCE=<tree> -DSITE=<dir> -DMODULE=<pathtest.wasm> -DLISTS=<pathtest-studio-lists>
-#         -DFONTS=<dir> -DFONT_LICENSE=<file> -P site.cmake
-foreach(variable SOURCE SITE MODULE LISTS FONTS FONT_LICENSE)
+# page's own back end over them, the studio's module and the artwork's
+# module, their JavaScript host, the shaping and bidi libraries, the shipped
+# fonts' pieces (FONTS, which font_split.py wrote), and the lists the server
+# would serve.
+#   cmake -DSOURCE=<tree> -DSITE=<dir> -DMODULE=<pathtest-studio.wasm> -DARTWORK_MODULE=<pathtest-artwork.wasm>
+#         -DLISTS=<pathtest-studio-lists> -DFONTS=<dir> -P site.cmake
+foreach(variable SOURCE SITE MODULE ARTWORK_MODULE LISTS FONTS)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "site.cmake needs -D${variable}=...")
   endif()
@@ -11,10 +13,6 @@ endforeach()
 if(NOT EXISTS ${LISTS})
   message(FATAL_ERROR "${LISTS} is missing: the static studio takes its lists from the native tree, "
                       "so build that first (make web does)")
-endif()
-set(opentype ${SOURCE}/node_modules/opentype.js/dist/opentype.min.mjs)
-if(NOT EXISTS ${opentype})
-  message(FATAL_ERROR "${opentype} is missing: run scripts/setup.sh, which installs the page's npm packages")
 endif()
 
 file(REMOVE_RECURSE ${SITE})
@@ -28,30 +26,33 @@ foreach(name ${own})
 endforeach()
 file(COPY ${SOURCE}/web/page/ DESTINATION ${SITE} PATTERN static EXCLUDE ${exclusions})
 file(COPY ${SOURCE}/web/page/static/ DESTINATION ${SITE})
-file(COPY ${SOURCE}/web/pathtest.mjs ${MODULE} DESTINATION ${SITE})
-file(COPY ${opentype} DESTINATION ${SITE}/vendor)
-file(COPY ${SOURCE}/node_modules/opentype.js/LICENSE DESTINATION ${SITE}/vendor)
-file(RENAME ${SITE}/vendor/LICENSE ${SITE}/vendor/opentype.js-LICENSE)
-
-# The faces the page offers; the first is the one of last resort.
-set(faces "Sans|Regular|DejaVuSans.ttf" "Sans|Bold|DejaVuSans-Bold.ttf" "Serif|Regular|DejaVuSerif.ttf")
-set(list "")
-foreach(face ${faces})
-  string(REPLACE "|" ";" parts ${face})
-  list(GET parts 0 family)
-  list(GET parts 1 style)
-  list(GET parts 2 file)
-  if(NOT EXISTS ${FONTS}/${file})
-    message(FATAL_ERROR "${FONTS}/${file} is missing: the static studio ships the fonts of fonts-dejavu-core")
+file(COPY ${SOURCE}/web/package/pathtest.mjs ${MODULE} ${ARTWORK_MODULE} DESTINATION ${SITE})
+# Each library: its folder in node_modules, the files the page loads, its licence.
+set(libraries "harfbuzzjs|dist/index.mjs,dist/harfbuzz.js,dist/harfbuzz.wasm|LICENSE"
+              "bidi-js|dist/bidi.min.mjs|LICENSE.txt")
+foreach(library ${libraries})
+  string(REPLACE "|" ";" parts "${library}")
+  list(GET parts 0 name)
+  list(GET parts 1 files)
+  list(GET parts 2 license)
+  string(REPLACE "," ";" files "${files}")
+  if(NOT EXISTS ${SOURCE}/node_modules/${name}/${license})
+    message(FATAL_ERROR "${SOURCE}/node_modules/${name} is missing: run scripts/setup.sh, "
+                        "which installs the page's npm packages")
   endif()
-  file(COPY ${FONTS}/${file} DESTINATION ${SITE}/fonts)
-  if(list)
-    string(APPEND list ",")
-  endif()
-  string(APPEND list "{\"family\":\"${family}\",\"style\":\"${style}\",\"file\":\"fonts/${file}\"}")
+  foreach(file ${files})
+    file(COPY ${SOURCE}/node_modules/${name}/${file} DESTINATION ${SITE}/vendor/${name})
+  endforeach()
+  file(COPY ${SOURCE}/node_modules/${name}/${license} DESTINATION ${SITE}/vendor/${name})
 endforeach()
-file(COPY ${FONT_LICENSE} DESTINATION ${SITE}/fonts)
-file(WRITE ${SITE}/fonts.json "[${list}]\n")
+
+# The faces the page offers, in pieces, and fonts.json, which says what each
+# piece holds.
+if(NOT EXISTS ${FONTS}/fonts.json)
+  message(FATAL_ERROR "${FONTS}/fonts.json is missing: web/font_split.py writes it")
+endif()
+file(COPY ${FONTS}/ DESTINATION ${SITE}/fonts PATTERN fonts.json EXCLUDE)
+file(COPY ${FONTS}/fonts.json DESTINATION ${SITE})
 
 execute_process(COMMAND ${LISTS} ${SITE} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

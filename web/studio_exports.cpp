@@ -1,15 +1,10 @@
 // What the studio's server does around a run, for the page that runs the
 // plug-in in WebAssembly: the diagnosis of a parameter string, with the same
 // reader and the same words as the server's, handed to JavaScript as a
-// record of numbers and UTF-8 texts; and the outlines split into pieces.
+// record of numbers and UTF-8 texts.
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
-
-#include "hosts/subdivide.h"
 
 #include "explain/diagnosis.h"
 #include "explain/messages.h"
@@ -28,7 +23,7 @@ struct CWebDiagnosis {
   std::int32_t nItem;
   std::int32_t nAt;        // byte offset of the caret
   CText expected;
-  CText message;           // for a string that reads well: why a run may still reject it
+  CText message;           // for a string that reads well: why a run of it was rejected, if one was
   CText warning;           // the effect name that is none, or empty
 };
 
@@ -57,26 +52,4 @@ extern "C" const CWebDiagnosis* Diagnose(const char* pParams, int nLength) {
   result.message = Text(message);
   result.warning = Text(warning);
   return &result;
-}
-
-// The elements split into pieces at most maxLength long, in a block the
-// caller frees, its element count in *count.
-extern "C" HOSTPATH* Subdivide(const HOSTPATH* elements, int count, double maxLength, int* pieces) {
-  const std::vector<HOSTPATH> path(elements, elements + (count > 0 ? count : 0));
-  const std::vector<HOSTPATH> split = SubdividePath(path, maxLength);
-  auto* out = static_cast<HOSTPATH*>(std::malloc(split.size() * sizeof(HOSTPATH) + 1));
-  if (!split.empty()) std::memcpy(out, split.data(), split.size() * sizeof(HOSTPATH));
-  *pieces = int(split.size());
-  return out;
-}
-
-// What the server checks before it splits: at least how many pieces
-// Subdivide would make, and the longest of them, past the limit only where
-// a segment needs more pieces than one may have.
-extern "C" double PiecesAtMost(const HOSTPATH* elements, int count, double maxLength) {
-  return SubdividedPiecesAtMost(std::vector<HOSTPATH>(elements, elements + (count > 0 ? count : 0)), maxLength);
-}
-
-extern "C" double LongestPiece(const HOSTPATH* elements, int count, double maxLength) {
-  return LongestSubdividedPiece(std::vector<HOSTPATH>(elements, elements + (count > 0 ? count : 0)), maxLength);
 }

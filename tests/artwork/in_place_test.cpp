@@ -39,9 +39,16 @@ protected:
   std::string dir;
 };
 
-std::string RootTag(const std::string& svg) {
-  std::smatch m;
-  return std::regex_search(svg, m, std::regex("<svg[^>]*>")) ? m.str() : "";
+// The root's size, viewBox and preserveAspectRatio, as written.
+std::string RootSize(const std::string& svg) {
+  std::smatch root;
+  if (!std::regex_search(svg, root, std::regex("<svg[^>]*>"))) return "";
+  const std::string tag = root.str();
+  std::string size;
+  const std::regex attribute(" (width|height|viewBox|preserveAspectRatio)=\"[^\"]*\"");
+  for (auto it = std::sregex_iterator(tag.begin(), tag.end(), attribute); it != std::sregex_iterator(); ++it)
+    size += it->str();
+  return size;
 }
 
 std::vector<std::string> PathData(const std::string& svg) {
@@ -54,7 +61,7 @@ std::vector<std::string> PathData(const std::string& svg) {
 
 TEST_F(InPlaceTest, AShapeStartingAtTheCornerComesBackWhereItWas) {
   const std::string svg = Bent("corner.svg", "1 1;;();");
-  EXPECT_EQ(RootTag(svg), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"120\">");
+  EXPECT_EQ(RootSize(svg), " width=\"200\" height=\"120\"");
   EXPECT_EQ(PathData(svg), std::vector<std::string>{"M10 10 L100 100 L190 10"});
 }
 
@@ -72,8 +79,7 @@ TEST_F(InPlaceTest, AnEffectBendsTheArtworkWithinItsOwnBounds) {
 
 TEST_F(InPlaceTest, TheFilesOwnSizeAndViewBoxAreKept) {
   const std::string svg = Bent("units.svg", "1 1;;();");
-  EXPECT_EQ(RootTag(svg),
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80mm\" height=\"40mm\" viewBox=\"0 0 80 40\">");
+  EXPECT_EQ(RootSize(svg), " width=\"80mm\" height=\"40mm\" viewBox=\"0 0 80 40\"");
   ASSERT_FALSE(PathData(svg).empty());
   EXPECT_EQ(PathData(svg)[0], "M8 4 L28 4 L28 24 L8 24 Z");
 }
@@ -83,8 +89,7 @@ TEST_F(InPlaceTest, TheFilesOwnSizeAndViewBoxAreKept) {
 TEST_F(InPlaceTest, ALevelLineAndAnEmptyDocumentComeBack) {
   EXPECT_EQ(PathData(Bent("level_line.svg", "1 1;;();")), std::vector<std::string>{"M10 10 L90 10"});
   const std::string empty = Bent("empty.svg", "1 1;;();");
-  EXPECT_EQ(RootTag(empty),
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\" viewBox=\"0 0 40 20\">");
+  EXPECT_EQ(RootSize(empty), " width=\"40\" height=\"20\" viewBox=\"0 0 40 20\"");
   EXPECT_TRUE(PathData(empty).empty()) << empty;
 }
 

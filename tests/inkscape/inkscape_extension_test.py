@@ -2,13 +2,15 @@
 """The Inkscape extension, run as Inkscape runs it (the system python with
 Inkscape's inkex) and inside Inkscape itself, headless under Xvfb with a
 private profile: the selected objects come back as paths bent together in
-place, each with its id and style, in its parent's coordinates.
+place, each with its id and style, in its parent's coordinates, keeping
+their original paths and string to be bent again or restored.
 
     inkscape_extension_test.py --extension DIR --preview PROGRAM [--inkscape-extensions DIR]
 """
 
 import argparse
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -36,6 +38,20 @@ DOCUMENT = """<svg xmlns="http://www.w3.org/2000/svg" width="200" height="120" v
 # of the way across, starts 45 × 64/164 below the top.
 BENT_A = [(10, 55), (110, 27.561), (110, 52.561), (10, 80)]
 
+DESIGN_NS = "urn:pathtest:design"
+ORIGINAL_D = "{%s}original-d" % DESIGN_NS
+PARAMS = "{%s}params" % DESIGN_NS
+
+# Text, a clone (of A, in SVG 2's plain href) and an image beside A, which
+# has a transform of its own.
+MIXED = """<svg xmlns="http://www.w3.org/2000/svg" width="200" height="120" viewBox="0 0 200 120">
+  <rect id="A" x="20" y="20" width="200" height="100" transform="scale(0.5)" style="fill:#ff0000"/>
+  <text id="T" x="10" y="110" style="font-size:20px;font-family:'DejaVu Sans'">Hi</text>
+  <use id="U" href="#A" x="5" y="40"/>
+  <image id="I" x="150" y="0" width="10" height="10" href="data:image/png;base64,"/>
+</svg>
+"""
+
 
 def inkex_module():
     sys.path.insert(0, ARGS.inkscape_extensions)
@@ -55,14 +71,24 @@ class ExtensionTest(unittest.TestCase):
         if sys.exc_info()[0] is None:
             shutil.rmtree(self.work, ignore_errors=True)
 
-    def run_directly(self, *options):
+    def run_directly(self, *options, ids="ABD", source=None, env=None):
         """The extension as Inkscape starts it, its output document."""
-        command = ["/usr/bin/python3", os.path.join(ARGS.extension, "pathtest_envelope.py"),
-                   "--id=A", "--id=B", "--id=D", *options, self.source]
-        run = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=60)
+        run = self.run_extension(*options, ids=ids, source=source, env=env)
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stderr, "")
         return run.stdout
+
+    def run_extension(self, *options, ids="ABD", source=None, env=None):
+        """The extension as Inkscape starts it on the document text source
+        (DOCUMENT when None), and how it ended."""
+        path = self.source
+        if source is not None:
+            path = os.path.join(self.work, "source.svg")
+            with open(path, "w") as f:
+                f.write(source)
+        command = ["/usr/bin/python3", os.path.join(ARGS.extension, "pathtest_envelope.py"),
+                   *["--id=" + id_ for id_ in ids], *options, path]
+        return subprocess.run(command, env=env or self.env, capture_output=True, text=True, timeout=60)
 
     def load(self, text):
         inkex = inkex_module()
@@ -119,7 +145,119 @@ class ExtensionTest(unittest.TestCase):
         self.assertEqual(len(self.doc_points(plain.getElementById("A"))), 5)
         self.assertGreater(len(self.doc_points(fine.getElementById("A"))), 40)
 
-    def test_the_menu_offers_the_thirteen_effects_with_their_parameters(self):
+    def kept(self, svg, id_):
+        element = svg.getElementById(id_)
+        return element.get(ORIGINAL_D), element.get(PARAMS)
+
+    def test_a_bent_object_keeps_its_original_and_string_and_is_bent_again_from_them(self):
+        bent = self.run_directly("--effect=ChevronUp")
+        svg, original = self.load(bent), self.load(DOCUMENT)
+        for id_ in "ABD":
+            kept, params = self.kept(svg, id_)
+            self.assertIsNotNone(kept, id_ + " keeps no original path")
+            # The original, in the same coordinates as the bent path.
+            element = svg.getElementById(id_)
+            inkex = inkex_module()
+            points = [(p.x, p.y) for p in inkex.Path(kept).to_absolute().transform(
+                element.composed_transform()).end_points]
+            for (x, y), (ex, ey) in zip(points, self.doc_points(original.getElementById(id_))):
+                self.assertAlmostEqual(x, ex, places=3, msg=id_)
+                self.assertAlmostEqual(y, ey, places=3, msg=id_)
+            # The string as the command ran it, its box the selection's bounds.
+            self.assertEqual(params, "164 90;;();ChevronUp;0.6 0.5", id_)
+        # Bent again, by the string kept or by another page's, from the
+        # original paths: as the same bend of the document as it was. (A
+        # document left as it was is not written again.)
+        self.assertEqual(self.run_directly("--effect=string", source=bent), "")
+        self.assertEqual(self.run_directly("--effect=string", "--params=1 1;;();SlantUp;0.5", source=bent),
+                         self.run_directly("--effect=SlantUp", "--SlantUp_p=0.5"))
+        self.check_bent(self.run_directly("--effect=SlantUp", "--SlantUp_p=0.5", source=bent))
+
+        restored = self.load(self.run_directly("--action=remove", ids="G", source=bent))
+        self.assertEqual(self.kept(restored, "B"), (None, None))
+        self.assertEqual(restored.getElementById("A").get("d"), svg.getElementById("A").get("d"),
+                         "A was not selected")
+        for (x, y), (ex, ey) in zip(self.doc_points(restored.getElementById("B")),
+                                    self.doc_points(original.getElementById("B"))):
+            self.assertAlmostEqual(x, ex, places=3)
+            self.assertAlmostEqual(y, ey, places=3)
+
+    def test_a_bent_path_moved_since_keeps_its_original_moved_alike_and_one_edited_is_bent_as_it_stands(self):
+        inkex = inkex_module()
+        bent = self.load(self.run_directly("--effect=ChevronUp", ids="A"))
+        a = bent.getElementById("A")
+        # Inkscape moves and turns a path by writing the change into its points.
+        move = inkex.Transform("translate(7,3) rotate(10)")
+        a.set("d", str(a.path.to_absolute().transform(move)))
+        restored = self.load(self.run_directly("--action=remove", ids="A", source=bent.tostring().decode()))
+        original = self.doc_points(self.load(DOCUMENT).getElementById("A"))
+        for (x, y), point in zip(self.doc_points(restored.getElementById("A")), original):
+            moved = move.apply_to_point(point)
+            self.assertAlmostEqual(x, moved.x, places=3)
+            self.assertAlmostEqual(y, moved.y, places=3)
+        self.assertEqual(self.kept(restored, "A"), (None, None))
+
+        # A node dragged by hand (the second, 1000 to the right) is no change
+        # of the whole path.
+        edited = str(a.path.to_absolute()).replace("L ", "L 1", 1)
+        a.set("d", edited)
+        run = self.run_extension("--effect=string", ids="A", source=bent.tostring().decode())
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stderr.strip(), "A was edited after it was bent, so it is bent as it now stands.")
+        self.assertEqual(self.load(run.stdout).getElementById("A").get(ORIGINAL_D), edited)
+
+    def test_what_cannot_be_bent_again_or_restored_is_refused_with_the_reason(self):
+        first = self.run_directly("--effect=ChevronUp", ids="A")
+        both = self.run_directly("--effect=SlantUp", ids="D", source=first)
+        for options, ids, source, reason in [
+                (["--effect=string"], "C", None, "None of the selected objects keeps a string"),
+                (["--effect=string"], "AD", both, "The selected objects keep different strings"),
+                (["--action=remove"], "C", both, "Nothing to restore"),
+                (["--effect=string", "--params=1 1;;(1 0 0;);SlantUp;0.5"], "A", None, "no fill colours")]:
+            with self.subTest(options=options, ids=ids):
+                run = self.run_extension(*options, ids=ids, source=source)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertIn(reason, run.stderr)
+                self.assertNotIn("Traceback", run.stderr)
+                self.assertEqual(run.stdout, "")
+
+    def test_text_is_converted_to_paths_and_a_clone_bent_as_what_it_shows(self):
+        inkex = inkex_module()
+        bent = self.run_extension("--effect=SlantUp", "--SlantUp_p=0.5", ids="TUI", source=MIXED)
+        self.assertEqual(bent.returncode, 0, bent.stderr)
+        # The image is named as left; nothing else is.
+        self.assertEqual(bent.stderr.strip(), "Envelope leaves these as they are: image (I)")
+        svg = self.load(bent.stdout)
+        text = svg.getElementById("T")
+        self.assertIsInstance(text, inkex.Group)
+        self.assertEqual(len(text), 2, "one path for each letter of Hi")
+        self.assertTrue(all(isinstance(p, inkex.PathElement) and p.get(PARAMS) for p in text))
+        self.assertIsNone(svg.getElementById("U"), "the clone is still there")
+        self.assertEqual(svg.getElementById("A").get("x"), "20", "the clone's original was bent with it")
+        copies = [e for e in svg.iter("{http://www.w3.org/2000/svg}path") if e.getparent() is svg]
+        self.assertEqual(len(copies), 1)
+        restored = self.load(self.run_directly("--action=remove", ids=[copies[0].get_id()], source=bent.stdout))
+        # Restored, the copy stands where the clone showed its original.
+        points = self.doc_points(restored.getElementById(copies[0].get_id()))
+        self.assertEqual([(round(x, 3), round(y, 3)) for x, y in points],
+                         [(15, 50), (115, 50), (115, 100), (15, 100), (15, 50)])
+
+    def test_numbers_are_written_to_the_precision_of_the_path_data(self):
+        rotated = DOCUMENT.replace('transform="scale(2)"', 'transform="rotate(30) scale(1.5)"')
+        svg = self.load(self.run_directly("--effect=SlantUp", ids="D", source=rotated))
+        self.assertEqual(svg.getElementById("D").style.get("stroke-width"), "1.5")
+        numbers = re.findall(r"[-\d.e]+", svg.getElementById("D").get("d"))
+        self.assertTrue(numbers)
+        self.assertFalse([n for n in numbers if len(n.replace("-", "").replace(".", "")) > 6], numbers)
+
+    def test_a_preview_that_is_not_installed_is_named(self):
+        env = dict(self.env, PATH="/nonexistent")
+        env.pop("PATHTEST_PREVIEW")
+        run = self.run_extension("--effect=SlantUp", env=env)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertEqual(run.stderr.strip(), "pathtest-preview is not installed: install the pathtest-preview package")
+
+    def test_the_menus_offer_the_thirteen_effects_a_whole_string_and_the_removal(self):
         from lxml import etree
         ns = "{http://www.inkscape.org/namespace/inkscape/extension}"
         inx = etree.parse(os.path.join(ARGS.extension, "pathtest_envelope.inx"))
@@ -127,10 +265,15 @@ class ExtensionTest(unittest.TestCase):
                  for page in inx.iter(ns + "page")}
         self.assertEqual(sorted(pages), sorted([
             "SlantUp", "SlantDown", "CascadeUp", "CascadeDown", "ChevronUp", "ChevronDown", "TriangleUp",
-            "TriangleDown", "Stop", "FadeUp", "FadeDown", "FadeRight", "FadeLeft"]))
+            "TriangleDown", "Stop", "FadeUp", "FadeDown", "FadeRight", "FadeLeft", "string"]))
         self.assertEqual(pages["ChevronUp"], [("ChevronUp_p", "0.6"), ("ChevronUp_turn", "0.5")])
+        self.assertEqual(pages["string"], [("params", None)])
         self.assertEqual(inx.find(ns + "name").text, "Envelope")
         self.assertEqual(inx.find(".//" + ns + "submenu").get("name"), "pathtest")
+        remove = etree.parse(os.path.join(ARGS.extension, "pathtest_remove.inx"))
+        self.assertEqual(remove.find(ns + "name").text, "Remove envelope")
+        self.assertEqual([(p.get("name"), p.get("gui-hidden"), p.text) for p in remove.iter(ns + "param")],
+                         [("action", "true", "remove")])
 
     def fake_preview(self, body):
         """A preview program of the test's own: a shell script with body."""
@@ -231,31 +374,65 @@ class ExtensionTest(unittest.TestCase):
                 self.assertIn("Envelope was cancelled (%s)" % number.name, stderr)
                 self.assert_ended_clean(pid)
 
-    def test_inside_inkscape_from_its_menu_entry(self):
-        """Headless, Inkscape runs actions only under an X server; an action
-        it cannot find and an extension that fails both leave it exiting 0
-        (or waiting on a dialog), so the output's content is what tells."""
+    def run_inkscape(self, actions, source=None):
+        """Inkscape in batch mode, as a script runs it, on the document text
+        source (DOCUMENT when None), the extensions installed in a private
+        profile; what it printed, and the document it exported. Headless,
+        Inkscape runs actions only under an X server; an action it cannot
+        find and an extension that fails both leave it exiting 0 (or waiting
+        on a dialog), so the output's content is what tells."""
         for program in ("inkscape", "xvfb-run"):
             self.assertIsNotNone(shutil.which(program), program + " is not installed: run scripts/setup.sh")
         profile = os.path.join(self.work, "profile")
         installed = os.path.join(profile, "extensions", "pathtest")
-        os.makedirs(installed)
-        for name in ("pathtest_envelope.inx", "pathtest_envelope.py"):
+        os.makedirs(installed, exist_ok=True)
+        for name in ("pathtest_envelope.inx", "pathtest_remove.inx", "pathtest_envelope.py"):
             shutil.copy(os.path.join(ARGS.extension, name), installed)
+        path = self.source
+        if source is not None:
+            path = os.path.join(self.work, "inkscape-source.svg")
+            with open(path, "w") as f:
+                f.write(source)
         output = os.path.join(self.work, "inkscape.svg")
-        actions = ("select-by-id:A,B,D;org.pathtest.envelope.noprefs;export-plain-svg;"
-                   "export-filename:%s;export-do" % output)
+        if os.path.exists(output):
+            os.remove(output)
         env = dict(self.env, INKSCAPE_PROFILE_DIR=profile)
         env.pop("PYTHONPATH")
+        # Past its time Inkscape is taken to wait on a dialog of a message.
         try:
-            run = subprocess.run(["timeout", "120", "xvfb-run", "-a", "inkscape", "-g", "--batch-process",
-                                  "--actions=" + actions, self.source],
-                                 env=env, capture_output=True, text=True, timeout=150)
+            run = subprocess.run(["timeout", "90", "xvfb-run", "-a", "inkscape", "-g", "--batch-process",
+                                  "--actions=%s;export-plain-svg;export-filename:%s;export-do" % (actions, output),
+                                  path], env=env, capture_output=True, text=True, timeout=120)
         except subprocess.TimeoutExpired:
             self.fail("Inkscape did not finish")
-        self.assertTrue(os.path.exists(output), "Inkscape wrote nothing (status %d):\n%s" % (run.returncode, run.stderr[-2000:]))
+        self.assertNotEqual(run.returncode, 124, "Inkscape hung:\n" + run.stderr[-2000:])
+        self.assertTrue(os.path.exists(output), "Inkscape wrote nothing (status %d):\n%s"
+                        % (run.returncode, run.stderr[-2000:]))
         with open(output) as f:
-            self.check_bent(f.read())
+            return run.stderr, f.read()
+
+    def test_inside_inkscape_from_its_menu_entry(self):
+        self.check_bent(self.run_inkscape("select-by-id:A,B,D;org.pathtest.envelope.noprefs")[1])
+
+    def test_in_batch_mode_messages_go_to_inkscapes_own_output_and_nothing_waits_on_a_dialog(self):
+        """Text, a clone and an image selected; a removal with nothing to
+        restore, then the bending, in one run of Inkscape."""
+        inkex = inkex_module()
+        said, bent = self.run_inkscape("select-by-id:A;org.pathtest.envelope.remove;select-clear;"
+                                       "select-by-id:T,U,I;org.pathtest.envelope.noprefs", MIXED)
+        self.assertIn("pathtest: Nothing to restore: none of the selected objects was bent by Envelope.", said)
+        self.assertIn("pathtest: Envelope leaves these as they are: image (I)", said)
+        svg = self.load(bent)
+        self.assertIsInstance(svg.getElementById("T"), inkex.Group)
+        self.assertTrue(all(p.get(PARAMS) for p in svg.getElementById("T")), "the text's paths are not bent")
+        self.assertIsNone(svg.getElementById("U"))
+        # Restored from Inkscape's menu entry, the text's paths lie as they
+        # did before the bending.
+        _, restored = self.run_inkscape("select-by-id:T;org.pathtest.envelope.remove", bent)
+        restored = self.load(restored)
+        self.assertTrue(all(p.get(PARAMS) is None for p in restored.getElementById("T")))
+        self.assertEqual([p.get("d") for p in restored.getElementById("T")],
+                         [p.get(ORIGINAL_D) for p in svg.getElementById("T")])
 
 
 if __name__ == "__main__":

@@ -95,7 +95,7 @@ struct CPathElement {
 };
 std::vector<CPathElement> Paths(const std::string& svg) {
   std::vector<CPathElement> paths;
-  const std::regex element("<path([^>]*)/>");
+  const std::regex element("<path(\\s[^>]*)/>");
   auto attribute = [](const std::string& text, const std::string& name) {
     std::smatch m;
     return std::regex_search(text, m, std::regex(" " + name + "=\"([^\"]*)\"")) ? m[1].str() : std::string();
@@ -135,7 +135,8 @@ TEST_F(ArtworkPreviewTest, ALogoOfThreeShapesIsBentInOneRunAndKeepsEachShapesCol
   // The same picture in the preview's own PNG and in librsvg and poppler.
   ASSERT_EQ(Preview("--svg-in " + Quoted(In("logo.svg")) + " -o " + Quoted(In("bent.png")) + " " + szBend), 0);
   ASSERT_EQ(Preview("--svg-in " + Quoted(In("logo.svg")) + " -o " + Quoted(In("bent.pdf")) + " " + szBend), 0);
-  ASSERT_EQ(Run("rsvg-convert " + Quoted(In("bent.svg")) + " -o " + Quoted(In("rsvg.png"))), 0) << err;
+  // A point is a pixel at 72 dpi, as in poppler below.
+  ASSERT_EQ(Run("rsvg-convert -d 72 -p 72 " + Quoted(In("bent.svg")) + " -o " + Quoted(In("rsvg.png"))), 0) << err;
   ASSERT_EQ(Run("pdftoppm -r 72 -png -singlefile " + Quoted(In("bent.pdf")) + " " + Quoted(In("poppler"))), 0) << err;
   const std::map<std::string, int> own = ColourCounts(In("bent.png"));
   for (const char* colour : {"red", "blue", "green"}) EXPECT_GT(own.at(colour), 1000) << colour;
@@ -211,7 +212,8 @@ TEST_F(ArtworkPreviewTest, StandardInputAndTheKeptAspect) {
             0)
       << err;
   const std::string svg = ReadFile(In("kept.svg"));
-  EXPECT_NE(svg.find("width=\"340\" height=\"165\""), std::string::npos) << svg.substr(0, 200);
+  EXPECT_NE(svg.find("width=\"340pt\" height=\"165pt\" viewBox=\"0 0 340 165\""), std::string::npos)
+      << svg.substr(0, 200);
   const std::vector<CPathElement> paths = Paths(svg);
   ASSERT_EQ(paths.size(), 3u);
   // The star's top point: the top of the box, 20 down the page.
@@ -228,10 +230,29 @@ TEST_F(ArtworkPreviewTest, ThePageHoldsTheBentArtworksStrokes) {
       << err;
   const std::string svg = ReadFile(In("thick.out.svg"));
   // 80 by 60 of stroke, 20 of margin each side.
-  EXPECT_NE(svg.find("width=\"140\" height=\"120\""), std::string::npos) << svg.substr(0, 200);
+  EXPECT_NE(svg.find("viewBox=\"0 0 140 120\""), std::string::npos) << svg.substr(0, 200);
   const std::vector<CPathElement> paths = Paths(svg);
   ASSERT_EQ(paths.size(), 1u);
   EXPECT_EQ(paths[0].d, "M20 50 L100 50");
+}
+
+// Bent in place, the document keeps the artwork's user space for an editor
+// to write the shapes back, and names the file and the string as it ran,
+// the box the artwork's bounds.
+TEST_F(ArtworkPreviewTest, InPlaceKeepsTheUserSpaceAndNamesTheBoxItRanWith) {
+  ASSERT_EQ(Preview("--svg-in " + Quoted(In("logo.svg")) + " --in-place -o " + Quoted(In("place.svg")) +
+                    " '1 1;;();SlantUp;0.5'"),
+            0)
+      << err;
+  const std::string svg = ReadFile(In("place.svg"));
+  const std::string root = svg.substr(0, svg.find('>', svg.find("<svg")));
+  EXPECT_NE(root.find(" width=\"120\" "), std::string::npos) << root;
+  EXPECT_EQ(root.find("pt\""), std::string::npos) << root;
+  EXPECT_NE(root.find(" role=\"img\" aria-label=\"logo.svg\""), std::string::npos) << root;
+  EXPECT_NE(svg.find("<desc>120 50;;();SlantUp;0.5</desc>"), std::string::npos) << svg.substr(0, 400);
+  EXPECT_NE(svg.find(" artwork=\"logo.svg\" in-place=\"true\" params=\"120 50;;();SlantUp;0.5\""),
+            std::string::npos)
+      << svg.substr(0, 500);
 }
 
 // Subdivision splits the straight edges before the run, so that they bend.

@@ -384,6 +384,29 @@ TEST_F(PreviewTest, GalleryRunsEveryCellOnOnePage) {
   EXPECT_EQ(runs, 14u) << "thirteen effects and the identity";
 }
 
+// As SVG the gallery names its text and every cell's string, one a line,
+// and its record holds no one string to open as a design.
+TEST_F(PreviewTest, GallerySvgNamesItsTextAndEveryString) {
+  ASSERT_EQ(Preview({"--gallery", "--text", "A&B", "-o", "gallery.svg"}).status, 0);
+  const std::string svg = ReadFile(In("gallery.svg"));
+  EXPECT_NE(svg.find("role=\"img\" aria-label=\"The effects on A&amp;B\">\n<title>The effects on A&amp;B</title>"),
+            std::string::npos)
+      << svg.substr(0, 400);
+  const size_t desc = svg.find("<desc>"), end = svg.find("</desc>");
+  ASSERT_NE(end, std::string::npos) << svg.substr(0, 400);
+  const std::string cells = svg.substr(desc + 6, end - desc - 6);
+  size_t lines = 1;
+  for (size_t at = cells.find("&#10;"); at != std::string::npos; at = cells.find("&#10;", at + 1)) ++lines;
+  EXPECT_EQ(lines, 14u) << cells;
+  EXPECT_NE(cells.find("&#10;280 90;0 0 0;1;(1 0 0;1 1 0;0 0 1;)h;ChevronUp;.6 .5&#10;"), std::string::npos) << cells;
+  const size_t record = svg.find("<pathtest:design ");
+  ASSERT_NE(record, std::string::npos);
+  const std::string attributes = svg.substr(record, svg.find("/>", record) - record);
+  EXPECT_NE(attributes.find(" text=\"A&amp;B\" "), std::string::npos) << attributes;
+  EXPECT_NE(attributes.find(" gallery=\"true\""), std::string::npos) << attributes;
+  EXPECT_EQ(attributes.find(" params="), std::string::npos) << attributes;
+}
+
 TEST_F(PreviewTest, WarnsWhenTheFontAskedForIsReplaced) {
   struct CCase {
     std::string font;

@@ -8,6 +8,7 @@ import argparse
 import base64
 import os
 import re
+import subprocess
 import sys
 import tempfile
 import time
@@ -85,7 +86,7 @@ class StudioPageTest(unittest.TestCase):
 
     def load(self, url):
         self.browser.get(url)
-        self.wait(lambda: self.browser.execute_script("return window.studio && window.studio.frames") > 0
+        self.wait(lambda: self.browser.execute_script("return (window.studio && window.studio.frames) || 0") > 0
                   and self.settled(), "the first picture")
 
     def items(self):
@@ -263,9 +264,6 @@ class StudioPageTest(unittest.TestCase):
 
     def test_an_svg_file_is_bent_in_place_of_the_text_and_kept_out_of_the_address(self):
         self.load(self.server.url)
-        if not ARGS.studio:
-            self.assertFalse(self.field("artwork-controls").is_displayed(), "the static studio reads no SVG file")
-            return
         folder = tempfile.mkdtemp(prefix="studio-artwork-")
         logo, broken = os.path.join(folder, "logo.svg"), os.path.join(folder, "broken.svg")
         with open(logo, "w") as f:
@@ -290,6 +288,11 @@ class StudioPageTest(unittest.TestCase):
         for colour in ("red", "blue", "green"):
             self.assertGreater(shown[colour], 300, f"the picture shows little {colour}: {shown}")
         self.assertTrue(self.field("text").get_attribute("disabled"), "the text field is off while a file is bent")
+        self.browser.execute_script("window.studio.downloaded = null")
+        self.browser.find_element(By.CSS_SELECTOR, '.downloads button[data-format="svg"]').click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.downloaded"), "the download")
+        self.assertEqual(self.browser.execute_script("return window.studio.downloaded.name"), "slantup-logo.svg",
+                         "the download is not named after the file")
         time.sleep(0.3)  # the address follows a moment after a change
         address = self.browser.current_url
         self.assertIn("p=300+110", address)
@@ -304,6 +307,38 @@ class StudioPageTest(unittest.TestCase):
         self.wait(lambda: not self.field("text").get_attribute("disabled"), "the text field back")
         self.wait(self.settled, "the text's picture")
         self.assertFalse(self.field("artwork-note").is_displayed())
+
+    def test_an_svg_picture_the_studio_wrote_opens_back_into_its_design(self):
+        self.load(self.server.url)
+        if not ARGS.studio:
+            return  # the static studio opens no file yet
+        text = self.field("text")
+        text.clear()
+        text.send_keys("Open\nme")
+        params = self.field("params")
+        params.send_keys(Keys.CONTROL, "a")
+        params.send_keys("320 100;0 0 0;2;(0 0.5 1;1 0 0;)v;Stop;0.3 0.2")
+        Select(self.field("family")).select_by_index(0)
+        self.wait(lambda: self.settled() and "Open" in self.browser.current_url, "the design's picture")
+        time.sleep(0.3)  # the address follows a moment after a change
+        designed = self.browser.current_url
+        self.browser.find_element(By.CSS_SELECTOR, '.downloads button[data-format="svg"]').click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.downloaded"), "the download")
+        svg = self.browser.execute_async_script(
+            "const done = arguments[arguments.length - 1]; window.studio.downloaded.blob.text().then(done);")
+        picture = os.path.join(tempfile.mkdtemp(prefix="studio-design-"), "design.svg")
+        with open(picture, "w") as f:
+            f.write(svg)
+
+        self.load(self.server.url)
+        self.field("artwork").send_keys(picture)
+        self.wait(lambda: self.params() == "320 100;0 0 0;2;(0 0.5 1;1 0 0;)v;Stop;0.3 0.2" and self.settled(),
+                  "the design's string back")
+        self.assertEqual(self.field("text").get_attribute("value"), "Open\nme")
+        self.assertFalse(self.field("text").get_attribute("disabled"), "the picture was taken for artwork")
+        time.sleep(0.3)
+        self.assertEqual(urllib.parse.parse_qs(urllib.parse.urlsplit(self.browser.current_url).query),
+                         urllib.parse.parse_qs(urllib.parse.urlsplit(designed).query))
 
     def blur(self):
         self.browser.execute_script("document.activeElement && document.activeElement.blur()")
@@ -558,20 +593,25 @@ class StudioPageTest(unittest.TestCase):
         asked = self.browser.execute_script(
             "return performance.getEntriesByType('resource').map(e => new URL(e.name).pathname)")
         self.assertEqual([p for p in asked if p.startswith("/api/")], [], "the page asked a server to render")
+        self.assertNotIn("/pathtest-artwork.wasm", asked, "the page fetched the artwork's module before any file")
         self.assertEqual([b.get_attribute("data-format") for b in self.browser.find_elements(
-            By.CSS_SELECTOR, ".downloads button") if b.is_displayed()], ["png", "svg"])
+            By.CSS_SELECTOR, ".downloads button") if b.is_displayed()], ["png", "svg", "pdf"])
+        self.assertIn("pathtest-studio", self.field("elsewhere").text, "what only the server studio does is not said")
 
         # Text no shipped face covers is drawn all the same, and the page
         # names what is missing; a face that is not shipped is stood in for.
         text = self.field("text")
         before = self.picture()
         text.clear()
-        text.send_keys("Ab中")
-        self.wait(lambda: "no shipped font has a glyph for '中'" in self.field("diagnosis").text
+        text.send_keys("Abத")
+        self.wait(lambda: "no shipped font has a glyph for 'த'" in self.field("diagnosis").text
                   and self.picture() != before, "the note on the missing glyph")
-        self.browser.execute_script("const s = document.getElementById('style'); s.value = 'Italic';"
+        self.browser.execute_script("const f = document.getElementById('family'); f.value = 'Lohit Devanagari';"
+                                    "f.dispatchEvent(new Event('change'));"
+                                    "const s = document.getElementById('style'); s.value = 'Italic';"
                                     "s.dispatchEvent(new Event('change'));")
-        self.wait(lambda: "no Italic face of 'Sans'" in self.field("diagnosis").text, "the note on the face")
+        self.wait(lambda: "no Italic face of 'Lohit Devanagari'" in self.field("diagnosis").text,
+                  "the note on the face")
 
         # Splitting the outlines first runs in the page too.
         before = self.picture()
@@ -581,16 +621,69 @@ class StudioPageTest(unittest.TestCase):
 
         folder = tempfile.mkdtemp(prefix="studio-downloads-")
         self.browser.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
-        for format, start in [("svg", b"<svg xmlns"), ("png", b"\x89PNG\r\n")]:
+        shown = self.browser.execute_script("const c = document.getElementById('picture'); return [c.width, c.height]")
+        for format, start in [("svg", b"<svg xmlns"), ("png", b"\x89PNG\r\n"), ("pdf", b"%PDF-1.4\n")]:
             self.browser.find_element(By.CSS_SELECTOR, f'.downloads button[data-format="{format}"]').click()
             # Named after the effect and the text, as every download is.
-            path = os.path.join(folder, f"chevronup-ab中.{format}")
+            path = os.path.join(folder, f"chevronup-abத.{format}")
             self.wait(lambda: os.path.exists(path) and os.path.getsize(path) > 0, f"the {format} download")
             with open(path, "rb") as f:
                 data = f.read()
             self.assertTrue(data.startswith(start), data[:40])
             if format == "svg":
                 self.assertGreater(data.count(b"<path "), 10, "the SVG holds fewer paths than the run's bands")
+            if format == "pdf":
+                # A page of the picture's size in points, a fill for every band and the text's outlines.
+                self.assertIn(f"/MediaBox [0 0 {shown[0]} {shown[1]}]".encode(), data)
+                self.assertGreater(data.count(b"\nf\n"), 10, "the PDF holds fewer fills than the run's bands")
+                self.assertTrue(data.rstrip().endswith(b"%%EOF"), data[-40:])
+                # Read as any PDF reader reads it: the gradient-filled text, at the picture's size.
+                ppm = subprocess.run(["pdftoppm", "-r", "72", path], check=True, capture_output=True).stdout
+                header = ppm.split(b"\n", 3)
+                self.assertEqual([int(n) for n in header[1].split()], shown, "poppler reads another page size")
+                pixels = header[3]
+                self.assertGreater(len({pixels[i:i + 3] for i in range(0, len(pixels), 3)}), 200,
+                                   "poppler reads no gradient-filled text from the PDF")
+
+    def test_static_studio_fetches_the_pieces_of_faces_a_text_needs_and_nothing_it_lacks(self):
+        if not ARGS.site:
+            self.skipTest("the static studio alone fetches its fonts")
+        fetched = """return performance.getEntriesByType('resource')
+            .map(e => [new URL(e.name).pathname, e.responseStatus])"""
+        self.browser.get("about:blank")
+        self.load(self.server.url + "?" + urllib.parse.urlencode({"text": "Envelope", "font": "Sans Bold 72"}))
+        fonts = lambda: {p for p, _ in self.browser.execute_script(fetched) if p.startswith("/fonts/")}
+        self.assertEqual(fonts(), {"/fonts/DejaVuSans-Bold-alphabets.ttf"}, "the fonts of a Latin text")
+
+        # Given whole, so that no picture of a part of it comes between.
+        before = self.picture()
+        self.browser.execute_script("const t = document.getElementById('text'); t.value = arguments[0];"
+                                    "t.dispatchEvent(new Event('input', {bubbles: true}));",
+                                    "Sale تخفيضات 你好 नमस्ते")
+        self.wait(lambda: self.settled() and self.picture() != before, "a picture of the text in four scripts")
+        self.assertEqual(fonts(), {"/fonts/DejaVuSans-Bold-alphabets.ttf", "/fonts/DejaVuSans-Bold-rest.ttf",
+                                   "/fonts/wqy-microhei-han1.ttf", "/fonts/Lohit-Devanagari.ttf"},
+                         "the fonts of a text in Latin, Arabic, Chinese and Devanagari")
+        self.assertEqual(self.field("diagnosis").text.count("no shipped font"), 0, self.field("diagnosis").text)
+
+        # Every preset, every face and every file the page asked for is there.
+        for link in self.browser.find_elements(By.CSS_SELECTOR, "#presets a"):
+            before = self.picture()
+            link.click()
+            self.wait(lambda: self.settled() and self.picture() != before, f"the preset {link.text!r}")
+        for family in ("Sans", "Serif"):
+            for style in ("Regular", "Bold", "Italic", "Bold Italic"):
+                before = self.picture()
+                self.browser.execute_script(
+                    "const [family, style] = arguments;"
+                    "const f = document.getElementById('family'); f.value = family;"
+                    "f.dispatchEvent(new Event('change'));"
+                    "const s = document.getElementById('style'); s.value = style;"
+                    "s.dispatchEvent(new Event('change'));", family, style)
+                self.wait(lambda: self.settled() and self.picture() != before, f"a picture in {family} {style}")
+                self.assertNotIn("ships no", self.field("diagnosis").text, f"{family} {style}")
+        missing = [(p, status) for p, status in self.browser.execute_script(fetched) if status >= 400]
+        self.assertEqual(missing, [], "the page asked for files the site lacks")
 
     def test_static_studio_opened_from_a_file_says_why_it_cannot_start(self):
         if not ARGS.site:

@@ -186,6 +186,36 @@ class StudioServerTest(unittest.TestCase):
         status, _, body = self.client.render({"params": "300 110;;(;SlantUp;0.5", "svg": logo})
         self.assertEqual((status, json.loads(body)["item"]), (422, 5), "a rejected string is diagnosed as with text")
 
+    def test_an_svg_picture_is_in_points_and_names_its_text_and_string(self):
+        """Both writers, cairo's for text and the artwork's own, read by a
+        conforming XML parser, which folds a raw line break in an attribute."""
+        from xml.etree import ElementTree
+        ns = {"svg": "http://www.w3.org/2000/svg", "pathtest": "urn:pathtest:design"}
+        logo = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 120 60'><rect width='60' height='40'/></svg>"
+        # XML holds no control character but a tab, a line feed and a carriage return.
+        text = 'Summer\nsale & "more" <3\t\x01'
+        shown = text.replace("\x01", "\ufffd")
+        params = "300 110;;();SlantUp;0.5"
+        # The string as the command ran it: the artwork's proportions set its box's height.
+        for body, name, ran, record in [
+                ({"text": text, "font": "Serif Italic 40", "align": "center", "background": "#336699",
+                  "subdivide": 3}, shown, params,
+                 {"text": shown, "font": "Serif Italic 40", "align": "center", "background": "#336699",
+                  "subdivide": "3"}),
+                ({"svg": logo, "keepAspect": True, "page": [350, 260.5]}, "bent artwork", "300 200;;();SlantUp;0.5",
+                 {"keep-aspect": "true", "page": "350 260.5", "background": "white"})]:
+            status, _, picture = self.client.render({"params": params, "format": "svg", **body})
+            self.assertEqual(status, 200, picture[:300])
+            root = ElementTree.fromstring(picture)
+            width, height = root.get("width"), root.get("height")
+            self.assertTrue(width.endswith("pt") and height.endswith("pt"), (width, height))
+            self.assertEqual(root.get("viewBox"), f"0 0 {width[:-2]} {height[:-2]}")
+            self.assertEqual((root.get("role"), root.get("aria-label")), ("img", name))
+            self.assertEqual(root.find("svg:title", ns).text, name)
+            self.assertEqual(root.find("svg:desc", ns).text, ran)
+            design = root.find("svg:metadata/pathtest:design", ns)
+            self.assertEqual(dict(design.attrib), {"params": ran, **record})
+
     def test_without_a_page_the_page_fits_the_drawing_and_a_scale_multiplies_the_png(self):
         box = "300 110;;(1 0 0;);ChevronUp;0.6 0.5"
         for body, size in [({}, (340, 150)), ({"scale": 3}, (1020, 450)), ({"scale": 1.5}, (510, 225)),

@@ -2,15 +2,16 @@
 // and exports the host expects, the command found as a C host finds it, and
 // the web developer's calls.
 
+import { spawnSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { parseArgs } from "node:util";
 
-import { drawnLineWidth, formatCall, formatNumber, load, maxOperandBytes, parseSvgPath, runToSvg } from "../../web/pathtest.mjs";
+import { drawnLineWidth, formatCall, formatNumber, load, maxOperandBytes, parseSvgPath, runToSvg } from "../../web/package/pathtest.mjs";
 import { glyphRow, typical } from "./cases.mjs";
 
-const { values: args } = parseArgs({ options: { module: { type: "string" } } });
+const { values: args } = parseArgs({ options: { module: { type: "string" }, preview: { type: "string" } } });
 const bytes = readFileSync(args.module);
 const module = new WebAssembly.Module(bytes);
 
@@ -30,11 +31,11 @@ test("the module imports the record's operations from host and a few system call
   assert.deepEqual(imports, expected);
 });
 
-test("the module exports the lookups, the record, the studio's diagnosis and subdivision and the C runtime's entries, nothing else", () => {
+test("the module exports the lookups, the record, the diagnosis and the C runtime's entries, nothing else", () => {
   const exports = WebAssembly.Module.exports(module).map((e) => `${e.name} ${e.kind}`).sort();
   assert.deepEqual(exports, [
-    "Count function", "Diagnose function", "HostFault function", "HostRecord function", "LongestPiece function",
-    "Names function", "PiecesAtMost function", "Subdivide function", "Version function", "__errno_location function", "__indirect_function_table table", "_initialize function",
+    "Count function", "Diagnose function", "HostFault function", "HostRecord function",
+    "Names function", "Version function", "__errno_location function", "__indirect_function_table table", "_initialize function",
     "free function", "malloc function", "memory memory", "setThrew function", "stackAlloc function",
     "stackRestore function", "stackSave function",
   ]);
@@ -183,6 +184,51 @@ test("the diagnosis says where the string goes wrong, in bytes, and warns of a n
   assert.equal(plugin.diagnose("ÄÖ 80;;();").at, 0);
   assert.equal(plugin.diagnose("200 80;;(1 0 0;);SlantUp;0.5").item, undefined);
   assert.match(plugin.diagnose("260 90;;(1 0 0;);Ärger;").warning, /'Ärger' is not an effect name/);
+});
+
+// What the native preview says of a string, on the shapes of an SVG file:
+// whether the command rejected it, the diagnosis, the caret's column under
+// the string, and the warning.
+function nativeDiagnosis(params, svg) {
+  const done = spawnSync(args.preview, ["--no-output", "--svg-in", "-", params], { input: svg, encoding: "utf8" });
+  if (done.error) throw new Error(`${args.preview}: ${done.error.message} (make test builds it in the native tree)`);
+  const lines = done.stderr.split("\n");
+  const said = (prefix) => lines.find((l) => l.startsWith(prefix))?.slice(prefix.length) ?? "";
+  const at = lines.findIndex((l) => l.startsWith("pathtest-preview: the command rejected"));
+  const message = at < 0 ? "" : lines[at + 1].replace(/^pathtest-preview: /, "");
+  const caret = at >= 0 && lines[at + 3]?.startsWith("  ") ? lines[at + 3].indexOf("^") - 2 : null;
+  return { rejected: at >= 0, message, caret, warning: said("pathtest-preview: warning: ") };
+}
+
+test("the diagnosis of a string is the native preview's, word for word", () => {
+  const shape = "M0 0H100V40H0Z";
+  const svg = `<svg xmlns="http://www.w3.org/2000/svg" width="100" height="40"><path d="${shape}"/></svg>`;
+  const strings = [
+    "300 110;;(1 0 0;);SlantUp;0.5", "200 80;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5",
+    "300 110;0 0 0;1.5;(0.91 0.26 0.17;0.18 0.36 0.83;)h;ChevronUp;0.6 0.5", "120 60;;();", "120 60;;(0 0 1;)h;;",
+    "120 60;;(1 0 0;);CascadeDown;0.2 0.9", "120 60;;(1 0 0;);TriangleUp;0.3 0.4", "120 60;;(1 0 0;);Stop;0.4",
+    "120 60;;(1 0 0;);FadeLeft;0.25 trailing words", "-120 60;;(1 0 0;);SlantDown;0.5",
+    "120 60;;(1 0 0;);slantup;0.5", "120 60;;(1 0 0;);SlantUp ;0.5", "120 60;;(1 0 0;);Ärger;",
+    "120 60;;(1 0 0;);h;0.5",
+    "100;;();", "100 x;;();", "1e309 5;;();", "inf 5;;();", "nan 5;;();", "ÄÖ 80;;();",
+    "100 50;1 0;2;();", "100 50;(1 0 0;);Stop;0.5", "100 50;1 0 0;(1 0 0;);Stop;0.5", "100 50;1 0 0;;();",
+    "100 50;1 0 0;nan;();", "100 50;;x();", "100 50;;", "100 50;;(1 0;);", "100 50;;(1 0 0;  0 zero 0;);",
+    "100 50;;(1 0 0);h;SlantUp;0.5", "100 50;;(1 0 0;", "100 50;;(1 0 0;)", "100 50;;(1 0 0;)H;SlantUp;0.5",
+    "100 50;;(1 0 0;)x;SlantUp;0.5", "100 50;;();Stop;0.5 nan", "100 50;;();SlantUp;x", "100 50;;();ChevronUp;0.5",
+    "300 110;;(1 0 0;);SlantUp;1e308", "300 110;;(1 0 0;);CascadeUp;1e308 -1e308", "300 110;;(1e308 0 0;-1e308 0 0;)h;;",
+  ];
+  for (const params of strings) {
+    const native = nativeDiagnosis(params, svg);
+    const run = plugin.bend(shape, params);
+    const d = plugin.diagnose(params, run);
+    assert.equal(run.result === -120, native.rejected, `${params}: the module's run gave ${run.result}`);
+    assert.equal(d.message, native.message, params);
+    assert.equal(d.warning, native.warning, `${params}: the warning`);
+    // The caret stands a column for each character before the byte where the reader stopped.
+    const before = d.at === undefined ? null : new TextEncoder().encode(params).subarray(0, d.at);
+    const column = before === null ? null : [...new TextDecoder().decode(before)].length;
+    assert.equal(column, native.caret, `${params}: the caret's column`);
+  }
 });
 
 test("a run written as SVG has a clip per band and a path per fill and stroke", () => {

@@ -8,7 +8,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { parseArgs } from "node:util";
 
-import { load } from "../../web/pathtest.mjs";
+import { load } from "../../web/package/pathtest.mjs";
 import { encodeCases, traceCases } from "./cases.mjs";
 
 const { values: args } = parseArgs({

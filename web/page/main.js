@@ -42,7 +42,7 @@ function font(size = design.size) {
 
 // Without a page the page is fitted to the drawing where it is drawn.
 function request(params, page, size = design.size) {
-  const body = artwork ? { params, svg: artwork.text, background: design.background, format: "png" }
+  const body = artwork ? { params, svg: artwork.text, svgName: artwork.name, background: design.background, format: "png" }
     : { params, text: design.text, font: font(size), align: design.align, background: design.background,
       format: "png" };
   if (artwork && $("keep-aspect").checked) body.keepAspect = true;
@@ -415,8 +415,48 @@ function showArtwork() {
   for (const radio of document.querySelectorAll("input[name=align]")) radio.disabled = Boolean(artwork);
 }
 
+// A picture the tools wrote names the design it was made from (its
+// <metadata> record, docs/svg-output.md): that design, as an address holds
+// it, for recall(); null for any other SVG, which is artwork to bend.
+function recordedDesign(svgText) {
+  const svg = new DOMParser().parseFromString(svgText, "image/svg+xml");
+  const record = svg.getElementsByTagNameNS("urn:pathtest:design", "design")[0];
+  if (!record || svg.getElementsByTagName("parsererror").length || !record.hasAttribute("params")) return null;
+  const query = new URLSearchParams({ p: record.getAttribute("params") });
+  for (const [name, key] of [["text", "text"], ["font", "font"], ["align", "align"], ["background", "bg"],
+    ["subdivide", "subdivide"]])
+    if (record.hasAttribute(name)) query.set(key, record.getAttribute(name));
+  if (record.hasAttribute("page")) query.set("page", record.getAttribute("page").trim().split(/\s+/).join("x"));
+  return { query: query.toString(), artwork: record.getAttribute("artwork"),
+    keepAspect: record.getAttribute("keep-aspect") === "true" };
+}
+
+// Opens a picture the tools wrote back into its design; false for any
+// other file.
+async function openDesign(file) {
+  const design = file.type === "image/svg+xml" || /\.svg$/i.test(file.name) ? recordedDesign(await file.text()) : null;
+  if (!design) return false;
+  designs.flush();
+  // A text design replaces the artwork; an artwork's names its file,
+  // which the picture does not hold.
+  if (design.artwork === null) {
+    artwork = null;
+    $("artwork").value = "";
+  }
+  showArtwork();
+  $("keep-aspect").checked = design.keepAspect;
+  restore(design.query);
+  designs.record(`open ${file.name}`);
+  if (design.artwork !== null && artwork?.name !== design.artwork) {
+    const note = $("artwork-note");
+    note.hidden = false;
+    note.textContent = `${file.name} was bent from ${design.artwork}: its string and page are restored; ` +
+      `open ${design.artwork} to bend it again.`;
+  }
+  return true;
+}
+
 async function takeArtwork(file) {
-  if (!file) return;
   if (file.size > backend.maxArtworkBytes) {
     const diagnosis = $("diagnosis");
     diagnosis.className = "bad";
@@ -429,10 +469,16 @@ async function takeArtwork(file) {
   update();
 }
 
+// Every file chosen or dropped comes here first: a picture the tools wrote
+// opens back into its design, any other file is artwork to bend.
+async function takeFile(file) {
+  if (file && !(await openDesign(file))) takeArtwork(file);
+}
+
 function offerArtwork() {
   if (!backend.acceptsArtwork) return;
   $("artwork-controls").hidden = false;
-  $("artwork").addEventListener("change", () => takeArtwork($("artwork").files[0]));
+  $("artwork").addEventListener("change", () => takeFile($("artwork").files[0]));
   $("artwork-clear").addEventListener("click", () => {
     artwork = null;
     $("artwork").value = "";
@@ -449,7 +495,7 @@ function offerArtwork() {
   figure.addEventListener("drop", (event) => {
     event.preventDefault();
     figure.classList.remove("dropping");
-    takeArtwork(event.dataTransfer.files[0]);
+    takeFile(event.dataTransfer.files[0]);
   });
 }
 
@@ -599,7 +645,7 @@ async function download(format) {
   }
   const link = document.createElement("a");
   link.href = URL.createObjectURL(result.blob);
-  link.download = downloadName(design.state.effect, design.text, format);
+  link.download = downloadName(design.state.effect, artwork ? artwork.name.replace(/\.svg$/i, "") : design.text, format);
   window.studio.downloaded = { name: link.download, blob: result.blob };
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
@@ -619,6 +665,8 @@ async function start() {
     return;
   }
   $("drawn-by").textContent = backend.description;
+  $("elsewhere").hidden = !backend.elsewhere;
+  $("elsewhere").textContent = backend.elsewhere ?? "";
   picture = new CoalescingRenderer(backend, showPicture);
   thumbnails = new KeyedRenderer(backend, showThumbnail);
   offerDownloads();

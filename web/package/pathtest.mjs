@@ -3,7 +3,7 @@
 // keeps an operand stack, a current point and path and a graphics-state
 // stack. One file, the same in node and in a browser.
 //
-//   const pathtest = await load(new URL("pathtest.wasm", import.meta.url));
+//   const pathtest = await load();
 //   const run = pathtest.bend("M0 0H100V40H0Z", "200 80;;(1 0 0;);SlantUp;0.5");
 //   drawRun(canvas.getContext("2d"), run, { height: canvas.height });
 //
@@ -342,6 +342,11 @@ function systemImports(module) {
         return 0;
       },
       environ_get: () => 0,
+      // The artwork's reader reads the clock for its deadline.
+      clock_time_get: (id, precision, time) => {
+        module.view().setBigUint64(time, BigInt(Math.round(performance.now() * 1e6)), true);
+        return 0;
+      },
       fd_close: () => 0,
       fd_seek: () => 70,  // ESPIPE: standard error is a pipe
       // Standard error carries an assertion's message before the abort.
@@ -361,9 +366,22 @@ function systemImports(module) {
   };
 }
 
+// A file: URL is read from disk, since node's fetch cannot read one. The
+// file system is asked of the runtime rather than imported, so that a
+// bundler building for a browser meets no import of it.
+function fileSystem(source) {
+  const url = source instanceof URL ? source : typeof source === "string" && /^file:/i.test(source) ? new URL(source)
+    : null;
+  if (url?.protocol !== "file:") return null;
+  const fs = globalThis.process?.getBuiltinModule?.("node:fs/promises");
+  return fs ? { fs, url } : null;
+}
+
 async function compile(source) {
   if (source instanceof WebAssembly.Module) return source;
   if (source instanceof ArrayBuffer || ArrayBuffer.isView(source)) return WebAssembly.compile(source);
+  const file = fileSystem(source);
+  if (file) return WebAssembly.compile(await file.fs.readFile(file.url));
   const response = source instanceof Response ? source : await fetch(source);
   if (!response.ok) throw new Error(`${response.url}: the module could not be fetched (${response.status})`);
   if (WebAssembly.compileStreaming && response.headers.get("Content-Type") === "application/wasm")
@@ -516,10 +534,14 @@ export class Plugin {
   }
 
   // Why the command rejects a string, in the studio's words: { item, at,
-  // expected, message } where the reader stops, else { message } for a
-  // string that reads well but overflows, or that is longer than the module
-  // takes; and the warning for an effect name that is none.
-  diagnose(params) {
+  // expected, message } where the reader stops, else { message }. A string
+  // the reader takes is rejected only where the shape it asks for overflows
+  // on the path it bends, which the string alone cannot tell: the message
+  // says so of a run (bend's or run's) that was rejected, and is empty
+  // otherwise, as the native tools say nothing of a string they accept. A
+  // string longer than the module takes is refused whatever the run. With
+  // each, the warning for an effect name that is none.
+  diagnose(params, run = null) {
     const bytes = typeof params === "string" ? encoder.encode(params) : params;
     if (bytes.length > maxOperandBytes) return { message: pastOperandLimit("the string", bytes.length), warning: "" };
     const at = this.exports.malloc(Math.max(1, bytes.length));
@@ -536,14 +558,17 @@ export class Plugin {
       if (v.getInt32(record, true))
         return { item: v.getInt32(record + 4, true), at: v.getInt32(record + 8, true), expected: text(12),
           message: text(20), warning };
-      return { message: text(20), warning };
+      return { message: run?.result === results.badParameters ? text(20) : "", warning };
     } finally {
       this.exports.free(at);
     }
   }
 }
 
-export function load(source, options) {
+// The plug-in from source, by default the package's own pathtest.wasm beside
+// this file: the URL is written out in the one form bundlers follow, so that
+// they ship the module with the bundle and hand over its address.
+export function load(source = new URL("./pathtest.wasm", import.meta.url), options = {}) {
   return Plugin.load(source, options);
 }
 

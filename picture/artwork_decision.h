@@ -1,0 +1,61 @@
+#ifndef PATHTEST_PICTURE_ARTWORK_DECISION_H
+#define PATHTEST_PICTURE_ARTWORK_DECISION_H
+
+// What a picture of artwork is, decided once for every tool whatever host
+// runs the command and whatever draws the page: the file read, the box as
+// given, kept to the artwork's proportions or its own bounds, the page, the
+// limits and refusals, the warnings, and each shape in its own paint when
+// the string has no fill colours, written as SVG here or painted by the
+// tool's CArtworkRuns.
+
+#include <string>
+#include <vector>
+
+#include "artwork/artwork.h"
+#include "artwork/paint.h"
+#include "pathtest/host.h"
+#include "picture/page_fit.h"
+#include "picture/picture.h"
+
+// What the run on the page left of the artwork.
+struct CBentArtwork {
+  std::vector<HOSTPATH> path;  // the bent path, as the command built it inside its save
+  bool bNonFinite = false;     // a path to paint held coordinates that are not finite
+};
+
+// The run of the command that a picture of artwork takes, and the painting
+// of its shapes, as one tool's host makes them.
+class CArtworkRuns {
+public:
+  virtual ~CArtworkRuns() = default;
+  // The run on the artwork's path, split as the job asks, with the string
+  // given, on the page at scale pixels a unit, the current point at
+  // (page.x, page.y); with bOwnPaint what the command paints is kept apart,
+  // to go over the shapes. It sets the picture's result, trace and problems,
+  // and whether the run was abandoned.
+  // The run on the artwork's path with the string given and the current
+  // point at the origin: what the command paints (the box of the string
+  // not added), and the path it leaves in bent.
+  virtual CMeasuredRun Extent(const std::vector<HOSTPATH>& path, const std::string& parameters,
+                              std::vector<HOSTPATH>& bent) = 0;
+  virtual CBentArtwork Draw(const std::vector<HOSTPATH>& path, const std::string& parameters, const CPlacement& page,
+                            double scale, bool bOwnPaint, CPicture& picture) = 0;
+  // With bOwnPaint, in a format other than SVG: each shape painted on its
+  // own bent path, then what the command painted (the outline) over them;
+  // false when the painting was abandoned.
+  virtual bool PaintShapes(const std::vector<CArtworkShape>& shapes, const std::vector<std::vector<HOSTPATH>>& pieces,
+                           const COutline& outline, CPicture& picture) = 0;
+  // Ends the page drawn, its bytes (if it has any) in the picture; false
+  // with the reason.
+  virtual bool Finish(CPicture& picture, std::string& error) = 0;
+};
+
+// The artwork's shapes bent as the job asks, in one run of the command; the
+// warnings are the run's own.
+CPicture DecideArtworkPicture(const CArtwork& artwork, const CPictureJob& job, CArtworkRuns& runs);
+
+// The job's SVG document read and bent, the warnings of reading it (named
+// after the file, where it has a name) before the run's.
+CPicture DecideArtwork(const CPictureJob& job, CArtworkRuns& runs);
+
+#endif
