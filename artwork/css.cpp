@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <locale>
 #include <set>
+#include <sstream>
 #include <unordered_map>
 
 #include "artwork/lengths.h"
@@ -511,10 +513,13 @@ bool CssTransformToSvg(std::string_view css, std::string& svg) {
     }
     rest = Trimmed(rest.substr(close + 1));
     auto number = [&](std::size_t i, double otherwise) { return i < numbers.size() ? numbers[i] : otherwise; };
+    // Written in the classic locale, whatever the program's, as SVG reads it.
     auto text = [](double v) {
-      char buffer[32];
-      std::snprintf(buffer, sizeof buffer, "%.17g", v);
-      return std::string(buffer);
+      std::ostringstream out;
+      out.imbue(std::locale::classic());
+      out.precision(17);
+      out << v;
+      return out.str();
     };
     const std::size_t count = numbers.size();
     std::string item;

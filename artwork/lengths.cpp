@@ -1,7 +1,9 @@
 #include "artwork/lengths.h"
 
-#include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -14,17 +16,27 @@ void SkipBlanks(std::string_view& text) {
 }  // namespace
 
 bool ReadSvgNumber(std::string_view& text, double& value) {
-  // from_chars takes no '+', which SVG allows.
-  // Nor does SVG take what from_chars reads besides numbers (inf, nan).
-  std::string_view rest = text;
-  const bool bPlus = !rest.empty() && rest.front() == '+';
-  if (bPlus) rest.remove_prefix(1);
-  if (bPlus && !rest.empty() && rest.front() == '-') return false;
-  const std::size_t first = !rest.empty() && rest.front() == '-' ? 1 : 0;
-  if (rest.size() <= first || !((rest[first] >= '0' && rest[first] <= '9') || rest[first] == '.')) return false;
-  const std::from_chars_result end = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-  if (end.ec != std::errc() || !std::isfinite(value)) return false;
-  text.remove_prefix(std::size_t(end.ptr - text.data()));
+  auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  std::size_t i = 0, digits = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  for (; digit(i); ++i) ++digits;
+  if (i < text.size() && text[i] == '.')
+    for (++i; digit(i); ++i) ++digits;
+  if (digits == 0) return false;
+  // An exponent only where digits follow its 'e': "2em" is 2 and a unit.
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (digit(j)) {
+      while (digit(j)) ++j;
+      i = j;
+    }
+  }
+  // Read in the classic locale, whatever the program's, as SVG writes it.
+  std::istringstream number{std::string(text.substr(0, i))};
+  number.imbue(std::locale::classic());
+  if (!(number >> value) || !std::isfinite(value)) return false;
+  text.remove_prefix(i);
   return true;
 }
 

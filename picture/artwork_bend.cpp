@@ -20,23 +20,23 @@ public:
     if (m_pCommandPaint) cairo_pattern_destroy(m_pCommandPaint);
   }
 
-  CMeasuredRun Extent(const std::vector<HOSTPATH>& path, const std::string& parameters,
-                      std::vector<HOSTPATH>& bent) override {
+  bool BendAtOrigin(const std::vector<HOSTPATH>& path, const std::string& parameters, CBentArtwork& bent,
+                    int& result) override {
     cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     cairo_t* cr = cairo_create(surface);
-    CMeasuredRun run;
+    bool bAbandoned = false;
     {
       CCairoHost host(cr, 0);
       host.SetMeasuring(true);
       if (m_pDeadline) host.SetDeadline(m_pDeadline->at, m_pDeadline->pCancel);
-      run.nResult = RunOnOutlines(host, m_Entry, path, m_Job.dSubdivide, 0, 0, parameters);
-      run.painted = host.PaintedBox();
-      run.bAbandoned = host.Abandoned();
-      bent = host.PathAtLastRestore();
+      result = RunOnOutlines(host, m_Entry, path, m_Job.dSubdivide, 0, 0, parameters);
+      bent.path = host.PathAtLastRestore();
+      bent.bNonFinite = host.SawNonFinite();
+      bAbandoned = host.Abandoned();
     }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    return run;
+    return !bAbandoned;
   }
 
   CBentArtwork Draw(const std::vector<HOSTPATH>& path, const std::string& parameters, const CPlacement& place,

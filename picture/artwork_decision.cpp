@@ -20,42 +20,48 @@ CPicture& Refused(CPicture& picture, ERefusal why, const std::string& reason) {
 
 std::string Number(double value) { return ShortestNumber(value); }
 
-// How far the shapes' own paint reaches, in the run's user space: their
-// points; for a stroke, half its width to each side of a straight segment
-// (the caps are butt), half its width all round a curve's points, and as
-// far as a miter join at SVG's default limit of 4 reaches (twice the width)
-// round a point where a subpath turns.
-CRealRect ShapesExtent(const std::vector<CArtworkShape>& shapes, const std::vector<std::vector<HOSTPATH>>& pieces) {
+// How far a path painted reaches, in its user space: its points, filled;
+// stroked halfWidth to each side, a straight segment reaching that far to
+// each side (the caps are butt), a curve's points all round, and a point
+// where a subpath turns as far as a miter join at SVG's default limit of 4
+// reaches, four times halfWidth.
+CRealRect PaintedExtent(const std::vector<HOSTPATH>& path, double halfWidth) {
   CRealRect extent = rcEmpty;
   auto add = [&](double x, double y, double reach) {
     extent |= CRealRect(x - reach, y + reach, x + reach, y - reach);
   };
-  for (std::size_t i = 0; i < shapes.size() && i < pieces.size(); ++i) {
-    const CArtworkStyle& style = shapes[i].style;
-    if (!style.fill.bPaint && !style.stroke.bPaint) continue;
-    const double half = style.stroke.bPaint ? style.strokeWidth / 2 : 0;
-    const std::vector<HOSTPATH>& path = pieces[i];
-    for (std::size_t k = 0; k < path.size(); ++k) {
-      const HOSTPATH& e = path[k];
-      const bool bCurve = e.cmd == '1' || e.cmd == '2' || e.cmd == 'c';
-      // A point with a segment after it as well as before it is a join, and
-      // so is the start a close goes back to.
-      const bool bJoin = e.cmd == 'h' || (e.cmd != 'm' && k + 1 < path.size() && path[k + 1].cmd != 'm');
-      add(e.x, e.y, bCurve ? half : bJoin ? 4 * half : 0);
-      if ((e.cmd == 'l' || e.cmd == 'h') && k > 0 && half > 0) {
-        const HOSTPATH& from = path[k - 1];
-        const double dx = e.x - from.x, dy = e.y - from.y, length = std::hypot(dx, dy);
-        if (length > 0) {
-          const double nx = -dy / length * half, ny = dx / length * half;
-          for (const HOSTPATH* p : {&from, &e}) {
-            add(p->x + nx, p->y + ny, 0);
-            add(p->x - nx, p->y - ny, 0);
-          }
-        } else {
-          add(e.x, e.y, half);
-        }
+  for (std::size_t k = 0; k < path.size(); ++k) {
+    const HOSTPATH& e = path[k];
+    const bool bCurve = e.cmd == '1' || e.cmd == '2' || e.cmd == 'c';
+    // A point with a segment after it as well as before it is a join, and
+    // so is the start a close goes back to.
+    const bool bJoin = e.cmd == 'h' || (e.cmd != 'm' && k + 1 < path.size() && path[k + 1].cmd != 'm');
+    add(e.x, e.y, bCurve ? halfWidth : bJoin ? 4 * halfWidth : 0);
+    if ((e.cmd == 'l' || e.cmd == 'h') && k > 0 && halfWidth > 0) {
+      const HOSTPATH& from = path[k - 1];
+      const double dx = e.x - from.x, dy = e.y - from.y, length = std::hypot(dx, dy);
+      if (!(length > 0)) continue;
+      const double nx = -dy / length * halfWidth, ny = dx / length * halfWidth;
+      for (const HOSTPATH* p : {&from, &e}) {
+        add(p->x + nx, p->y + ny, 0);
+        add(p->x - nx, p->y - ny, 0);
       }
     }
+  }
+  return extent;
+}
+
+// What the bent artwork paints: each shape in its own paint, or all of it
+// filled in the string's colours; and the string's outline over it.
+CRealRect ArtworkExtent(const std::vector<CArtworkShape>& shapes, const std::vector<std::vector<HOSTPATH>>& pieces,
+                        const CParameterSummary& summary) {
+  CRealRect extent = rcEmpty;
+  for (std::size_t i = 0; i < shapes.size() && i < pieces.size(); ++i) {
+    const CArtworkStyle& style = shapes[i].style;
+    if (summary.nColors > 0) extent |= PaintedExtent(pieces[i], 0);
+    else if (style.fill.bPaint || style.stroke.bPaint)
+      extent |= PaintedExtent(pieces[i], style.stroke.bPaint ? style.strokeWidth / 2 : 0);
+    if (summary.bOutline) extent |= PaintedExtent(pieces[i], summary.dLineWidth / 2);
   }
   return extent;
 }
@@ -135,17 +141,17 @@ CPicture DecideArtworkPicture(const CArtwork& artwork, const CPictureJob& job, C
   } else if (!job.bPage && summary) {
     // The page fits what the bent artwork paints, and the box, as a text's
     // page fits the bent text.
-    std::vector<HOSTPATH> bentAtOrigin;
-    CMeasuredRun drawing = runs.Extent(whole.path, parameters, bentAtOrigin);
-    if (drawing.bAbandoned) {
+    CBentArtwork atOrigin;
+    int result = PATHTEST_RESULT_OK;
+    if (!runs.BendAtOrigin(whole.path, parameters, atOrigin, result)) {
       picture.bAbandoned = true;
       return picture;
     }
-    if (bOwnPaint) drawing.painted |= ShapesExtent(artwork.shapes, SplitBySubpaths(bentAtOrigin, whole.subpaths));
+    CRealRect extent = ArtworkExtent(artwork.shapes, SplitBySubpaths(atOrigin.path, whole.subpaths), *summary);
     const std::optional<CRealRect> box = ParameterBox(parameters);
-    if (box) drawing.painted |= *box;
-    if (drawing.nResult == PATHTEST_RESULT_OK && IsFinite(drawing.painted)) {
-      const CPlacement fit = FitDrawing(drawing.painted, box, dPageMargin, scale,
+    if (box) extent |= *box;
+    if (result == PATHTEST_RESULT_OK && IsFinite(extent)) {
+      const CPlacement fit = FitDrawing(extent, box, dPageMargin, scale,
                                         job.bAt ? std::optional<std::pair<double, double>>({x, y}) : std::nullopt);
       width = fit.width, height = fit.height, x = fit.x, y = fit.y;
     }

@@ -34,10 +34,11 @@ public:
   // to go over the shapes. It sets the picture's result, trace and problems,
   // and whether the run was abandoned.
   // The run on the artwork's path with the string given and the current
-  // point at the origin: what the command paints (the box of the string
-  // not added), and the path it leaves in bent.
-  virtual CMeasuredRun Extent(const std::vector<HOSTPATH>& path, const std::string& parameters,
-                              std::vector<HOSTPATH>& bent) = 0;
+  // point at the origin, drawing nothing: the path it leaves and its
+  // result; false when it was abandoned. The page is measured from the path
+  // alone, so that every host's page is the same.
+  virtual bool BendAtOrigin(const std::vector<HOSTPATH>& path, const std::string& parameters, CBentArtwork& bent,
+                            int& result) = 0;
   virtual CBentArtwork Draw(const std::vector<HOSTPATH>& path, const std::string& parameters, const CPlacement& page,
                             double scale, bool bOwnPaint, CPicture& picture) = 0;
   // With bOwnPaint, in a format other than SVG: each shape painted on its

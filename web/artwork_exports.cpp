@@ -20,14 +20,13 @@ class CRecordedArtworkRuns : public CArtworkRuns {
 public:
   explicit CRecordedArtworkRuns(const CPictureJob& job) : m_Job(job) {}
 
-  CMeasuredRun Extent(const std::vector<HOSTPATH>& path, const std::string& parameters,
-                      std::vector<HOSTPATH>& bent) override {
+  bool BendAtOrigin(const std::vector<HOSTPATH>& path, const std::string& parameters, CBentArtwork& bent,
+                    int& result) override {
     CPaintRecordHost host;
-    CMeasuredRun run;
-    run.nResult = RunOnRecord(host, path, m_Job.dSubdivide, 0, 0, parameters);
-    run.painted = host.PaintedBox();
-    bent = host.PathAtLastRestore();
-    return run;
+    result = RunOnRecord(host, path, m_Job.dSubdivide, 0, 0, parameters);
+    bent.path = host.PathAtLastRestore();
+    bent.bNonFinite = host.SawNonFinite();
+    return true;
   }
 
   CBentArtwork Draw(const std::vector<HOSTPATH>& path, const std::string& parameters, const CPlacement& page, double,
