@@ -559,17 +559,43 @@ private:
                                ? 1
                                : s.style.strokeWidth;
       const double cosine = std::cos(angle), sine = std::sin(angle);
+      // The marker's content inherits from the marker's place in the
+      // document, which the reader knows where the marker stands among the
+      // root's definitions; it is drawn as part of the element, in its
+      // opacity.
       CState placed;
+      const CState& root = m_Stack.front();
+      placed.style = root.style;
+      placed.color = root.color;
+      placed.bFillCurrent = root.bFillCurrent;
+      placed.bStrokeCurrent = root.bStrokeCurrent;
+      placed.style.opacity = s.style.opacity;
+      if (StyledBetween(marker))
+        Note("a marker's content inherits the root's style, not that of the groups the marker stands in");
       placed.ctm = CMatrix{scale, 0, 0, scale, 0, 0}
                        .Then(CMatrix{cosine, sine, -sine, cosine, vertex.x, vertex.y})
                        .Then(s.ctm);
       placed.lengths = s.lengths;
       placed.bInMarker = true;
-      placed.style.opacity = 1;
       m_Stack.push_back(placed);
       LoadMarker(marker, *this);
       m_Stack.pop_back();
     }
+  }
+
+  // Whether an element between the root and the marker sets style that
+  // the marker's content would inherit.
+  static bool StyledBetween(XmlNode marker) {
+    for (XmlNode node = marker->parent(); node && node->parent() && node->parent()->type() == rapidxml_ns::node_element;
+         node = node->parent())
+      for (auto* a = node->first_attribute(); a; a = a->next_attribute()) {
+        const std::string_view name(a->local_name(), a->local_name_size());
+        if (a->namespace_uri_size() == 0 &&
+            (name == "style" || name == "color" || name == "visibility" || name.rfind("fill", 0) == 0 ||
+             name.rfind("stroke", 0) == 0 || name.rfind("font", 0) == 0))
+          return true;
+      }
+    return false;
   }
 
   // An angle in degrees, or with the unit CSS gives it, in radians.

@@ -259,6 +259,19 @@ TEST(ArtworkReaderTest, MarkersAreShapesOnTheVertices) {
     EXPECT_EQ(markers, c.markers);
     EXPECT_TRUE(artwork.warnings.empty()) << artwork.warnings.front();
   }
+  // A marker's content inherits the root's style, not the path's, and is
+  // drawn in the path's opacity; where groups around the marker set style,
+  // that is named.
+  const CArtwork inherited = Read(Svg("<marker id='m'><rect width='1' height='1'/></marker>"
+                                      "<g opacity='0.5'><path d='M0 0 L5 0' fill='#ff0000' marker-end='url(#m)'/></g>",
+                                      " fill='#0000ff'"));
+  ASSERT_EQ(inherited.shapes.size(), 2u);
+  EXPECT_EQ(Paint(inherited.shapes[1].style), "fill 0000ff; stroke none; opacity 0.5");
+  EXPECT_TRUE(inherited.warnings.empty()) << inherited.warnings.front();
+  const CArtwork grouped = Read(Svg("<defs transform='scale(2)'><marker id='m'/></defs><g fill='red'><marker id='n'/></g>"
+                                    "<path d='M0 0 L5 0' marker-end='url(#m)'/><path d='M0 0 L5 0' marker-end='url(#n)'/>"));
+  EXPECT_EQ(grouped.warnings, std::vector<std::string>{"a marker's content inherits the root's style, not that of "
+                                                       "the groups the marker stands in"});
   // A marker's own content takes no markers, and what is no marker draws none.
   const CArtwork nested = Read(Svg("<marker id='m'><path d='M0 0 L1 0' marker-end='url(#m)' stroke='red'/></marker>"
                                    "<path d='M0 0 L5 0' stroke='red' marker-end='url(#m)'/>"
