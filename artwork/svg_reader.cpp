@@ -81,7 +81,7 @@ using CLengths = svgpp::factory::length::unitless<>;
 
 CLengths DefaultLengths() {
   CLengths lengths;
-  lengths.set_em_coefficient(16);
+  lengths.set_em_coefficient(16);  // medium
   lengths.set_ex_coefficient(8);
   return lengths;
 }
@@ -91,6 +91,7 @@ CLengths DefaultLengths() {
 struct CState {
   CMatrix ctm;
   CLengths lengths = DefaultLengths();
+  double fontSize = 16;  // what em measures
   CArtworkStyle style;
   std::uint32_t color = 0;   // the 'color' property, for currentColor
   bool bHidden = false;      // visibility
@@ -452,11 +453,20 @@ public:
   typename std::enable_if<IsMarker<Marker>()>::type set(Marker, svgpp::tag::value::inherit) {}
 
   // The font's size sets what em and ex measure; x-height is taken as half
-  // of it. The size's keywords are left to the size inherited.
-  void set(svgpp::tag::attribute::font_size, double size) {
-    if (!(size >= 0)) return;
-    m_Stack.back().lengths.set_em_coefficient(size);
-    m_Stack.back().lengths.set_ex_coefficient(size / 2);
+  // of it. The keywords are CSS's sizes, a step apart a factor of 1.2.
+  void set(svgpp::tag::attribute::font_size, double size) { SetFontSize(size); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::xx_small) { SetFontSize(9); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::x_small) { SetFontSize(10); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::small) { SetFontSize(13); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::medium) { SetFontSize(16); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::large) { SetFontSize(18); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::x_large) { SetFontSize(24); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::xx_large) { SetFontSize(32); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::larger) {
+    SetFontSize(m_Stack.back().fontSize * 1.2);
+  }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::smaller) {
+    SetFontSize(m_Stack.back().fontSize / 1.2);
   }
   void set(svgpp::tag::attribute::color, int rgb) { m_Stack.back().color = std::uint32_t(rgb); }
   template <class Icc>
@@ -506,6 +516,14 @@ private:
   static const char* ElementName(svgpp::tag::element::polygon) { return "polygon"; }
 
   static double Clamped(double value) { return std::isfinite(value) ? std::min(1.0, std::max(0.0, value)) : 1; }
+
+  void SetFontSize(double size) {
+    if (!(size >= 0) || !std::isfinite(size)) return;
+    CState& s = m_Stack.back();
+    s.fontSize = size;
+    s.lengths.set_em_coefficient(size);
+    s.lengths.set_ex_coefficient(size / 2);
+  }
 
   void SetPaint(bool bFill, bool bPaint, std::uint32_t rgb, bool bCurrent) {
     CState& s = m_Stack.back();

@@ -6,8 +6,9 @@ Every file is bent by `pathtest-preview --svg-in FILE --in-place` with the
 empty effect (the plain effect at the artwork's own bounds), which must give
 back the same picture. Both the original and the result are drawn by
 rsvg-convert, each fitted into 256 x 256 pixels keeping its proportions; a
-result whose proportions differ, its root's size or viewBox changed, is a
-miss. Both are laid over
+result whose proportions differ is a miss, and so is one whose root does
+not keep the width, height and viewBox that the original's gives, where
+SVG reads them. Both are laid over
 white; a pixel differs when one of its channels differs by more than 32 of
 255, and a file matches when at most 1 % of its pixels differ (edges drawn
 from curves made of cubics, a little off the arcs they stand for, stay well
@@ -29,10 +30,12 @@ import argparse
 import collections
 import concurrent.futures
 import os
+import re
 import subprocess
 import sys
 import tempfile
 
+from lxml import etree
 from PIL import Image, ImageChops
 
 SIZE = 256
@@ -58,6 +61,41 @@ def differing(a, b):
     over = [c.point(lambda v: 255 if v > CHANNEL_TOLERANCE else 0) for c in channels]
     marked = ImageChops.lighter(ImageChops.lighter(over[0], over[1]), over[2])
     return marked.histogram()[255] / max(1, a.size[0] * a.size[1])
+
+
+LENGTH = re.compile(r"\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?(px|pt|pc|mm|cm|in|em|ex|%)?\s*$")
+
+
+def root_size(path):
+    """The root's width and height where SVG reads them, and its viewBox's
+    numbers; None when the file cannot be parsed here."""
+    try:
+        root = etree.parse(path, etree.XMLParser(resolve_entities=False, no_network=True, huge_tree=True)).getroot()
+    except (etree.XMLSyntaxError, OSError, ValueError):
+        return None
+    size = {}
+    for name in ("width", "height"):
+        value = root.get(name)
+        if value is not None and LENGTH.match(value) and not value.strip().startswith("-"):
+            size[name] = value
+    try:
+        box = [float(n) for n in re.split(r"[\s,]+", (root.get("viewBox") or "").strip())]
+        if len(box) == 4 and box[2] > 0 and box[3] > 0:
+            size["viewBox"] = box
+    except ValueError:
+        pass
+    return size
+
+
+def size_kept(original, result):
+    if original is None or result is None:
+        return True
+    if any(original.get(n) != result.get(n) for n in ("width", "height")):
+        return False
+    a, b = original.get("viewBox"), result.get("viewBox")
+    if (a is None) != (b is None):
+        return False
+    return a is None or all(abs(x - y) <= 1e-9 * max(1.0, abs(x)) for x, y in zip(a, b))
 
 
 def warnings_of(stderr, path):
@@ -87,6 +125,8 @@ def sweep_one(preview, path):
         warnings = warnings_of(done.stderr, path)
         if done.returncode != 0 or not os.path.exists(bent):
             return "miss", "refused: " + (warnings[0] if warnings else "exit status %d" % done.returncode), []
+        if not size_kept(root_size(path), root_size(bent)):
+            return "miss", "the result's root does not keep the original's width, height or viewBox", warnings
         failure = render(bent, bent_png)
         if failure:
             return "miss", "rsvg-convert cannot draw the result: " + failure, warnings

@@ -184,6 +184,9 @@ TEST(ArtworkReaderTest, ShapesStandWhereSvgPlacesThem) {
       {"em of the font's size, inherited",
        Svg("<g font-size='10'><rect width='2em' height='1em' font-size='2em'/></g>"), 1,
        "m0,0 l40,0 l40,20 l0,20 h0,0"},
+      {"em of the font's keyword sizes",
+       Svg("<g font-size='x-large'><rect width='1em' height='1em' style='font-size:larger'/></g>"), 1,
+       "m0,0 l28.8,0 l28.8,28.8 l0,28.8 h0,0"},
       {"a switch draws its first child whose conditions pass",
        Svg("<switch><rect requiredExtensions='http://example.org/x' width='1' height='1'/>"
            "<rect systemLanguage='fr, de' width='2' height='2'/><rect systemLanguage='de,en-GB' width='3' "
