@@ -976,13 +976,20 @@ void LoadReferenced(XmlNode node, CContext& context) {
 // The library's value grammars fold letter case with the C library's
 // tolower, which is defined for ASCII only: every byte of a value past ASCII
 // becomes '?', which no grammar takes. Ids, and the references that name
-// them, are only compared.
+// them, are only compared. Nor do the grammars take the blanks that SVG
+// allows around an attribute's value (y=" 8.5"), which are left out.
 void AsciiValues(rapidxml_ns::xml_node<char>* element) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   for (auto* a = element->first_attribute(); a; a = a->next_attribute()) {
     const std::string name(a->local_name(), a->local_name_size());
     if (name == "id" || name == "href") continue;
     for (char* c = a->value(); c != a->value() + a->value_size(); ++c)
       if (static_cast<unsigned char>(*c) >= 0x80) *c = '?';
+    char* first = a->value();
+    char* end = first + a->value_size();
+    while (first != end && blank(*first)) ++first;
+    while (end != first && blank(end[-1])) --end;
+    if (first != a->value() || end != a->value() + a->value_size()) a->value(first, std::size_t(end - first));
   }
 }
 

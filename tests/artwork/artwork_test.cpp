@@ -177,6 +177,8 @@ TEST(ArtworkReaderTest, ShapesStandWhereSvgPlacesThem) {
       {"absolute units at 96 to the inch", Svg("<rect x='1in' y='25.4mm' width='72pt' height='6pc'/>"), 1,
        "m96,96 l192,96 l192,192 l96,192 h96,96"},
       {"centimetres", Svg("<line x1='0' y1='0' x2='2.54cm' y2='0' stroke='red'/>"), 1, "m0,0 l96,0"},
+      {"blanks around a value", Svg("<rect x=' 8.5' y='1 ' width='\n1\t' height='1'/>"), 1,
+       "m8.5,1 l9.5,1 l9.5,2 l8.5,2 h8.5,1"},
       {"percent of a root sized by its viewBox alone",
        Svg("<rect x='10%' y='50%' width='50%' height='25%'/>", " viewBox='0 0 200 100'"), 1,
        "m20,50 l120,50 l120,75 l20,75 h20,50"},
