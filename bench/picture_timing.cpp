@@ -166,7 +166,7 @@ std::vector<HOSTPATH> LayOut(const CPicture& p) {
 
 void RunOn(cairo_t* cr, const CPicture& p, const std::vector<HOSTPATH>& outlines) {
   CCairoHost host(cr, p.height);
-  RunOnOutlines(host, Entry(), outlines, 0, BoxLeft(), BoxTop(p), p.parameters);
+  RunOnOutlines(host, Entry(), outlines, BoxLeft(), BoxTop(p), p.parameters);
 }
 
 // The command on the host with cairo recording what it is asked to paint
@@ -349,7 +349,7 @@ int main(int argc, char** argv) {
     // first, to fit a page to it; on a page given, as here, only a drawing
     // that may reach past it is measured.
     fastest.Add(name + " fit", [&, name] {
-      return Time([&] { DrawingExtent(Entry(), outlines[name], 0, p.parameters); });
+      return Time([&] { DrawingExtent(Entry(), outlines[name], p.parameters); });
     });
     for (const EFormat f : formats) {
       const std::string key = name + " " + Extension(f);

@@ -145,7 +145,9 @@ def random_body(rng):
     if rng.random() < 0.3:
         body["scale"] = rng.choice([0.5, 1.5, 2, 3])
     if rng.random() < 0.15:
-        body["subdivide"] = rng.choice([0.5, 2, 10])
+        body["subdivide"] = rng.choice([0, 0.5, 2, 10])
+    elif rng.random() < 0.15:
+        body["flatness"] = rng.choice([0.01, 0.1, 1])
     if rng.random() < 0.2:
         body["align"] = rng.choice(["left", "center", "right"])
     return json.dumps(body)

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """The wasm build's benchmark: a run's cost in node and in headless Chromium
 beside the native x86-64 library, each on the null host, for a word, a
-three-line headline and a path of 60,000 elements; the module's size; and,
-on the static studio served from a loopback port, the time from loading the
-page to its first picture (of Latin text, and of text in Chinese and in
+three-line headline and paths of 60,000 and 100,000 elements; the module's
+size; drawRun of 100,000 elements and an animated gradient's frames a second;
+and, on the static studio served from a loopback port, the time from loading
+the page to its first picture (of Latin text, and of text in Chinese and in
 Arabic, whose faces come in pieces of their own), what the page fetched for
-it, and the time from an input to the redrawn canvas."""
+it, and the time from an input to its pixels on screen."""
 
 import argparse
 import gzip
@@ -23,7 +24,7 @@ from studio_browser_test import chromium  # noqa: E402
 from studio_server import StaticSite  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
-HEADLINE = "Summer\nSale\nEverything must go"
+TURNS = 3
 
 
 def assemble(site, folder):
@@ -42,6 +43,9 @@ def wait(browser, script, timeout=30):
         time.sleep(0.01)
     raise RuntimeError(f"waited {timeout} s for {script}")
 
+
+README_HEADLINE = ("Every glyph of a long headline, line after line:\nCafé naïve Ünïcödé · Καλημέρα · Привет · שלום\n"
+                   "你好世界 · नमस्ते · مرحبا · and back to Latin again")
 
 # Texts whose first picture is timed: the default design's Latin first.
 FIRST_TEXTS = [("Latin", None), ("Chinese", "夏季大减价"), ("Arabic", "تخفيضات كبيرة")]
@@ -78,29 +82,35 @@ def studio_figures(browser, url):
     browser.execute_cdp_cmd("Network.enable", {})
     firsts = [(name, *first_picture(browser, url, text)) for name, text in FIRST_TEXTS]
     from urllib.parse import urlencode
-    browser.get(url + "?" + urlencode({"text": HEADLINE, "font": "Sans Bold 72",
-                                      "p": "300 110;0.122 0.141 0.188;1.5;(0.91 0.255 0.173;0.961 0.769 0;"
-                                           "0.184 0.357 0.827;)h;ChevronUp;0.6 0.5"}))
+    browser.get(url + "?" + urlencode({"text": README_HEADLINE, "font": "Sans Bold 72",
+                                      "p": "860 260;0 0 0;1;(1 .3 0;.9 .1 .5;.2 .3 .9;)h;SlantUp;.4"}))
     wait(browser, "return window.studio && window.studio.frames > 0")
+    size = browser.execute_script("const c = document.getElementById('picture'); "
+                                  "return [Number(c.dataset.width) || c.width, Number(c.dataset.height) || c.height]")
     edits = browser.execute_async_script("""
         const done = arguments[arguments.length - 1];
-        const slider = document.getElementById('effect-turn');
+        const slider = document.getElementById('effect-p');
+        const canvas = document.getElementById('picture');
         const times = [];
-        let k = 0;
+        const poll = new MessageChannel();
+        let k = 0, frames = 0, start = 0;
+        poll.port1.onmessage = () => {
+          if (window.studio.frames === frames) return poll.port2.postMessage(0);
+          requestAnimationFrame(() => {
+            canvas.getContext('2d').getImageData(0, 0, 1, 1);
+            times.push(performance.now() - start);
+            if (++k < 40) setTimeout(edit, 30); else done(times);
+          });
+        };
         const edit = () => {
-          const frames = window.studio.frames;
-          const start = performance.now();
+          frames = window.studio.frames;
+          start = performance.now();
           slider.value = (0.3 + 0.01 * k).toFixed(2);
           slider.dispatchEvent(new Event('input', {bubbles: true}));
-          const check = () => {
-            if (window.studio.frames === frames) return setTimeout(check, 0);
-            times.push(window.studio.drawnAt - start);
-            if (++k < 40) setTimeout(edit, 30); else done(times);
-          };
-          check();
+          poll.port2.postMessage(0);
         };
         edit();""")
-    return firsts, statistics.median(edits), max(edits)
+    return firsts, statistics.median(edits), max(edits), size
 
 
 def main():
@@ -116,17 +126,28 @@ def main():
     folder = tempfile.mkdtemp(prefix="pathtest-web-bench-")
     try:
         assemble(args.site, folder)
-        node = json.loads(subprocess.run(["node", os.path.join(folder, "node_bench.mjs"), args.native],
-                                         check=True, capture_output=True, text=True).stdout)
         browser = chromium()
         browser.set_script_timeout(120)
         try:
             with StaticSite(folder) as site:
-                browser.get(site.url + "bench.html")
-                timed = wait(browser, "return window.bench", timeout=120)
-                if isinstance(timed, dict):
-                    sys.exit(f"web bench: the page failed: {timed['error']}")
-                firsts, median, slowest = studio_figures(browser, site.url)
+                # By turns, so that a slow spell on a shared machine falls on
+                # the native library and the module alike; the best of each.
+                node, timed = None, None
+                for _ in range(TURNS):
+                    turn = json.loads(subprocess.run(["node", os.path.join(folder, "node_bench.mjs"), args.native],
+                                                     check=True, capture_output=True, text=True).stdout)
+                    browser.get(site.url + "bench.html")
+                    page = wait(browser, "return window.bench", timeout=120)
+                    if isinstance(page, dict):
+                        sys.exit(f"web bench: the page failed: {page['error']}")
+                    node = turn if node is None else {**node, "node": list(map(min, node["node"], turn["node"])),
+                                                      "native": list(map(min, node["native"], turn["native"]))}
+                    timed = page if timed is None else list(map(min, timed, page))
+                browser.get(site.url + "drawing.html")
+                drawing = wait(browser, "return window.bench", timeout=120)
+                if "error" in drawing:
+                    sys.exit(f"web bench: the drawing page failed: {drawing['error']}")
+                firsts, median, slowest, size = studio_figures(browser, site.url)
         finally:
             browser.quit()
     finally:
@@ -134,21 +155,25 @@ def main():
 
     with open(module, "rb") as f:
         wasm = f.read()
-    size, packed = len(wasm), len(gzip.compress(wasm, 9))
-    print("web: a run on the null host, microseconds (fastest of seven 20 ms batches)")
+    wasm_size, packed = len(wasm), len(gzip.compress(wasm, 9))
+    print(f"web: a run on the null host, microseconds (fastest of seven 20 ms batches, best of {TURNS} turns)")
     print(f"{'run':40} {'native':>9} {'node':>9} {'Chromium':>9} {'/native':>8}")
     for name, n, js, chrome in zip(node["names"], node["native"], node["node"], timed):
         print(f"{name:40} {n:9.1f} {js:9.1f} {chrome:9.1f} {chrome / n:8.2f}")
     print()
-    ratio = timed[2] / node["native"][2]
-    print(f"module: {size} bytes, {packed} gzipped (goal: at most 102400 and 40960)")
-    print(f"Chromium on the 60,000-element path: {ratio:.2f} x native (goal: at most 3)")
+    ratio = timed[3] / node["native"][3]
+    print(f"module: {wasm_size} bytes, {packed} gzipped (goal: at most 102400 and 40960)")
+    print(f"Chromium on the 100,000-element path: {ratio:.2f} x native (goal: at most 3)")
+    print(f"drawRun of a three-colour gradient of 100,000 elements on 1200 x 500: {drawing['drawRun']:.1f} ms to its "
+          f"pixels (goal: within 40); with an outline 1.5 wide {drawing['outlined']:.1f} ms; the run {drawing['run']:.1f} ms")
+    print(f"a three-colour gradient animated at 10,000 elements on 1200 x 500: {drawing['fps']:.1f} frames a second, "
+          f"{drawing['frame']:.1f} ms a frame (goal: 60)")
     for name, at, sizes in firsts:
         fetched = ", ".join(f"{part} {size / 1024:.0f} KB" for part, size in sorted(sizes.items()))
         goal = " (goal: within 300)" if name == "Latin" else ""
         print(f"first picture of {name} text: {at:.0f} ms after navigation{goal}; fetched {fetched}")
-    print(f"an edit of a three-line headline to its redrawn canvas: median {median:.1f} ms, "
-          f"slowest {slowest:.1f} ms (goal: within 16)")
+    print(f"an edit of the README's headline on {size[0]:g} x {size[1]:g} to its pixels on screen: "
+          f"median {median:.1f} ms, slowest {slowest:.1f} ms (goal: within 16)")
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@ struct CParameterRow {
   const char* szB;
   double dMin, dMax, dDefault;
   bool bOptional;
+  double dOmitted;  // what the command takes when an optional one is left out
 };
 
 struct CEffectRow {
@@ -31,15 +32,15 @@ struct CEffectRow {
 };
 
 constexpr CParameterRow Keeps(const char* side, const char* keeper, double dDefault) {
-  return {"p", EMeaning::keeps, side, keeper, 0, 1, dDefault, false};
+  return {"p", EMeaning::keeps, side, keeper, 0, 1, dDefault, false, 0};
 }
 
 constexpr CParameterRow Edge(const char* edge, double dDefault) {
-  return {edge, EMeaning::edge, "", "", 0, 1, dDefault, false};
+  return {edge, EMeaning::edge, "", "", 0, 1, dDefault, false, 0};
 }
 
 constexpr CParameterRow Position(const char* name, const char* what, double dDefault) {
-  return {name, EMeaning::position, what, "", 0, 1, dDefault, false};
+  return {name, EMeaning::position, what, "", 0, 1, dDefault, false, 0};
 }
 
 // Plain rows of text, so that the table is data and one loop makes its
@@ -65,7 +66,8 @@ constexpr CEffectRow aRows[] = {
      {Keeps("height", "the sides keep", 0.3), Position("apex", "the point", 0.5)}, "(.5 0 .5;.9 .5 0;)v"},
     {"Stop", "an octagon: the sides keep p, centred, and grow over the ramps to the full height", 2,
      {Keeps("height", "the sides keep", 0.4),
-      {"ramp", EMeaning::text, "the fraction of the width each ramp takes (at most 0.5)", "", 0, 0.5, 0.3, true}},
+      {"ramp", EMeaning::text, "the fraction of the width each ramp takes (a larger one is 0.5)", "", 0, 0.5, 0.3,
+       true, 0.5}},
      "(.8 0 0;1 .6 .6;.8 0 0;)h"},
     {"FadeUp", "the rows narrow upwards, centred", 1, {Keeps("width", "the top keeps", 0.4)}, "(0 .3 .7;.5 .8 1;)v"},
     {"FadeDown", "the rows narrow downwards, centred", 1, {Keeps("width", "the bottom keeps", 0.4)},
@@ -99,7 +101,7 @@ const std::vector<CEffectInfo>& EffectTable() {
       effect.sGalleryFill = row.szGalleryFill;
       for (int i = 0; i < row.nParameters; ++i) {
         const CParameterRow& p = row.aParameters[i];
-        effect.aParameters.push_back({p.szName, Meaning(p), p.dMin, p.dMax, p.dDefault, p.bOptional});
+        effect.aParameters.push_back({p.szName, Meaning(p), p.dMin, p.dMax, p.dDefault, p.bOptional, p.dOmitted});
       }
     }
     return effects;
@@ -167,4 +169,13 @@ std::string EffectsGrammar() {
     text += (text.empty() ? "" : "; ") + Listed(names) + (names.size() == 1 ? " takes " : " take ") + reads;
   }
   return text;
+}
+
+std::string OmittedParametersText() {
+  std::vector<std::string> optional;
+  for (const CEffectInfo& effect : EffectTable())
+    for (const CEffectParameter& p : effect.aParameters)
+      if (p.bOptional) optional.push_back(effect.sName + "'s " + p.sName + ", which left out is " + Compact(p.dOmitted));
+  return "Every number an effect reads is required, and a string that leaves one out is rejected" +
+         (optional.empty() ? std::string() : ", but " + Listed(optional)) + ".";
 }

@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+// dDefault is a value to start from, for the controls and the examples:
+// the command has no defaults but dOmitted. Every parameter is required (a
+// string that leaves one out is rejected) but an optional one, which only
+// ever is the last, and which left out is dOmitted.
 struct CEffectParameter {
   std::string sName;
   std::string sMeaning;
   double dMin, dMax, dDefault;
-  bool bOptional = false;  // may be left out: only ever the last one
+  bool bOptional = false;
+  double dOmitted = 0;
 };
 
 struct CEffectInfo {
@@ -32,5 +37,9 @@ std::string DefaultNumbers(const CEffectInfo& effect);
 
 // What the effects read, for the help: "SlantUp, … take one number; …".
 std::string EffectsGrammar();
+
+// What the command does with a parameter left out, in one sentence, from
+// the table: "Every number is required …".
+std::string OmittedParametersText();
 
 #endif

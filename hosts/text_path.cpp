@@ -12,18 +12,22 @@ std::mutex& TextLayoutMutex() {
   return mutex;
 }
 
+// Held under the lock; null until a layout needs it.
+PangoFontMap* pSharedFontMap = nullptr;
+
 }  // namespace
 
-CTextLayoutLock::CTextLayoutLock() : m_Guard(TextLayoutMutex()) {
-  // Pango gives each thread a font map of its own, which loads again every
-  // font the thread meets, its fallbacks too, and keeps them for the
-  // thread's life: a server's workers each held a copy of every font.
-  static PangoFontMap* const pShared = pango_cairo_font_map_new();
-  thread_local bool bShared = false;
-  if (!bShared) {
-    pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(pShared));
-    bShared = true;
-  }
+CTextLayoutLock::CTextLayoutLock() : m_Guard(TextLayoutMutex()) {}
+
+PangoFontMap* CTextLayoutLock::FontMap() {
+  if (!pSharedFontMap) pSharedFontMap = pango_cairo_font_map_new();
+  return pSharedFontMap;
+}
+
+void ReleaseTextCaches() {
+  const CTextLayoutLock lock;
+  if (pSharedFontMap) g_object_unref(pSharedFontMap);
+  pSharedFontMap = nullptr;
 }
 
 namespace {
@@ -34,10 +38,10 @@ namespace {
 // multi-line text reaches far). Owns what it makes.
 class CTextLayout {
 public:
-  CTextLayout(const std::string& text, const std::string& font, ETextAlign align)
+  CTextLayout(CTextLayoutLock& lock, const std::string& text, const std::string& font, ETextAlign align)
       : m_pSurface(cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr)),
         m_pCairo(cairo_create(m_pSurface)),
-        m_pLayout(pango_cairo_create_layout(m_pCairo)) {
+        m_pLayout(NewLayout(lock, m_pCairo)) {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -69,6 +73,14 @@ public:
   PangoLayout* Layout() const { return m_pLayout; }
 
 private:
+  static PangoLayout* NewLayout(CTextLayoutLock& lock, cairo_t* cr) {
+    PangoContext* context = pango_font_map_create_context(lock.FontMap());
+    pango_cairo_update_context(cr, context);
+    PangoLayout* layout = pango_layout_new(context);
+    g_object_unref(context);
+    return layout;
+  }
+
   cairo_surface_t* m_pSurface;
   cairo_t* m_pCairo;
   PangoLayout* m_pLayout;
@@ -78,8 +90,8 @@ private:
 
 std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font, double x, double y,
                                ETextAlign align, int* unknownGlyphs) {
-  const CTextLayoutLock lock;
-  const CTextLayout textLayout(text, font, align);
+  CTextLayoutLock lock;
+  const CTextLayout textLayout(lock, text, font, align);
   cairo_t* cr = textLayout.Cairo();
   PangoLayout* layout = textLayout.Layout();
   pango_cairo_layout_path(cr, layout);
@@ -126,8 +138,8 @@ std::vector<HOSTPATH> TextPath(const std::string& text, const std::string& font,
 }
 
 std::vector<CTextLine> TextGlyphs(const std::string& text, const std::string& font, ETextAlign align) {
-  const CTextLayoutLock lock;
-  const CTextLayout textLayout(text, font, align);
+  CTextLayoutLock lock;
+  const CTextLayout textLayout(lock, text, font, align);
   std::vector<CTextLine> lines;
   PangoLayoutIter* iter = pango_layout_get_iter(textLayout.Layout());
   do {

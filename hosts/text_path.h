@@ -10,19 +10,31 @@
 
 #include "pathtest/host.h"
 
+typedef struct _PangoFontMap PangoFontMap;
+
 // Pango, fontconfig and cairo's font caches beneath them are not safe to
 // use from several threads at once: two threads laying out text together
 // deadlock inside cairo's font lock or crash in the font rasteriser. So
 // every use of them in the process, laying out, measuring and listing
 // fonts, holds this one lock; TextPath takes it itself. Under it every
-// thread has the same default font map, so that each font is loaded once.
+// thread lays out in the same font map, so that each font is loaded once
+// (Pango's default is a map a thread, each loading every font again).
 class CTextLayoutLock {
 public:
   CTextLayoutLock();
 
+  // The process's one font map, made when first asked for after a release.
+  PangoFontMap* FontMap();
+
 private:
   std::lock_guard<std::mutex> m_Guard;
 };
+
+// Lets go of every font the layouts have loaded and of cairo's caches of
+// their glyphs, which otherwise only grow with the fonts and sizes asked for:
+// for a server that has been idle. The next layout loads what it needs again.
+// Only while no thread holds a cairo object that draws text.
+void ReleaseTextCaches();
 
 // How the lines of a text of several lines stand to one another.
 enum class ETextAlign { left, center, right };

@@ -12,6 +12,7 @@
 
 #include "explain/effect_table.h"
 #include "explain/utf8_text.h"
+#include "hosts/subdivide.h"
 
 namespace {
 
@@ -81,9 +82,13 @@ int main(int argc, char** argv) {
          "string the selection keeps\"></param>\n"
          "    </page>\n"
          "  </param>\n"
+         "  <param name=\"flatness\" type=\"float\" min=\"0\" max=\"100\" precision=\"2\" "
+         "gui-text=\"Follow the bend within\" gui-description=\"Split each segment where the bend takes it further "
+         "than this from a straight or curved piece, in the document's units, so that straight edges bend too; 0 "
+         "keeps the paths as they are\">" << Number(dDefaultFlatness) << "</param>\n"
          "  <param name=\"subdivide\" type=\"float\" min=\"0\" max=\"10000\" precision=\"1\" "
-         "gui-text=\"Subdivide into pieces at most\" gui-description=\"Split every segment into pieces at most this "
-         "long first, in the document's units, so that straight edges bend too; 0 keeps the paths as they are\">0"
+         "gui-text=\"Or subdivide into pieces at most\" gui-description=\"Split every segment into pieces at most "
+         "this long instead, in the document's units, whatever the bend; 0 follows the bend\">0"
          "</param>\n"
       << MenuEntry("Bend the selected objects together through an envelope; bent again, from their original paths");
   const std::string remove =

@@ -205,7 +205,7 @@ def run_program(command, name, doing, advice, **options):
 
 def run_preview(command):
     return run_program(command, "pathtest-preview", "bending the selection",
-                       "select less or subdivide into longer pieces")
+                       "select less, or follow the bend less closely (a larger flatness)")
 
 
 def inkscape_program():
@@ -355,6 +355,7 @@ class Envelope(inkex.EffectExtension):
         for parameters in self.effects.values():
             for name, default in parameters:
                 pars.add_argument("--" + name, type=float, default=default)
+        pars.add_argument("--flatness", type=float, default=0.25)
         pars.add_argument("--params", default="")
         pars.add_argument("--subdivide", type=float, default=0.0)
 
@@ -423,6 +424,10 @@ class Envelope(inkex.EffectExtension):
             command = [preview_program(), "--svg-in", source, "--in-place", "--background", "none", "-o", bent]
             if self.options.subdivide > 0:
                 command += ["--subdivide", repr(self.options.subdivide)]
+            elif self.options.flatness > 0:
+                command += ["--flatness", repr(self.options.flatness)]
+            else:
+                command += ["--no-subdivide"]
             command += ["--", parameters]
             warnings = run_preview(command)
             if warnings:

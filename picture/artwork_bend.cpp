@@ -29,7 +29,7 @@ public:
       CCairoHost host(cr, 0);
       host.SetMeasuring(true);
       if (m_pDeadline) host.SetDeadline(m_pDeadline->at, m_pDeadline->pCancel);
-      result = RunOnOutlines(host, m_Entry, path, m_Job.dSubdivide, 0, 0, parameters);
+      result = RunOnOutlines(host, m_Entry, path, 0, 0, parameters);
       bent.path = host.PathAtLastRestore();
       bent.bNonFinite = host.SawNonFinite();
       bAbandoned = host.Abandoned();
@@ -48,7 +48,7 @@ public:
       CCairoHost host(m_pPage->Context(), place.height);
       host.SetTracing(m_Job.bTrace);
       if (m_pDeadline) host.SetDeadline(m_pDeadline->at, m_pDeadline->pCancel);
-      picture.nResult = RunOnOutlines(host, m_Entry, path, m_Job.dSubdivide, place.x, place.y, parameters);
+      picture.nResult = RunOnOutlines(host, m_Entry, path, place.x, place.y, parameters);
       bent.path = host.PathAtLastRestore();
       picture.problems = host.Problems();
       bent.bNonFinite = host.SawNonFinite();

@@ -5,10 +5,10 @@
 
 #include "base/shortest_number.h"
 #include "hosts/host_record.h"
-#include "hosts/subdivide.h"
 #include "explain/diagnosis.h"
 #include "picture/page_limits.h"
 #include "picture/decision.h"
+#include "picture/split_outlines.h"
 
 namespace {
 
@@ -73,15 +73,6 @@ CPicture DecideArtworkPicture(const CArtwork& artwork, const CPictureJob& job, C
   if (job.bInPlace && job.format != EFormat::svg)
     return Refused(picture, ERefusal::request, "bending in place writes SVG only");
   CArtworkPath whole = ArtworkPath(artwork);
-  if (job.dSubdivide > 0) {
-    if (SubdividedPiecesAtMost(whole.path, job.dSubdivide) > double(nMaxArtworkPathElements))
-      return Refused(picture, ERefusal::request, "subdividing the artwork into pieces " + Number(job.dSubdivide) +
-                                              " long makes more than " + std::to_string(nMaxArtworkPathElements) +
-                                              " pieces, the most the reader takes; choose a longer length");
-    const double longest = LongestSubdividedPiece(whole.path, job.dSubdivide);
-    if (longest > job.dSubdivide) picture.warnings.push_back(SubdivisionWarning(longest));
-  }
-
   // The string as given, with the height the artwork's proportions ask, or
   // in place with the artwork's own bounds.
   std::string parameters = job.sParameters;
@@ -92,8 +83,9 @@ CPicture DecideArtworkPicture(const CArtwork& artwork, const CPictureJob& job, C
   const bool bPoints = bounds.right >= bounds.left && bounds.top >= bounds.bottom;
   // The command does not count a move to the current point in its bounds,
   // and a shape may start right at the corner the box hangs from: a line
-  // of no length to that corner, after the shapes, where the split leaves
-  // it out, makes the command's bounds the artwork's.
+  // of no length to that corner, after the shapes, where cutting the bent
+  // path back into shapes leaves it out, makes the command's bounds the
+  // artwork's.
   if (bPoints) {
     whole.path.push_back(MakeElement('m', bounds.left, bounds.top));
     whole.path.push_back(MakeElement('l', bounds.left, bounds.top));
@@ -120,6 +112,11 @@ CPicture DecideArtworkPicture(const CArtwork& artwork, const CPictureJob& job, C
       picture.warnings.push_back("the artwork has no width or height to keep the proportions of, so the box is kept as given");
     }
   }
+  // Split for the string as it runs, its box set.
+  const CSplitOutlines split = SplitOutlines(whole.path, job.subdivision, parameters, double(nMaxArtworkPathElements),
+                                             "the artwork", ", the most the reader takes");
+  if (split.refusal) return Refused(picture, ERefusal::request, *split.refusal);
+  if (split.warning) picture.warnings.push_back(*split.warning);
   if (const std::optional<std::string> warning = EffectNameWarning(parameters)) picture.warnings.push_back(*warning);
 
   const double scale = ScaleFor(job.format, job.dScale);
@@ -143,7 +140,7 @@ CPicture DecideArtworkPicture(const CArtwork& artwork, const CPictureJob& job, C
     // page fits the bent text.
     CBentArtwork atOrigin;
     int result = PATHTEST_RESULT_OK;
-    if (!runs.BendAtOrigin(whole.path, parameters, atOrigin, result)) {
+    if (!runs.BendAtOrigin(split.path, parameters, atOrigin, result)) {
       picture.bAbandoned = true;
       return picture;
     }
@@ -163,7 +160,7 @@ CPicture DecideArtworkPicture(const CArtwork& artwork, const CPictureJob& job, C
   picture.sParameters = parameters;
   picture.dWidth = width;
   picture.dHeight = height;
-  const CBentArtwork bent = runs.Draw(whole.path, parameters, {width, height, x, y}, scale, bOwnPaint, picture);
+  const CBentArtwork bent = runs.Draw(split.path, parameters, {width, height, x, y}, scale, bOwnPaint, picture);
   if (picture.nResult != 0 || picture.bAbandoned) return picture;
   if (bent.bNonFinite) picture.warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
 

@@ -28,7 +28,7 @@ struct CBentArtwork {
 class CArtworkRuns {
 public:
   virtual ~CArtworkRuns() = default;
-  // The run on the artwork's path, split as the job asks, with the string
+  // The run on the artwork's path, already split as the job asks, with the string
   // given, on the page at scale pixels a unit, the current point at
   // (page.x, page.y); with bOwnPaint what the command paints is kept apart,
   // to go over the shapes. It sets the picture's result, trace and problems,

@@ -6,7 +6,7 @@
 #include "explain/messages.h"
 #include "hosts/call_format.h"
 #include "hosts/stroke_width.h"
-#include "hosts/subdivide.h"
+#include "picture/split_outlines.h"
 #include "picture/page_limits.h"
 
 namespace {
@@ -45,11 +45,6 @@ CPicture AbandonedPicture() {
   return picture;
 }
 
-std::string SubdivisionWarning(double longest) {
-  return "subdividing: a segment needed more than " + std::to_string(nMaxPiecesPerSegment) +
-         " pieces, the most one is split into, so some pieces are up to " + Number(longest) + " long";
-}
-
 std::optional<std::string> NoAreaWarning(const std::vector<HOSTPATH>& outlines, double size, bool bAbsolute) {
   double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
   for (const HOSTPATH& e : outlines) {
@@ -65,14 +60,9 @@ CPicture DecideTextPicture(const CPictureJob& job, const CLaidOutText& text, CPi
   std::vector<std::string> warnings = text.fontWarnings;
   if (const std::optional<std::string> warning = EffectNameWarning(job.sParameters)) warnings.push_back(*warning);
   warnings.insert(warnings.end(), text.glyphWarnings.begin(), text.glyphWarnings.end());
-  if (job.dSubdivide > 0) {
-    if (job.dMaxPieces > 0 && SubdividedPiecesAtMost(text.outlines, job.dSubdivide) > job.dMaxPieces)
-      return RefusedPicture(ERefusal::request, "subdividing this text into pieces " + FormatNumber(job.dSubdivide) +
-                                                   " long makes more than " + FormatNumber(job.dMaxPieces) +
-                                                   " pieces; choose a longer length");
-    const double longest = LongestSubdividedPiece(text.outlines, job.dSubdivide);
-    if (longest > job.dSubdivide) warnings.push_back(SubdivisionWarning(longest));
-  }
+  CSplitOutlines split = SplitOutlines(text.outlines, job.subdivision, job.sParameters, job.dMaxPieces, "this text");
+  if (split.refusal) return RefusedPicture(ERefusal::request, *split.refusal);
+  if (split.warning) warnings.push_back(*split.warning);
 
   // The page: the one given, or the drawing and a margin around it; and the
   // current point on it. A string the command rejects draws nothing to fit
@@ -81,7 +71,7 @@ CPicture DecideTextPicture(const CPictureJob& job, const CLaidOutText& text, CPi
   double width = job.dPageWidth, height = job.dPageHeight;
   bool bFitted = false;
   if (!job.bPage) {
-    const CMeasuredRun drawing = runs.Extent(text.outlines);
+    const CMeasuredRun drawing = runs.Extent(split.path);
     if (drawing.bAbandoned) return AbandonedPicture();
     extent = drawing.painted;
     bFitted = drawing.nResult == PATHTEST_RESULT_OK && IsFinite(extent);
@@ -95,7 +85,7 @@ CPicture DecideTextPicture(const CPictureJob& job, const CLaidOutText& text, CPi
   }
   if (!PageWithinLimits(width * scale, height * scale))
     return RefusedPicture(ERefusal::request, PageRefusal(job, width, height, scale));
-  std::vector<HOSTPATH> outlines = text.outlines;
+  std::vector<HOSTPATH> outlines = std::move(split.path);
   for (HOSTPATH& e : outlines) {
     e.x += x;
     e.y += y;

@@ -34,8 +34,8 @@ struct CDrawnRun {
 };
 
 // The runs of the command that a picture takes, as one tool's host makes
-// them: each on the outlines given, split as the job asks, with the job's
-// string.
+// them: each on the outlines given, already split as the job asks, with the
+// job's string.
 class CPictureRuns {
 public:
   virtual ~CPictureRuns() = default;
@@ -57,10 +57,6 @@ CPicture DecideTextPicture(const CPictureJob& job, const CLaidOutText& text, CPi
 
 CPicture RefusedPicture(ERefusal why, const std::string& reason);
 CPicture AbandonedPicture();
-
-// That subdividing made pieces longer than asked, the longest of them this
-// long, since a segment is split into nMaxPiecesPerSegment pieces at most.
-std::string SubdivisionWarning(double longest);
 
 // A warning when the text's outlines, though there are some, cover no area,
 // as at a font size of 0 (in pixels with bAbsolute, else in points): the

@@ -113,7 +113,11 @@ CRecord DesignRecord(const CPictureJob& job, const std::string* pParameters) {
   if (job.bPage) record.emplace_back("page", ShortestNumber(job.dPageWidth) + " " + ShortestNumber(job.dPageHeight));
   if (job.bAt) record.emplace_back("at", ShortestNumber(job.dAtX) + " " + ShortestNumber(job.dAtY));
   record.emplace_back("background", BackgroundText(job.background));
-  if (job.dSubdivide > 0) record.emplace_back("subdivide", ShortestNumber(job.dSubdivide));
+  switch (job.subdivision.mode) {
+    case ESubdivision::adaptive: record.emplace_back("flatness", ShortestNumber(job.subdivision.dValue)); break;
+    case ESubdivision::uniform: record.emplace_back("subdivide", ShortestNumber(job.subdivision.dValue)); break;
+    case ESubdivision::none: record.emplace_back("subdivide", "0"); break;
+  }
   return record;
 }
 

@@ -23,9 +23,11 @@ constexpr const char* szDesignNamespace = "urn:pathtest:design";
 // aria-label, and given a <title> with the text (or the artwork file's
 // name), a <desc> with the parameter string as the command ran it (its box
 // set by --keep-aspect or --in-place) and a <metadata> record of the job:
-// <pathtest:design text font align params page at background subdivide
-// merge-outlines artwork keep-aspect in-place/> (artwork: the file's name,
-// without its folders), each attribute present only where the job sets it
+// <pathtest:design text font align params page at background flatness
+// subdivide merge-outlines artwork keep-aspect in-place/> (artwork: the
+// file's name, without its folders; flatness for the split that follows
+// the bend, subdivide for a uniform one or "0" for none), each attribute
+// present only where the job sets it
 // (the text's only for text, the artwork's only for artwork). Characters
 // XML cannot hold (controls other than tab, line feed and carriage return,
 // bytes that begin no UTF-8 character) become U+FFFD; everything else, line

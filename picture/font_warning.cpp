@@ -48,7 +48,7 @@ std::string DrawnFamily(PangoFontMap* map, const PangoFontDescription* descripti
 }  // namespace
 
 std::optional<std::string> FontWarning(const std::string& description) {
-  const CTextLayoutLock lock;
+  CTextLayoutLock lock;
   PangoFontDescription* font = pango_font_description_from_string(description.c_str());
   const char* families = pango_font_description_get_family(font);
   std::optional<std::string> warning;
@@ -56,7 +56,7 @@ std::optional<std::string> FontWarning(const std::string& description) {
     // Of a list of families the first is the one asked for.
     std::string asked = families;
     asked = asked.substr(0, asked.find(','));
-    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoFontMap* map = lock.FontMap();
     if (!asked.empty() && !IsInstalled(map, asked)) {
       const std::string drawn = DrawnFamily(map, font);
       warning = "the font family '" + asked + "' is not installed; the text is drawn in '" +
@@ -82,10 +82,10 @@ std::optional<std::string> NoSizeWarning(const std::vector<HOSTPATH>& outlines, 
 }
 
 std::vector<std::string> FontFamilies() {
-  const CTextLayoutLock lock;
+  CTextLayoutLock lock;
   PangoFontFamily** families = nullptr;
   int n = 0;
-  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &n);
+  pango_font_map_list_families(lock.FontMap(), &families, &n);
   std::vector<std::string> names;
   for (int i = 0; i < n; ++i) names.push_back(pango_font_family_get_name(families[i]));
   g_free(families);

@@ -24,7 +24,7 @@ public:
       : m_Job(job), m_Entry(entry), m_pDeadline(job.deadline ? &*job.deadline : nullptr) {}
 
   CMeasuredRun Extent(const std::vector<HOSTPATH>& outlines) override {
-    return DrawingExtent(m_Entry, outlines, m_Job.dSubdivide, m_Job.sParameters, m_pDeadline);
+    return DrawingExtent(m_Entry, outlines, m_Job.sParameters, m_pDeadline);
   }
 
   CDrawnRun Draw(const std::vector<HOSTPATH>& outlines, const CPlacement& place, double scale,
@@ -33,7 +33,7 @@ public:
     CCairoHost host(m_pPage->Context(), place.height);
     host.SetTracing(m_Job.bTrace);
     if (m_pDeadline) host.SetDeadline(m_pDeadline->at, m_pDeadline->pCancel);
-    picture.nResult = RunOnOutlines(host, m_Entry, outlines, m_Job.dSubdivide, place.x, place.y, m_Job.sParameters);
+    picture.nResult = RunOnOutlines(host, m_Entry, outlines, place.x, place.y, m_Job.sParameters);
     picture.bAbandoned = host.Abandoned();
     picture.trace = host.Trace();
     picture.problems = host.Problems();

@@ -5,7 +5,7 @@
 #include "hosts/cairo_host.h"
 #include "picture/run.h"
 
-CMeasuredRun MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
+CMeasuredRun MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines,
                         const std::string& parameters, const CRunDeadline* deadline) {
   cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
   cairo_t* cr = cairo_create(surface);
@@ -14,7 +14,7 @@ CMeasuredRun MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines
     CCairoHost host(cr, 0);
     host.SetMeasuring(true);
     if (deadline) host.SetDeadline(deadline->at, deadline->pCancel);
-    run.nResult = RunOnOutlines(host, entry, outlines, subdivide, 0, 0, parameters);
+    run.nResult = RunOnOutlines(host, entry, outlines, 0, 0, parameters);
     run.painted = host.PaintedBox();
     run.bAbandoned = host.Abandoned();
   }
@@ -23,9 +23,9 @@ CMeasuredRun MeasureRun(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines
   return run;
 }
 
-CMeasuredRun DrawingExtent(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide,
+CMeasuredRun DrawingExtent(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines,
                            const std::string& parameters, const CRunDeadline* deadline) {
-  CMeasuredRun run = MeasureRun(entry, outlines, subdivide, parameters, deadline);
+  CMeasuredRun run = MeasureRun(entry, outlines, parameters, deadline);
   if (const std::optional<CRealRect> box = ParameterBox(parameters)) run.painted |= *box;
   return run;
 }

@@ -9,6 +9,7 @@
 
 #include "hosts/background.h"
 #include "hosts/run_deadline.h"
+#include "hosts/subdivide.h"
 #include "hosts/text_path.h"
 #include "pathtest/host.h"
 #include "picture/defaults.h"
@@ -38,9 +39,9 @@ struct CPictureJob {
   EFormat format = EFormat::png;
   double dScale = 1;  // device pixels a unit, where the format takes a scale
   CBackground background;
-  double dSubdivide = 0;  // 0: the outlines as they are
-  // Refused past this many pieces of the subdivided outlines; 0: no bound
-  // but the most pieces each segment is split into.
+  CSubdivision subdivision{ESubdivision::adaptive, dDefaultFlatness};
+  // Refused past this many pieces of the split outlines; 0: no bound but
+  // the most pieces each segment is split into.
   double dMaxPieces = 0;
   bool bTrace = false;
   // How this tool's user fits the page to the drawing ("leave out --page"),

@@ -2,11 +2,9 @@
 
 #include <cstring>
 
-#include "hosts/subdivide.h"
-
-int RunOnOutlines(CCairoHost& host, PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines,
-                  double subdivide, double x, double y, const std::string& parameters) {
-  std::vector<HOSTPATH> path = subdivide > 0 ? SubdividePath(outlines, subdivide) : outlines;
+int RunOnOutlines(CCairoHost& host, PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double x, double y,
+                  const std::string& parameters) {
+  std::vector<HOSTPATH> path = outlines;
   HOSTPATH move;
   std::memset(&move, 0, sizeof move);
   move.x = x;

@@ -9,11 +9,10 @@
 #include "hosts/cairo_host.h"
 #include "plugin/exports.h"
 
-// Sets the host's current path to the outlines (split into pieces at most
-// subdivide long when subdivide is above 0) followed by a move to (x, y),
-// which makes (x, y) the current point, pushes the parameter string as the
-// one operand and runs the command; returns its result.
-int RunOnOutlines(CCairoHost& host, PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines,
-                  double subdivide, double x, double y, const std::string& parameters);
+// Sets the host's current path to the outlines followed by a move to
+// (x, y), which makes (x, y) the current point, pushes the parameter string
+// as the one operand and runs the command; returns its result.
+int RunOnOutlines(CCairoHost& host, PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double x, double y,
+                  const std::string& parameters);
 
 #endif

@@ -24,6 +24,7 @@
 #include "picture/measured_run.h"
 #include "picture/decision.h"
 #include "picture/run.h"
+#include "picture/split_outlines.h"
 
 namespace {
 
@@ -47,13 +48,16 @@ double LabelGrey(const CBackground& background) {
 // The label in device space, where y grows downward: the host's flip is set
 // aside for it.
 void DrawLabel(cairo_t* cr, double scale, const std::string& text, double x, double y, double grey) {
-  const CTextLayoutLock lock;
+  CTextLayoutLock lock;
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_scale(cr, scale, scale);
   // Laid out for the scale it is drawn at, with metrics that do not snap
   // to its pixels, so that a label takes the same room at every scale.
-  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoContext* context = pango_font_map_create_context(lock.FontMap());
+  pango_cairo_update_context(cr, context);
+  PangoLayout* layout = pango_layout_new(context);
+  g_object_unref(context);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
@@ -87,25 +91,37 @@ const std::vector<std::string>& GalleryParameters() {
 double CGalleryLayout::Width() const { return nColumns * cellWidth; }
 double CGalleryLayout::Height() const { return Rows() * cellHeight; }
 
-CGalleryLayout LayOutGallery(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide) {
+CGalleryCells SplitForCells(const std::vector<HOSTPATH>& outlines, const CSubdivision& how) {
+  CGalleryCells cells;
+  for (const std::string& cell : GalleryParameters()) {
+    CSplitOutlines split = SplitOutlines(outlines, how, cell, 0, "the text");
+    if (split.warning && std::find(cells.warnings.begin(), cells.warnings.end(), *split.warning) == cells.warnings.end())
+      cells.warnings.push_back(*split.warning);
+    cells.outlines.push_back(std::move(split.path));
+  }
+  return cells;
+}
+
+CGalleryLayout LayOutGallery(PLUGINENTRY entry, const CGalleryCells& cells) {
   CGalleryLayout layout;
-  for (const std::string& cell : GalleryParameters())
-    layout.extent |= DrawingExtent(entry, outlines, subdivide, cell).painted;
+  const std::vector<std::string>& parameters = GalleryParameters();
+  for (size_t i = 0; i < parameters.size(); ++i)
+    layout.extent |= DrawingExtent(entry, cells.outlines[i], parameters[i]).painted;
   layout.cellWidth = std::ceil(std::max(dCellWidth, layout.extent.Width() + 2 * dBoxLeft));
   layout.cellHeight = std::ceil(std::max(dCellHeight, layout.extent.Height() + dCellHeight - dBoxHeight));
   return layout;
 }
 
 std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry, const CGalleryLayout& layout,
-                             const std::vector<HOSTPATH>& outlines, double subdivide, const CBackground& background) {
+                             const CGalleryCells& cells, const CBackground& background) {
   std::vector<int> results;
-  const std::vector<std::string>& cells = GalleryParameters();
-  for (size_t i = 0; i < cells.size(); ++i) {
+  const std::vector<std::string>& parameters = GalleryParameters();
+  for (size_t i = 0; i < parameters.size(); ++i) {
     const double left = double(i % nColumns) * layout.cellWidth;
     const double top = double(i / nColumns) * layout.cellHeight;  // down from the page's top
-    results.push_back(RunOnOutlines(host, entry, outlines, subdivide, left + dBoxLeft - layout.extent.left,
-                                    page.Height() - top - dBoxTop - layout.extent.top, cells[i]));
-    DrawLabel(page.Context(), page.Scale(), cells[i], left + dBoxLeft,
+    results.push_back(RunOnOutlines(host, entry, cells.outlines[i], left + dBoxLeft - layout.extent.left,
+                                    page.Height() - top - dBoxTop - layout.extent.top, parameters[i]));
+    DrawLabel(page.Context(), page.Scale(), parameters[i], left + dBoxLeft,
               top + dBoxTop + layout.extent.Height() + dLabelGap, LabelGrey(background));
   }
   return results;
@@ -122,7 +138,7 @@ CSvgDescription GalleryDescription(const CPreviewOptions& options, double width,
   job.align = options.align;
   job.bMergeOutlines = options.bMergeOutlines;
   job.background = options.background;
-  job.dSubdivide = options.subdivide;
+  job.subdivision = options.subdivision;
   CSvgDescription description;
   description.sName = "The effects on " + options.text;
   for (const std::string& cell : GalleryParameters())
@@ -154,7 +170,8 @@ int PreviewGallery(const CPreviewOptions& options, EFormat format, PLUGINENTRY e
   int unknownGlyphs = 0;
   std::vector<HOSTPATH> outlines = TextPath(options.text, options.font, 0, 0, options.align, &unknownGlyphs);
   if (options.bMergeOutlines) outlines = MergedOutlines(outlines);
-  const CGalleryLayout gallery = LayOutGallery(entry, outlines, options.subdivide);
+  CGalleryCells cells = SplitForCells(outlines, options.subdivision);
+  const CGalleryLayout gallery = LayOutGallery(entry, cells);
   const double width = gallery.Width(), height = gallery.Height();
   const double scale = ScaleFor(format, options.scale);
   if (!PageWithinLimits(width * scale, height * scale)) {
@@ -166,16 +183,14 @@ int PreviewGallery(const CPreviewOptions& options, EFormat format, PLUGINENTRY e
     if (scale != 1) text << "; choose a smaller " << options.szScaleOption;
     return fail(nExitUsage, text.str());
   }
-  for (HOSTPATH& e : outlines) {
-    e.x += dPageMargin;
-    e.y += height - dPageMargin;
-  }
+  for (std::vector<HOSTPATH>& cell : cells.outlines)
+    for (HOSTPATH& e : cell) {
+      e.x += dPageMargin;
+      e.y += height - dPageMargin;
+    }
   if (const std::optional<std::string> warning = FontWarning(options.font)) warn(*warning);
   if (const std::optional<std::string> warning = MissingGlyphWarning(unknownGlyphs)) warn(*warning);
-  if (options.subdivide > 0) {
-    const double longest = LongestSubdividedPiece(outlines, options.subdivide);
-    if (longest > options.subdivide) warn(SubdivisionWarning(longest));
-  }
+  for (const std::string& warning : cells.warnings) warn(warning);
 
   CPage page(format, width, height, options.background, scale);
   std::vector<int> results;
@@ -184,7 +199,7 @@ int PreviewGallery(const CPreviewOptions& options, EFormat format, PLUGINENTRY e
   {
     CCairoHost host(page.Context(), height);
     host.SetTracing(!options.trace.empty());
-    results = DrawGallery(page, host, entry, gallery, outlines, options.subdivide, options.background);
+    results = DrawGallery(page, host, entry, gallery, cells, options.background);
     trace = host.Trace();
     problems = host.Problems();
     bNonFinite = host.SawNonFinite();

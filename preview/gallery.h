@@ -12,6 +12,7 @@
 #include "base/realrect.h"
 #include "hosts/cairo_host.h"
 #include "plugin/exports.h"
+#include "hosts/subdivide.h"
 #include "picture/page.h"
 #include "preview/options.h"
 
@@ -26,15 +27,24 @@ struct CGalleryLayout {
   double Height() const;
 };
 
-// Measures every cell's drawing of the outlines.
-CGalleryLayout LayOutGallery(PLUGINENTRY entry, const std::vector<HOSTPATH>& outlines, double subdivide);
+// The outlines each cell hands the command, in the order of
+// GalleryParameters(): split for the cell's string as the options ask,
+// with what is to be said of that (each warning once).
+struct CGalleryCells {
+  std::vector<std::vector<HOSTPATH>> outlines;
+  std::vector<std::string> warnings;
+};
+CGalleryCells SplitForCells(const std::vector<HOSTPATH>& outlines, const CSubdivision& how);
+
+// Measures every cell's drawing of its outlines.
+CGalleryLayout LayOutGallery(PLUGINENTRY entry, const CGalleryCells& cells);
 
 // Runs the command once per cell on the host, which draws on the page, and
 // labels every cell with its parameter string, in a colour that stands out
 // from the background. Returns the command's result for each cell, in the
 // order of GalleryParameters().
 std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry, const CGalleryLayout& layout,
-                             const std::vector<HOSTPATH>& outlines, double subdivide, const CBackground& background);
+                             const CGalleryCells& cells, const CBackground& background);
 
 // pathtest-preview --gallery: the gallery of the options' text drawn and
 // written; messages go to standard error under the program's name.

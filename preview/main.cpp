@@ -45,7 +45,7 @@ CPictureJob JobOf(const CPreviewOptions& options, EFormat format) {
   job.format = format;
   job.dScale = options.scale;
   job.background = options.background;
-  job.dSubdivide = options.subdivide;
+  job.subdivision = options.subdivision;
   job.bTrace = !options.trace.empty();
   job.sFitHint = options.bAt ? "leave out --page and --at" : "leave out --page";
   return job;

@@ -57,7 +57,7 @@ std::string PreviewPage() {
   page += ".SH OPTIONS\n";
   for (const COptionText& option : OptionTexts()) page += ".TP\n.B " + Roff(option.sNames) + "\n" + Roff(option.sHelp) + "\n";
   page += ".SH EXIT STATUS\n" + Roff(ExitStatusText()) + "\n";
-  page += ".SH EXAMPLES\n.nf\npathtest\\-preview \\-o sale.png \\-\\-scale 3 \\-\\-text 'Summer\\ensale' \\-\\-align center \\e\n"
+  page += ".SH EXAMPLES\n.nf\npathtest\\-preview \\-o sale.png \\-\\-scale 3 \\-\\-text $'Summer\\ensale' \\-\\-align center \\e\n"
           "    '300 160;0 0 0;2;(1 0 0;1 1 0;)v;ChevronUp;0.6 0.5'\npathtest\\-preview \\-\\-gallery \\-o gallery.svg\n"
           "pathtest\\-preview \\-\\-list\\-effects\n.fi\n";
   return page + ".SH SEE ALSO\n\\fBpathtest\\fR(7), \\fBpathtest\\-studio\\fR(1)\n";
@@ -117,8 +117,10 @@ std::string ReferencePage() {
             Roff(effect.sSummary) + ".\n";
     for (const CEffectParameter& p : effect.aParameters)
       page += ".br\n\\fI" + Roff(p.sName) + "\\fR: " + Roff(p.sMeaning) + ", " + Number(p.dMin) + " to " +
-              Number(p.dMax) + ", " + (p.bOptional ? "optional, " : "") + "default " + Number(p.dDefault) + ".\n";
+              Number(p.dMax) + "; " + (p.bOptional ? "left out, " + Number(p.dOmitted) : std::string("required")) +
+              "; for example " + Number(p.dDefault) + ".\n";
   }
+  page += ".PP\n" + Roff(OmittedParametersText()) + "\n";
   page += ".SH EXAMPLES\n.TP\n.B 200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;SlantUp;0.5\n"
           "A box of 200 by 100, a black outline of width 2, a vertical gradient from red through yellow to blue, "
           "sheared to rise to the right with every column keeping half the height.\n"

@@ -65,6 +65,16 @@ struct COption {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// --flatness, --subdivide and --no-subdivide each say how the path is split:
+// one of them.
+bool SetSubdivision(CPreviewOptions& options, const char* szOption, const CSubdivision& how, std::string& error) {
+  if (options.szSubdivisionOption && std::string(options.szSubdivisionOption) != szOption)
+    return Reject(error, std::string("give ") + options.szSubdivisionOption + " or " + szOption + ", not both");
+  options.szSubdivisionOption = szOption;
+  options.subdivision = how;
+  return true;
+}
+
 const COption aOptions[] = {
     {"-o", "--output", "FILE",
      "picture to write, " + FormatsText(EFormats::all, "or", true) + " by its extension, or /dev/null for none",
@@ -82,6 +92,7 @@ const COption aOptions[] = {
      [] { return Quoted(CPreviewOptions().text); },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string&) {
        o.text = v;
+       o.bText = true;
        return true;
      }},
     {nullptr, "--svg-in", "FILE",
@@ -109,6 +120,7 @@ const COption aOptions[] = {
        else if (v == "center" || v == "centre") o.align = ETextAlign::center;
        else if (v == "right") o.align = ETextAlign::right;
        else return Reject(e, "--align wants left, center or right, not '" + v + "'");
+       o.bAlign = true;
        return true;
      }},
     {nullptr, "--font", "FONT", "Pango font description: family, style and size",
@@ -172,15 +184,31 @@ const COption aOptions[] = {
          return Reject(e, "--background wants white, black, none, #rrggbb, #rgb or R,G,B, not '" + v + "'");
        return true;
      }},
-    {nullptr, "--subdivide", "LEN",
-     "split the path's segments into pieces at most LEN long first, so that straight edges bend with the "
-     "effect; a segment is split into at most " + std::to_string(nMaxPiecesPerSegment) +
-         " pieces, longer ones where it needs more, and a warning names the longest",
-     [] { return std::string("none: the path as it is"); },
+    {nullptr, "--flatness", "T",
+     "split each of the path's segments, before the command bends it, where the effect takes it further than T "
+     "units from the straight or curved piece the command draws, so that straight edges follow the bend; a "
+     "segment is split into at most " + std::to_string(nMaxPiecesPerSegment) +
+         " pieces, and a warning says how far they stray where it needs more",
+     [] { return Quoted(NumberText(dDefaultFlatness)); },
      nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
-       if (!Number(v, o.subdivide) || o.subdivide <= 0)
-         return Reject(e, "--subdivide wants a length above 0, not '" + v + "'");
-       return true;
+       double flatness = 0;
+       if (!Number(v, flatness) || flatness <= 0) return Reject(e, "--flatness wants a distance above 0, not '" + v + "'");
+       return SetSubdivision(o, "--flatness", {ESubdivision::adaptive, flatness}, e);
+     }},
+    {nullptr, "--subdivide", "LEN",
+     "split the path's segments into pieces at most LEN long instead, whatever the effect; a segment is split into "
+     "at most " + std::to_string(nMaxPiecesPerSegment) +
+         " pieces, longer ones where it needs more, and a warning names the longest",
+     nullptr, nullptr, [](CPreviewOptions& o, const std::string& v, std::string& e) {
+       double length = 0;
+       if (!Number(v, length) || length <= 0) return Reject(e, "--subdivide wants a length above 0, not '" + v + "'");
+       return SetSubdivision(o, "--subdivide", {ESubdivision::uniform, length}, e);
+     }},
+    {nullptr, "--no-subdivide", nullptr,
+     "hand the command the path as it is, unsplit: the effect then bends only the segments' ends, and straight "
+     "edges stay straight",
+     nullptr, nullptr, [](CPreviewOptions& o, const std::string&, std::string& e) {
+       return SetSubdivision(o, "--no-subdivide", {ESubdivision::none, 0}, e);
      }},
     {nullptr, "--merge-outlines", nullptr,
      "hand the command the union of the text's contours instead of each glyph's own, so that an outline "
@@ -313,7 +341,10 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
     if (!option) return Reject(error, "unknown option '" + name + "'");
     if (!option->szValue) {
       if (equals != std::string::npos) return Reject(error, "option '" + name + "' takes no value");
-      options.*option->pFlag = true;
+      if (option->pFlag)
+        options.*option->pFlag = true;
+      else if (!option->Apply(options, "", error))
+        return false;
       continue;
     }
     std::string value;
@@ -335,6 +366,12 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
   } else if (!bHaveParameters) {
     return Reject(error, "no parameter string");
   }
+  if (!options.svgIn.empty()) {
+    // The artwork's shapes take the place of the text and all that lays it out.
+    for (const auto& [bGiven, szOption] : {std::pair{options.bText, "--text"}, {!options.font.empty(), "--font"},
+                                           {options.bAlign, "--align"}, {options.bMergeOutlines, "--merge-outlines"}})
+      if (bGiven) return Reject(error, std::string(szOption) + " does not apply to --svg-in, which bends the file's shapes, not text");
+  }
   if (options.bKeepAspect && options.svgIn.empty()) return Reject(error, "--keep-aspect applies only with --svg-in");
   if (options.bInPlace && options.svgIn.empty()) return Reject(error, "--in-place applies only with --svg-in");
   if (options.output.empty()) options.output = options.bGallery ? szGalleryOutput : szDefaultOutput;
@@ -343,21 +380,23 @@ bool ParseOptions(int argc, char** argv, CPreviewOptions& options, std::string& 
 }
 
 std::string EffectListText() {
-  std::vector<std::string> names, parameters;
-  size_t nNameWidth = 0, nParameterWidth = 0;
+  std::vector<std::string> names, parameters, examples;
+  size_t nNameWidth = 0, nParameterWidth = 0, nExampleWidth = 0;
   for (const CEffectInfo& effect : EffectTable()) {
     names.push_back(effect.sName.empty() ? "''" : effect.sName);
     std::string list;
     for (const CEffectParameter& p : effect.aParameters)
-      list += (list.empty() ? "" : " ") + std::string(p.bOptional ? "[" : "") + p.sName + "=" +
-              NumberText(p.dDefault) + (p.bOptional ? "]" : "");
+      list += (list.empty() ? "" : " ") + (p.bOptional ? "[" + p.sName + "]" : p.sName);
     parameters.push_back(list.empty() ? "-" : list);
+    examples.push_back(effect.aParameters.empty() ? "" : "e.g. " + DefaultNumbers(effect));
     nNameWidth = std::max(nNameWidth, names.back().size());
     nParameterWidth = std::max(nParameterWidth, parameters.back().size());
+    nExampleWidth = std::max(nExampleWidth, examples.back().size());
   }
   std::string text;
   for (size_t i = 0; i < names.size(); ++i)
     text += names[i] + std::string(nNameWidth + 2 - names[i].size(), ' ') + parameters[i] +
-            std::string(nParameterWidth + 2 - parameters[i].size(), ' ') + EffectTable()[i].sSummary + "\n";
-  return text;
+            std::string(nParameterWidth + 2 - parameters[i].size(), ' ') + examples[i] +
+            std::string(nExampleWidth + 2 - examples[i].size(), ' ') + EffectTable()[i].sSummary + "\n";
+  return text + "\n" + Wrapped(OmittedParametersText() + " The numbers after e.g. are values to start from.", 0, 0);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosts/background.h"
+#include "hosts/subdivide.h"
 #include "hosts/text_path.h"
 #include "picture/defaults.h"
 
@@ -22,6 +23,7 @@ struct CPreviewOptions {
   std::string parameters;  // the one positional argument
   std::string plugin;      // empty: the plug-in built or installed beside the program
   std::string text = "Envelope";
+  bool bText = false;      // --text was given
   std::string svgIn;       // empty: the text's outlines; "-": standard input
   bool bKeepAspect = false;  // with svgIn: the box's height from the artwork's aspect
   bool bInPlace = false;     // with svgIn: the box is the artwork's bounds, the SVG in its user space
@@ -35,10 +37,15 @@ struct CPreviewOptions {
   double scale = 1;        // PNG pixels per unit
   const char* szScaleOption = nullptr;  // "--scale" or "--dpi", as given
   ETextAlign align = ETextAlign::left;
+  bool bAlign = false;     // --align was given
   bool bMergeOutlines = false;  // the union of the text's contours, not each on its own
   CBackground background;
   std::string trace;       // empty: none; "-": standard output
-  double subdivide = 0;    // 0: the source path as it is
+  // How the path is split before the command bends it, and the option that
+  // said so (null: nobody did; one of --subdivide, --flatness and
+  // --no-subdivide may).
+  CSubdivision subdivision{ESubdivision::adaptive, dDefaultFlatness};
+  const char* szSubdivisionOption = nullptr;
   bool bGallery = false;
   bool bListEffects = false;
   bool bListFonts = false;

@@ -2,6 +2,7 @@
 # Runs the benchmarks of the native tree, each beside its floor, and prints
 # the table of ratios and the goals. Each runs five times; the fastest counts.
 # Then the pictures of the preview and the studio beside their floor, the
+# split that follows the bend beside the uniform one, the
 # hostile SVG files, the studio's memory under ten minutes of random clients
 # (SOAK_SECONDS), the distortion in the i386 tree timed the same way, and the
 # WebAssembly build beside the native library.
@@ -23,6 +24,13 @@ if [ -x "$pictures" ]; then
   "$pictures" "${PICTURES_REPETITIONS:-15}"
 else
   echo "bench: $pictures is missing; build the native tree first" >&2
+fi
+# The split that follows the bend beside a uniform split as close.
+subdivision=$build/bench/pathtest_subdivision
+if [ -x "$subdivision" ]; then
+  "$subdivision" "$root"
+else
+  echo "bench: $subdivision is missing; build the native tree first" >&2
 fi
 # Hostile SVG files, and the worst the reader's limits let through, in the
 # preview and through the studio: refused or drawn within 5 s and 500 MB.

@@ -9,7 +9,7 @@ CReply RenderReply(const std::string& body, PLUGINENTRY entry, const CRenderBudg
   CPictureJob job;
   int status = 0;
   std::string reason;
-  if (!ReadRenderRequest(body, job, status, reason)) return ErrorReply(status, reason);
+  if (!ReadRenderRequest(body, job, status, reason)) return RequestRefusal(job.sParameters, status, reason);
   job.dMaxPieces = dMaxPieces;
   job.deadline = CRunDeadline{Deadline(budget), budget.pCancel};
 

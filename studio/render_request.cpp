@@ -91,9 +91,19 @@ void Read(const json& body, CPictureJob& request) {
       !ReadBackground(String(body, "background", "", nMaxTextBytes), request.background))
     throw CRefusal{400, "\"background\" must be white, black, none, #rrggbb, #rgb or R,G,B"};
 
-  if (const json* subdivide = Field(body, "subdivide")) {
-    request.dSubdivide = Number(*subdivide, "\"subdivide\"");
-    if (request.dSubdivide < 0) throw CRefusal{400, "\"subdivide\" must be 0 (off) or a positive length"};
+  // Left out, the split follows the bend at the tools' flatness.
+  const json* subdivide = Field(body, "subdivide");
+  const json* flatness = Field(body, "flatness");
+  if (subdivide && flatness) throw CRefusal{400, "give \"subdivide\" or \"flatness\", not both"};
+  if (subdivide) {
+    const double length = Number(*subdivide, "\"subdivide\"");
+    if (length < 0) throw CRefusal{400, "\"subdivide\" must be 0 (off) or a positive length"};
+    request.subdivision = {length > 0 ? ESubdivision::uniform : ESubdivision::none, length};
+  }
+  if (flatness) {
+    const double distance = Number(*flatness, "\"flatness\"");
+    if (!(distance > 0)) throw CRefusal{400, "\"flatness\" must be a positive distance"};
+    request.subdivision = {ESubdivision::adaptive, distance};
   }
 
   request.format = EFormat::png;

@@ -20,7 +20,7 @@ CReply JsonReply(int status, const json& body) {
   return reply;
 }
 
-CReply Rejection(const std::string& params) {
+CReply Rejection(const std::string& params, const std::string& also) {
   const std::optional<CDiagnosis> diagnosis = DiagnoseParameters(params);
   json body = {{"result", PATHTEST_RESULT_BAD_PARAMETERS}};
   if (diagnosis) {
@@ -31,7 +31,13 @@ CReply Rejection(const std::string& params) {
   } else {
     body["message"] = OverflowText();
   }
+  if (!also.empty()) body["error"] = also;
   return JsonReply(422, body);
+}
+
+CReply RequestRefusal(const std::string& params, int status, const std::string& reason) {
+  if (!params.empty() && DiagnoseParameters(params)) return Rejection(params, reason);
+  return ErrorReply(status, reason);
 }
 
 

@@ -44,8 +44,15 @@ CReply ErrorReply(int status, const std::string& message);
 std::chrono::steady_clock::time_point Deadline(const CRenderBudget& budget);
 CReply AbandonedReply(const CRenderBudget& budget);
 
-// 422 with the diagnosis of a parameter string the command rejected.
-CReply Rejection(const std::string& params);
+// 422 with the diagnosis of a parameter string the command rejected, and
+// under "error" what else is wrong with the request, if anything.
+CReply Rejection(const std::string& params, const std::string& also = "");
+
+// The answer to a request refused as it was read, with the status and the
+// reason: a string the reader rejects is diagnosed first (a text too long
+// beside it told under "error"), so that no other limit hides its fault.
+// params is the string as far as it was read: empty if it was not.
+CReply RequestRefusal(const std::string& params, int status, const std::string& reason);
 
 
 // The JSON text of a value; bytes that are not UTF-8 become U+FFFD instead

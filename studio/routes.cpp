@@ -5,7 +5,10 @@
 #include <memory>
 #include <optional>
 
+#include <cairo.h>
+
 #include "explain/effect_table.h"
+#include "hosts/text_path.h"
 #include "picture/font_warning.h"
 #include "studio/limits.h"
 #include "studio/render_reply.h"
@@ -114,7 +117,18 @@ void MountRoutes(CStudioServer& server, PLUGINENTRY entry, const CWebFolder& web
     res.set_content(fonts, "application/json");
   });
   const auto cache = std::make_shared<CReplyCache>(nCachedPictures, nCachedBytes);
-  server.SetIdleAction([cache] { cache->Clear(); });
+  // The fonts go too, and cairo's caches of their glyphs and of its own
+  // patterns and surfaces, which grow with every face and size asked for
+  // (after a ten-minute soak the studio comes back to 125 MB instead of
+  // 145 to 190). cairo lets its static data go only while no object of
+  // its own is alive: so while no worker draws, and none is kept here.
+  // Loading the fonts again costs the first picture after a pause a few
+  // milliseconds.
+  server.SetIdleAction([cache] {
+    cache->Clear();
+    ReleaseTextCaches();
+    cairo_debug_reset_static_data();
+  });
   server.Post("/api/render", [entry, budget, cache](const httplib::Request& req, httplib::Response& res) {
     Send(res, CachedRenderReply(req.body, entry, budget, *cache));
   });

@@ -23,7 +23,7 @@ public:
   bool BendAtOrigin(const std::vector<HOSTPATH>& path, const std::string& parameters, CBentArtwork& bent,
                     int& result) override {
     CPaintRecordHost host;
-    result = RunOnRecord(host, path, m_Job.dSubdivide, 0, 0, parameters);
+    result = RunOnRecord(host, path, 0, 0, parameters);
     bent.path = host.PathAtLastRestore();
     bent.bNonFinite = host.SawNonFinite();
     return true;
@@ -33,7 +33,7 @@ public:
                     bool bOwnPaint, CPicture& picture) override {
     m_pHost = std::make_unique<CPaintRecordHost>();
     m_Page = page;
-    picture.nResult = RunOnRecord(*m_pHost, path, m_Job.dSubdivide, page.x, page.y, parameters);
+    picture.nResult = RunOnRecord(*m_pHost, path, page.x, page.y, parameters);
     picture.problems = m_pHost->Problems();
     CBentArtwork bent;
     bent.path = m_pHost->PathAtLastRestore();

@@ -67,7 +67,7 @@ public:
   CMeasuredRun Extent(const std::vector<HOSTPATH>& outlines) override {
     CPaintRecordHost host;
     CMeasuredRun run;
-    run.nResult = RunOnRecord(host, outlines, m_Job.dSubdivide, 0, 0, m_Job.sParameters);
+    run.nResult = RunOnRecord(host, outlines, 0, 0, m_Job.sParameters);
     run.painted = host.PaintedBox();
     if (const std::optional<CRealRect> box = ParameterBox(m_Job.sParameters)) run.painted |= *box;
     return run;
@@ -75,7 +75,7 @@ public:
 
   CDrawnRun Draw(const std::vector<HOSTPATH>& outlines, const CPlacement& page, double, CPicture& picture) override {
     m_pHost = std::make_unique<CPaintRecordHost>();
-    picture.nResult = RunOnRecord(*m_pHost, outlines, m_Job.dSubdivide, page.x, page.y, m_Job.sParameters);
+    picture.nResult = RunOnRecord(*m_pHost, outlines, page.x, page.y, m_Job.sParameters);
     picture.problems = m_pHost->Problems();
     CDrawnRun drawn;
     drawn.painted = m_pHost->PaintedBox();

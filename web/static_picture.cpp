@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hosts/subdivide.h"
 #include "plugin/exports.h"
 #include "studio/limits.h"
 #include "studio/picture_reply.h"
@@ -75,16 +74,16 @@ bool ReadStaticRequest(const char* pRequest, int nBytes, CPictureJob& job, CRepl
   int status = 0;
   std::string reason;
   if (!ReadRenderRequest(std::string(pRequest, std::size_t(nBytes > 0 ? nBytes : 0)), job, status, reason)) {
-    reply = ErrorReply(status, reason);
+    reply = RequestRefusal(job.sParameters, status, reason);
     return false;
   }
   job.dMaxPieces = dMaxPieces;
   return true;
 }
 
-int RunOnRecord(CPaintRecordHost& host, const std::vector<HOSTPATH>& path, double subdivide, double x, double y,
+int RunOnRecord(CPaintRecordHost& host, const std::vector<HOSTPATH>& path, double x, double y,
                 const std::string& parameters) {
-  std::vector<HOSTPATH> elements = subdivide > 0 ? SubdividePath(path, subdivide) : path;
+  std::vector<HOSTPATH> elements = path;
   HOSTPATH move{};
   move.x = x;
   move.y = y;

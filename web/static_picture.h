@@ -22,9 +22,9 @@ struct CWebPicture;
 // the answer refusing it in reply.
 bool ReadStaticRequest(const char* pRequest, int nBytes, CPictureJob& job, CReply& reply);
 
-// Runs the command on the host: the path, split when subdivide is above 0,
+// Runs the command on the host: the path (split as the job asks already),
 // then a move to (x, y), which makes it the current point; returns its result.
-int RunOnRecord(CPaintRecordHost& host, const std::vector<HOSTPATH>& path, double subdivide, double x, double y,
+int RunOnRecord(CPaintRecordHost& host, const std::vector<HOSTPATH>& path, double x, double y,
                 const std::string& parameters);
 
 // The record of an answer refusing the request.

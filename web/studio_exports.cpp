@@ -1,10 +1,16 @@
 // What the studio's server does around a run, for the page that runs the
 // plug-in in WebAssembly: the diagnosis of a parameter string, with the same
 // reader and the same words as the server's, handed to JavaScript as a
-// record of numbers and UTF-8 texts.
+// record of numbers and UTF-8 texts; and the outlines split into pieces,
+// uniformly or where the bend of a parameter string needs them.
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include "hosts/subdivide.h"
 
 #include "explain/diagnosis.h"
 #include "explain/messages.h"
@@ -52,4 +58,49 @@ extern "C" const CWebDiagnosis* Diagnose(const char* pParams, int nLength) {
   result.message = Text(message);
   result.warning = Text(warning);
   return &result;
+}
+
+namespace {
+
+std::vector<HOSTPATH> PathOf(const HOSTPATH* elements, int count) {
+  return std::vector<HOSTPATH>(elements, elements + (count > 0 ? count : 0));
+}
+
+// The elements in a block the caller frees, their count in *pieces.
+HOSTPATH* Handed(const std::vector<HOSTPATH>& split, int* pieces) {
+  auto* out = static_cast<HOSTPATH*>(std::malloc(split.size() * sizeof(HOSTPATH) + 1));
+  if (!split.empty()) std::memcpy(out, split.data(), split.size() * sizeof(HOSTPATH));
+  *pieces = int(split.size());
+  return out;
+}
+
+}  // namespace
+
+// The elements split into pieces at most maxLength long.
+extern "C" HOSTPATH* Subdivide(const HOSTPATH* elements, int count, double maxLength, int* pieces) {
+  return Handed(SubdividePath(PathOf(elements, count), maxLength), pieces);
+}
+
+// The elements split where the bend the parameter string asks for takes a
+// piece further than flatness from it (SplitPath's adaptive split), with in
+// *strayed how far the pieces stray where a segment needed more than it may
+// have (0: nowhere); null past maxPieces elements (0: no bound).
+extern "C" HOSTPATH* FollowBend(const HOSTPATH* elements, int count, const char* pParams, int nLength,
+                                double flatness, double maxPieces, int* pieces, double* strayed) {
+  const CSplitPath split = SplitPath(PathOf(elements, count), {ESubdivision::adaptive, flatness},
+                                     std::string(pParams, std::size_t(nLength > 0 ? nLength : 0)), maxPieces);
+  *strayed = split.dCapped;
+  *pieces = 0;
+  return split.bTooMany ? nullptr : Handed(split.path, pieces);
+}
+
+// What the server checks before it splits: at least how many pieces
+// Subdivide would make, and the longest of them, past the limit only where
+// a segment needs more pieces than one may have.
+extern "C" double PiecesAtMost(const HOSTPATH* elements, int count, double maxLength) {
+  return SubdividedPiecesAtMost(PathOf(elements, count), maxLength);
+}
+
+extern "C" double LongestPiece(const HOSTPATH* elements, int count, double maxLength) {
+  return LongestSubdividedPiece(PathOf(elements, count), maxLength);
 }

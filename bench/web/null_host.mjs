@@ -42,6 +42,12 @@ export class NullHost {
       NewPath: () => 0,
       SetLineWidth: (w) => { this.sum += w; return 0; },
       ClosePath: () => 0,
+      // The path the module built in its memory, in one call a run.
+      AppendPath: (points, commands, count) => {
+        const xy = new Float64Array(plugin.exports.memory.buffer, points, 2 * count);
+        for (let i = 0; i < xy.length; i += 1) this.sum += xy[i];
+        return 0;
+      },
       Stroke: () => 0,
       Fill: () => 0,
       Clip: () => 0,

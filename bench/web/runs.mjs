@@ -1,6 +1,6 @@
 // The runs the wasm build is timed on, in node and in a browser, beside the
-// native library on its null host: a word, a three-line headline and a path
-// of 60,000 elements, each under the studio's opening string.
+// native library on its null host: a word, a three-line headline and paths
+// of 60,000 and 100,000 elements, each under the studio's opening string.
 
 import { load } from "./pathtest.mjs";
 import { glyphRow, headline, typical } from "./cases.mjs";
@@ -10,6 +10,7 @@ export const runs = [
   { name: "a word (288 elements)", path: glyphRow(8 * 36), x: 20, y: 130 },
   { name: "a three-line headline (1,188 elements)", path: headline(), x: 20, y: 130 },
   { name: "a path of 60,000 elements", path: glyphRow(60000), x: 20, y: 400 },
+  { name: "a path of 100,000 elements", path: glyphRow(100000), x: 20, y: 400 },
 ].map((r) => ({ ...r, operand: typical }));
 
 // The fastest of seven batches of runs that each take about 20 ms, in

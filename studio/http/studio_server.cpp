@@ -269,6 +269,12 @@ void CStudioServer::SetAnswerHeaders(const httplib::Headers& headers) {
 
 void CStudioServer::SetIdleAction(std::function<void()> action) { m_IdleAction = std::move(action); }
 
+// A worker may still be drawing for a connection that has gone.
+bool CStudioServer::WorkersIdle() {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Idle.size() == m_Workers.size() && m_Requests.empty();
+}
+
 void CStudioServer::CloseAfterAnswer() { bCloseAfterAnswer = true; }
 
 void CStudioServer::Stop() {
@@ -473,7 +479,7 @@ void CStudioServer::RunConnections() {
                     [](const CConnectionPtr& c) { return c->state == EState::serving || c->state == EState::writing; })) {
       lastBusy = now;
       bTrimmed = bForgotten = false;
-    } else if (!bForgotten && now - lastBusy >= std::chrono::seconds(nForgetSeconds)) {
+    } else if (!bForgotten && now - lastBusy >= std::chrono::seconds(nForgetSeconds) && WorkersIdle()) {
       if (m_IdleAction) m_IdleAction();
       malloc_trim(0);
       bForgotten = true;

@@ -7,7 +7,7 @@
 //
 // - One thread waits on every connection at once and does all their reading
 //   and writing. A request goes to a worker only once it has arrived whole,
-//   its head and the body it announces (tools/studio/request_framing.h, by
+//   its head and the body it announces (studio/http/request_framing.h, by
 //   which alone it is cut out), and the worker's answer is sent by that
 //   thread too. So a client that trickles, hoards connections or does not
 //   read costs the server no worker: a request that arrives promptly is
@@ -70,8 +70,9 @@ public:
   void SetAnswerHeaders(const httplib::Headers& headers);
 
   // What lets go of what the server keeps only to be quicker; run on the
-  // connections' thread after nForgetSeconds without a request. Set before
-  // the server listens.
+  // connections' thread after nForgetSeconds without a request, while every
+  // worker is idle, so that nothing is drawn while it runs. Set before the
+  // server listens.
   void SetIdleAction(std::function<void()> action);
 
   // Called while a request is handled: its connection closes once the
@@ -98,6 +99,7 @@ private:
   void Wake();
   void RunConnections();
   void Hand(std::shared_ptr<CConnection> connection);
+  bool WorkersIdle();
   void RunWorker(CWorker& worker);
   void Serve(CConnection& connection);
 

@@ -7,6 +7,8 @@
 #include "hosts/recording_host.h"
 #include "hosts/subdivide.h"
 #include "render/pathreader.h"
+#include "tests/support/bend_error.h"
+#include "tests/support/glyph_path.h"
 
 namespace {
 
@@ -144,34 +146,101 @@ double LongestPieceOf(const std::vector<HOSTPATH>& path) {
   return longest;
 }
 
-TEST(SubdividePath, TheLongestPieceIsMeasuredAsTheSplitMakesIt) {
+// Only a segment that needed more pieces than one may have makes pieces
+// longer than asked; a length a rounding error above a whole number of
+// pieces is none of them.
+TEST(SubdividePath, TheLongestPieceIsToldOnlyPastTheMostPieces) {
+  const double side = std::hypot(40 * std::cos(0.5), 40 * std::sin(0.5));
   struct CCase {
     const char* szCase;
     std::vector<HOSTPATH> path;
     double limit;
-    double longest;  // 0: whatever the pieces measure, above the limit or not as bCapped says
     bool bCapped;
   } cases[] = {
-      {"a line in three pieces", {MakeElement('m', 0, 0), MakeElement('l', 10, 0)}, 4, 10.0 / 3, false},
+      {"a line in three pieces", {MakeElement('m', 0, 0), MakeElement('l', 10, 0)}, 4, false},
+      {"a turned edge a rounding past ten pieces",
+       {MakeElement('m', 0, 0), MakeElement('l', 40 * std::cos(0.5), 40 * std::sin(0.5))}, side / 10, false},
       {"a closing edge longer than the line",
-       {MakeElement('m', 0, 0), MakeElement('l', 3, 0), MakeElement('l', 3, 8), MakeElement('h', 0, 0)}, 10,
-       std::hypot(3, 8), false},
-      {"a line past the most pieces", {MakeElement('m', 0, 0), MakeElement('l', 1e6, 0)}, 1e-3,
-       1e6 / nMaxPiecesPerSegment, true},
+       {MakeElement('m', 0, 0), MakeElement('l', 3, 0), MakeElement('l', 3, 8), MakeElement('h', 0, 0)}, 10, false},
+      {"a line past the most pieces", {MakeElement('m', 0, 0), MakeElement('l', 1e6, 0)}, 1e-3, true},
       {"a curve within the limit",
-       {MakeElement('m', 0, 0), MakeElement('1', 0, 50), MakeElement('2', 50, 50), MakeElement('c', 50, 0)}, 5, 0,
-       false},
+       {MakeElement('m', 0, 0), MakeElement('1', 0, 50), MakeElement('2', 50, 50), MakeElement('c', 50, 0)}, 5, false},
       {"a curve past the most pieces",
        {MakeElement('m', 0, 0), MakeElement('1', 0, 1e6), MakeElement('2', 1e6, 1e6), MakeElement('c', 1e6, 0)},
-       1e-3, 0, true},
-      {"no segments", {MakeElement('m', 5, 5)}, 1, 0, false},
+       1e-3, true},
+      {"no segments", {MakeElement('m', 5, 5)}, 1, false},
   };
   for (const CCase& c : cases) {
     const double longest = LongestSubdividedPiece(c.path, c.limit);
-    EXPECT_DOUBLE_EQ(longest, LongestPieceOf(SubdividePath(c.path, c.limit))) << c.szCase;
-    if (c.longest > 0) EXPECT_DOUBLE_EQ(longest, c.longest) << c.szCase;
-    EXPECT_EQ(longest > c.limit, c.bCapped) << c.szCase << ": longest piece " << longest << ", limit " << c.limit;
+    EXPECT_EQ(longest, c.bCapped ? LongestPieceOf(SubdividePath(c.path, c.limit)) : 0)
+        << c.szCase << ": longest piece " << longest << ", limit " << c.limit;
+    EXPECT_EQ(SplitPath(c.path, {ESubdivision::uniform, c.limit}, "").dCapped, longest) << c.szCase;
   }
+}
+
+// A rectangle, a turned one and a row of round glyphs, as a host's outlines
+// come: every effect bends the rectangle's edges, or the turned one's.
+std::vector<HOSTPATH> Outlines() {
+  std::vector<HOSTPATH> path = {MakeElement('m', 0, 0),   MakeElement('l', 40, 0),  MakeElement('l', 40, -12),
+                                MakeElement('l', 0, -12), MakeElement('h', 0, 0),   MakeElement('m', 20, -1),
+                                MakeElement('l', 39, -6), MakeElement('l', 20, -11), MakeElement('l', 1, -6),
+                                MakeElement('h', 20, -1)};
+  for (const HOSTPATH& e : GlyphPath(4 * nGlyphElements)) path.push_back(e);
+  return path;
+}
+
+TEST(FollowingTheBend, KeepsWithinTheFlatnessOfEveryBendingEffect) {
+  const std::vector<HOSTPATH> path = Outlines();
+  for (const char* szParams : {"300 110;;();ChevronUp;0.5 0.3", "300 110;;();CascadeUp;0.2 1",
+                               "300 110;;();TriangleDown;0.3 0.6", "300 110;;();Stop;0.3 0.2",
+                               "300 110;;();FadeUp;0.3", "300 110;;();FadeLeft;0.4"})
+    for (const double flatness : {0.25, 1.0}) {
+      const CSplitPath split = SplitPath(path, {ESubdivision::adaptive, flatness}, szParams);
+      SCOPED_TRACE(std::string(szParams) + " within " + std::to_string(flatness));
+      ASSERT_FALSE(split.bTooMany);
+      EXPECT_EQ(split.dCapped, 0);
+      EXPECT_GT(BendError(path, path, szParams), flatness) << "the unsplit path already keeps within it";
+      EXPECT_LE(BendError(path, split.path, szParams), flatness);
+      EXPECT_EQ(split.path.back().cmd, path.back().cmd);
+    }
+}
+
+TEST(FollowingTheBend, SplitsNothingThatTheBendKeepsStraight) {
+  const std::vector<HOSTPATH> path = Outlines();
+  for (const char* szParams : {"300 110;;();SlantUp;0.5", "300 110;;();;", "300 110;;();Stop;1 0.2",
+                               "300 110;(1 0 0;);SlantUp;0.5"}) {
+    const CSplitPath split = SplitPath(path, {ESubdivision::adaptive, 0.25}, szParams);
+    ASSERT_EQ(Letters(split.path), Letters(path)) << szParams;
+    for (size_t i = 0; i < path.size(); ++i) {
+      EXPECT_EQ(split.path[i].x, path[i].x) << szParams << ", element " << i;
+      EXPECT_EQ(split.path[i].y, path[i].y) << szParams << ", element " << i;
+    }
+  }
+}
+
+TEST(FollowingTheBend, TakesFewerPiecesThanAUniformSplitAsClose) {
+  const std::vector<HOSTPATH> path = Outlines();
+  const char* const szParams = "300 110;;();ChevronUp;0.5 0.3";
+  const CSplitPath split = SplitPath(path, {ESubdivision::adaptive, 0.25}, szParams);
+  const double error = BendError(path, split.path, szParams);
+  // The longest uniform pieces that come as close, a fifth at a time.
+  double length = 8;
+  while (BendError(path, SubdividePath(path, length), szParams) > error) length *= 0.8;
+  EXPECT_LT(SegmentCount(split.path), SegmentCount(SubdividePath(path, length)))
+      << "uniform pieces " << length << " long come within " << error;
+}
+
+TEST(FollowingTheBend, StopsAtTheMostPiecesAndSaysHowFarTheyStray) {
+  const std::vector<HOSTPATH> edge = {MakeElement('m', 0, 10), MakeElement('l', 100, 0), MakeElement('l', 100, 10)};
+  const char* const szParams = "1e6 1e6;;();CascadeUp;0.01 1";
+  const CSplitPath capped = SplitPath(edge, {ESubdivision::adaptive, 1e-3}, szParams);
+  EXPECT_GT(capped.dCapped, 1e-3);
+  EXPECT_EQ(SegmentCount(capped.path), nMaxPiecesPerSegment + 1) << "the slanted edge at the most, the side one piece";
+
+  const CSplitPath bounded = SplitPath(edge, {ESubdivision::adaptive, 1e-3}, szParams, 100);
+  EXPECT_TRUE(bounded.bTooMany);
+  EXPECT_LE(bounded.path.size(), 100u);
+  EXPECT_FALSE(SplitPath(edge, {ESubdivision::adaptive, 1e-3}, szParams, 10000).bTooMany);
 }
 
 }  // namespace

@@ -176,9 +176,10 @@ std::string RandomText(std::mt19937& random) {
   return text;
 }
 
-// Text laid out and measured on sixteen threads at once neither
-// deadlocks nor crashes, and every thread's outlines of a known text are
-// those of a lone run.
+// Text laid out and measured on sixteen threads at once, while one of them
+// now and then lets the fonts go as an idle server does, neither deadlocks
+// nor crashes, and every thread's outlines of a known text are those of a
+// lone run.
 TEST(TextPath, SixteenThreadsOfRandomTextGetWhatALoneThreadGets) {
   const std::vector<std::string> fonts = {"Sans 40", "Serif Bold 30", "Monospace 20", "WenQuanYi Micro Hei 50"};
   const std::string known = "Tête-à-tête 日本語 два";
@@ -203,6 +204,7 @@ TEST(TextPath, SixteenThreadsOfRandomTextGetWhatALoneThreadGets) {
                            });
         nDiffering += !bSame;
         ++nRuns;
+        if (k == 0 && i % 8 == 0) ReleaseTextCaches();
       }
     });
   for (std::thread& t : threads) t.join();

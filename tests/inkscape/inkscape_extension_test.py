@@ -140,10 +140,14 @@ class ExtensionTest(unittest.TestCase):
         self.check_bent(self.run_directly("--effect=SlantUp", "--SlantUp_p=0.5"))
 
     def test_subdivision_bends_straight_edges(self):
-        plain = self.load(self.run_directly("--effect=ChevronUp"))
+        plain = self.load(self.run_directly("--effect=ChevronUp", "--flatness=0"))
+        followed = self.load(self.run_directly("--effect=ChevronUp"))
         fine = self.load(self.run_directly("--effect=ChevronUp", "--subdivide=5"))
         self.assertEqual(len(self.doc_points(plain.getElementById("A"))), 5)
+        self.assertGreater(len(self.doc_points(followed.getElementById("A"))), 5, "the bend is followed by default")
         self.assertGreater(len(self.doc_points(fine.getElementById("A"))), 40)
+        self.assertLess(len(self.doc_points(followed.getElementById("A"))),
+                        len(self.doc_points(fine.getElementById("A"))))
 
     def kept(self, svg, id_):
         element = svg.getElementById(id_)

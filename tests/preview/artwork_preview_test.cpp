@@ -255,18 +255,37 @@ TEST_F(ArtworkPreviewTest, InPlaceKeepsTheUserSpaceAndNamesTheBoxItRanWith) {
       << svg.substr(0, 500);
 }
 
-// Subdivision splits the straight edges before the run, so that they bend.
+// The straight edges are split before the run, so that they bend: by
+// default where the bend needs it, with --subdivide into pieces of a length.
 TEST_F(ArtworkPreviewTest, SubdivisionBendsStraightEdges) {
-  ASSERT_EQ(Preview("--svg-in " + Quoted(In("logo.svg")) + " -o " + Quoted(In("coarse.svg")) + " " + szBend), 0);
-  ASSERT_EQ(Preview("--svg-in " + Quoted(In("logo.svg")) + " --subdivide 2 -o " + Quoted(In("fine.svg")) + " " +
-                    szBend),
-            0)
-      << err;
-  const std::vector<CPathElement> coarse = Paths(ReadFile(In("coarse.svg"))), fine = Paths(ReadFile(In("fine.svg")));
-  ASSERT_EQ(fine.size(), 3u);
-  auto lines = [](const std::string& d) { return std::count(d.begin(), d.end(), 'L'); };
-  EXPECT_EQ(lines(coarse[2].d), 9) << "the star's ten edges, one of them the close";
-  EXPECT_GT(lines(fine[2].d), 80);
+  const std::string szCascade = "'300 150;;();CascadeUp;.2 1'";
+  const auto bent = [&](const std::string& options, const std::string& bend) {
+    EXPECT_EQ(Preview("--svg-in " + Quoted(In("logo.svg")) + " " + options + " -o " + Quoted(In("x.svg")) + " " + bend), 0)
+        << options << ": " << err;
+    const std::vector<CPathElement> paths = Paths(ReadFile(In("x.svg")));
+    EXPECT_EQ(paths.size(), 3u) << options;
+    return paths.size() == 3 ? int(std::count(paths[2].d.begin(), paths[2].d.end(), 'L')) : 0;
+  };
+  EXPECT_EQ(bent("--no-subdivide", szCascade), 9) << "the star's ten edges, one of them the close";
+  EXPECT_EQ(bent("", szBend), 9) << "a slant keeps the edges straight";
+  const int followed = bent("", szCascade), fine = bent("--subdivide 2", szCascade);
+  EXPECT_GT(followed, 9);
+  EXPECT_GT(fine, 80);
+  EXPECT_LT(followed, fine / 4);
+}
+
+// A turned rectangle's edges, a rounding error longer than a whole number
+// of pieces, split into that many with no warning.
+TEST_F(ArtworkPreviewTest, ATurnedRectangleSplitsWithoutAWarning) {
+  std::ofstream(In("turned.svg")) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+                                     "<rect x=\"30\" y=\"30\" width=\"40\" height=\"20\" transform=\"rotate(30 50 40)\"/></svg>";
+  for (const char* split : {"--subdivide 4", "", "--flatness 0.01"}) {
+    EXPECT_EQ(Preview("--svg-in " + Quoted(In("turned.svg")) + " " + split + " -o " + Quoted(In("x.svg")) +
+                      " '200 100;;(1 0 0;);ChevronUp;0.5 0.5'"),
+              0)
+        << split;
+    EXPECT_EQ(err, "") << split;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,14 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
       {{"--page", "10x4001", szWorked}, 2, "--page 10x4001 is past the page limit"},
       {{"--page", "2001x2000", szWorked}, 2, "--page 2001x2000 is past the page limit"},
       {{"--subdivide", "0", szWorked}, 2, "--subdivide wants a length above 0"},
+      {{"--flatness", "0", szWorked}, 2, "--flatness wants a distance above 0, not '0'"},
+      {{"--flatness", "1", "--no-subdivide", szWorked}, 2, "give --flatness or --no-subdivide, not both"},
+      {{"--subdivide", "2", "--flatness=1", szWorked}, 2, "give --subdivide or --flatness, not both"},
+      {{"--svg-in", "x.svg", "--text", "Hi", szWorked}, 2,
+       "--text does not apply to --svg-in, which bends the file's shapes, not text"},
+      {{"--font", "Serif 20", "--svg-in", "x.svg", szWorked}, 2, "--font does not apply to --svg-in"},
+      {{"--svg-in", "x.svg", "--merge-outlines", szWorked}, 2, "--merge-outlines does not apply to --svg-in"},
+      {{"--svg-in", "x.svg", "--align", "center", szWorked}, 2, "--align does not apply to --svg-in"},
       {{"--at", "1;2", szWorked}, 2, "--at wants X,Y"},
       {{"--background", "#12345g", szWorked}, 2, "--background wants"},
       {{"--background", "#ff", szWorked}, 2, "--background wants"},
@@ -347,31 +356,39 @@ TEST_F(PreviewTest, HelpAndVersionExitZero) {
 TEST_F(PreviewTest, TraceMatchesTheRecordingHostCallForCall) {
   struct CCase {
     const char* trace;
-    double subdivide;
-  } cases[] = {{"trace.txt", 0}, {"-", 0}, {"trace.txt", 6}};
+    const char* szSplit;  // the option, or null for the default
+    CSubdivision how;
+  } cases[] = {{"trace.txt", "--no-subdivide", {}},
+               {"-", nullptr, {ESubdivision::adaptive, dDefaultFlatness}},
+               {"trace.txt", "--subdivide=6", {ESubdivision::uniform, 6}},
+               {"trace.txt", "--flatness=0.05", {ESubdivision::adaptive, 0.05}}};
+  // A string whose bend needs the split.
+  const std::string szBent = "200 100;0 0 0;2;(1 0 0;1 1 0;0 0 1;)v;ChevronUp;0.5 0.3";
   for (const CCase& c : cases) {
     std::vector<std::string> args = {"--text", "Hi", "--font", "Sans Bold 40", "--at", "20,200",
-                                     "--trace", c.trace, "-o", "x.png", szWorked};
-    if (c.subdivide > 0) args.insert(args.begin(), {"--subdivide", std::to_string(c.subdivide)});
+                                     "--trace", c.trace, "-o", "x.png", szBent};
+    const std::string split = c.szSplit ? c.szSplit : "the default split";
+    if (c.szSplit) args.insert(args.begin(), c.szSplit);
     const CRun run = Preview(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> traced = Lines(c.trace == std::string("-") ? run.out : ReadFile(In(c.trace)));
 
+    // The text is laid out and split where it stands, then moved.
     CRecordingHost host;
-    std::vector<HOSTPATH> path = TextPath("Hi", "Sans Bold 40", 20, 200);
-    if (c.subdivide > 0) path = SubdividePath(path, c.subdivide);
+    std::vector<HOSTPATH> path = SplitPath(TextPath("Hi", "Sans Bold 40", 0, 0), c.how, szBent).path;
+    for (HOSTPATH& e : path) e.x += 20, e.y += 200;
     path.push_back(MakeElement('m', 20, 200));
     host.SetPath(path);
     host.SetCurrentPoint(20, 200);
-    host.PushOperand(szWorked);
+    host.PushOperand(szBent);
     ASSERT_EQ(pathtest(host.Record()), 0);
     std::vector<std::string> recorded = host.CallTexts();
 
     ASSERT_GT(recorded.size(), 100u);
-    ASSERT_EQ(traced.size(), recorded.size()) << "trace " << c.trace << " subdivide " << c.subdivide;
+    ASSERT_EQ(traced.size(), recorded.size()) << "trace " << c.trace << ", " << split;
     for (size_t i = 0; i < recorded.size(); ++i)
       ASSERT_EQ(WithoutHandle(traced[i]), WithoutHandle(recorded[i]))
-          << "call " << i << ", trace " << c.trace << " subdivide " << c.subdivide;
+          << "call " << i << ", trace " << c.trace << ", " << split;
   }
 }
 
@@ -544,7 +561,7 @@ TEST_F(PreviewTest, HelpTellsTheDefaultsInUse) {
     }
     return values;
   };
-  for (const char* option : {"--text", "--font", "--align", "--background", "--scale"}) {
+  for (const char* option : {"--text", "--font", "--align", "--background", "--scale", "--flatness"}) {
     const std::vector<std::string> told = defaults(option);
     ASSERT_FALSE(told.empty()) << option << " tells no default in:\n" << help;
     ASSERT_EQ(Preview({"-o", "x.png", szWorked}).status, 0);
@@ -849,18 +866,33 @@ TEST_F(PreviewTest, ListsTheEffectsAndTheFonts) {
     const char* summary;
   } wanted[] = {
       {"''", "-", "keeping its size"},
-      {"SlantUp", "p=0.5", "sheared to rise to the right"},
-      {"ChevronDown", "p=0.6 turn=0.5", "a V"},
-      {"Stop", "p=0.4 [ramp=0.3]", "an octagon"},
-      {"FadeLeft", "p=0.3", "the columns shorten to the left"},
+      {"SlantUp", "p e.g. .5", "sheared to rise to the right"},
+      {"ChevronDown", "p turn e.g. .6 .5", "a V"},
+      {"Stop", "p [ramp] e.g. .4 .3", "an octagon"},
+      {"FadeLeft", "p e.g. .3", "the columns shorten to the left"},
   };
-  ASSERT_EQ(lines.size(), 14u) << effects.out;
+  ASSERT_GT(lines.size(), 15u) << effects.out;
+  EXPECT_EQ(lines[14], "") << "the effects, then what a parameter left out means:\n" << effects.out;
+  // As the command reads them: SlantUp rejects a string without its p, and
+  // Stop without its ramp ramps over half the width.
+  std::string note;
+  for (size_t i = 15; i < lines.size(); ++i) note += lines[i] + " ";
+  EXPECT_NE(note.find("is required, and a string that leaves one out is rejected"), std::string::npos) << note;
+  EXPECT_NE(note.find("but Stop's ramp, which left out is .5."), std::string::npos) << note;
+  EXPECT_EQ(Preview({"-o", "x.png", "100 50;;();SlantUp"}).status, 1);
+  ASSERT_EQ(Preview({"-o", "x.png", "100 50;;(0 0 0;);Stop;.4"}).status, 0);
+  const std::string omitted = ReadFile(In("x.png"));
+  ASSERT_EQ(Preview({"-o", "x.png", "100 50;;(0 0 0;);Stop;.4 .5"}).status, 0);
+  EXPECT_EQ(ReadFile(In("x.png")), omitted) << "a ramp left out is not .5";
+  ASSERT_EQ(Preview({"-o", "x.png", "100 50;;(0 0 0;);Stop;.4 .3"}).status, 0);
+  EXPECT_NE(ReadFile(In("x.png")), omitted) << "the ramp makes no difference";
   for (const auto& w : wanted) {
     const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
       return l.compare(0, std::strlen(w.name) + 1, std::string(w.name) + " ") == 0;
     });
     ASSERT_NE(line, lines.end()) << w.name << " not listed:\n" << effects.out;
-    EXPECT_NE(line->find(std::string(" ") + w.parameters + " "), std::string::npos) << *line;
+    std::string words = std::regex_replace(*line, std::regex(" +"), " ");
+    EXPECT_NE(words.find(std::string(" ") + w.parameters + " "), std::string::npos) << *line;
     EXPECT_NE(line->find(w.summary), std::string::npos) << *line;
   }
 

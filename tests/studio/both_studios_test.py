@@ -55,6 +55,9 @@ CASES = [
     ("an SVG file cut short", {"params": TYPICAL, "svg": "<svg xmlns='http://www.w3.org/2000/svg'>\n<rect width='1'\n"}),
     ("an SVG file of no shapes", {"params": TYPICAL, "svg": "<svg xmlns='http://www.w3.org/2000/svg'/>"}),
     ("a file that is no SVG", {"params": TYPICAL, "svg": "<html><body>hello</body></html>"}),
+    ("a split that follows the bend closely", {"params": TYPICAL, "flatness": 0.01}),
+    ("a uniform split", {"params": TYPICAL, "subdivide": 3}),
+    ("no split", {"params": TYPICAL, "subdivide": 0}),
 ]
 
 # Requests refused before anything is drawn, for what they ask.
@@ -75,6 +78,9 @@ REFUSALS = [
     ("a negative subdivision", {"params": TYPICAL, "subdivide": -1}),
     ("a format that is none", {"params": TYPICAL, "format": "gif"}),
     ("a keepAspect that is no boolean", {"params": TYPICAL, "keepAspect": "yes"}),
+    ("a string the command rejects beside a text too long", {"params": "100;;();", "text": "x" * 401}),
+    ("two ways to split", {"params": TYPICAL, "subdivide": 3, "flatness": 1}),
+    ("a flatness of nothing", {"params": TYPICAL, "flatness": 0}),
 ]
 
 # A design in each script, in the faces the studio offers; the picture

@@ -28,12 +28,12 @@ from studio_server import StaticSite, StudioServer
 ARGS = None
 
 
-def chromium():
+def chromium(*flags):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--no-proxy-server",
-                 "--window-size=1360,1060", f"--user-data-dir={tempfile.mkdtemp(prefix='studio-chromium-')}"):
+                 "--window-size=1360,1060", f"--user-data-dir={tempfile.mkdtemp(prefix='studio-chromium-')}", *flags):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
@@ -299,9 +299,16 @@ class StudioPageTest(unittest.TestCase):
         self.assertNotIn("svg", address.lower().replace("svg-in", ""))
         self.assertLess(len(address), 400, "the address holds the design, not the file")
 
+        # Downloads are named after the file bent, not the text.
+        self.browser.find_element(By.CSS_SELECTOR, '.downloads button[data-format="png"]').click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.downloaded?.name") == "slantup-logo.png",
+                  "a download named after logo.svg")
+
         self.field("artwork").send_keys(broken)
-        self.wait(lambda: "The SVG file is refused: line 3" in self.field("diagnosis").text, "the refusal")
+        self.wait(lambda: "broken.svg cannot be bent: line 3" in self.field("diagnosis").text, "the refusal")
         self.assertEqual(self.field("diagnosis").get_attribute("class"), "bad")
+        self.assertNotIn("Bending", self.field("artwork-note").text, "a refused file is said to be bent")
+        self.assertIn("broken.svg cannot be bent", self.field("artwork-note").text)
 
         self.field("artwork-clear").click()
         self.wait(lambda: not self.field("text").get_attribute("disabled"), "the text field back")
@@ -468,6 +475,29 @@ class StudioPageTest(unittest.TestCase):
                          "chevronup-summer-sale.png")
         self.assertEqual(size, [3 * shown[0], 3 * shown[1]])
 
+    def test_a_long_string_is_shown_whole_and_its_fault_beside_a_text_too_long(self):
+        self.load(self.server.url)
+        field = self.field("params")
+        one_line = field.size["height"]
+        long = "300 110;0 0 0;1.5;(" + "0.9 0.25 0.17;" * 30 + ")h;ChevronUp;0.6 0.5"
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(long)
+        self.wait(self.settled, "the long string's picture")
+        self.assertEqual(field.get_attribute("value"), long)
+        self.assertGreater(field.size["height"], 2 * one_line, "the field does not grow to the string")
+        self.assertLessEqual(self.browser.execute_script(
+            "const f = document.getElementById('params'); return f.scrollHeight - f.clientHeight"), 1,
+            "part of the string is hidden")
+        self.assertIn("fits the text into the box", self.field("size-note").text)
+
+        text = self.field("text")
+        text.clear()
+        text.send_keys("x" * 401)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("100;;();")
+        self.wait(lambda: "item 1 (size)" in self.field("diagnosis").text, "the string's own fault")
+        self.assertIn('"text" is longer than 400 bytes', self.field("diagnosis").text)
+
     def test_a_rejected_string_dims_the_last_picture_and_a_box_too_large_is_told(self):
         self.load(self.server.url)
         field = self.field("params")
@@ -564,20 +594,23 @@ class StudioPageTest(unittest.TestCase):
         finally:
             self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
-    def test_a_subdivision_past_the_limit_is_refused_with_the_reason(self):
+    def test_the_split_follows_the_bend_by_default_and_its_control_is_kept_in_the_address(self):
         self.load(self.server.url)
-        shown = self.picture()
-        text = self.field("text")
-        text.clear()
-        text.send_keys("W" * 150)
+        self.assertTrue(self.field("subdivide").is_selected(), "the first picture does not follow the bend")
+        followed = self.picture()
         self.field("subdivide").click()
-        length = self.field("subdivide-length-number")
-        length.send_keys(Keys.CONTROL, "a")
-        length.send_keys("0.5")
-        self.wait(lambda: "makes more than 200000 pieces" in self.field("diagnosis").text, "the refusal")
-        self.assertIn("subdividing this text into pieces 0.5 long", self.field("diagnosis").text)
-        self.assertEqual(self.field("diagnosis").get_attribute("class"), "bad")
-        self.assertNotEqual(self.picture(), shown, "the picture did not follow the text before the refusal")
+        self.wait(lambda: "split=off" in self.browser.current_url and self.picture() != followed,
+                  "a picture of the outlines as they are")
+        self.assertFalse(self.field("flatness-number").is_enabled())
+        self.field("subdivide").click()
+        flatness = self.field("flatness-number")
+        flatness.send_keys(Keys.CONTROL, "a")
+        flatness.send_keys("3")
+        self.wait(lambda: "flatness=3" in self.browser.current_url and self.picture() != followed,
+                  "a picture within a flatness of 3")
+        self.load(self.browser.current_url)
+        self.assertEqual(self.field("flatness-number").get_attribute("value"), "3")
+        self.assertTrue(self.field("subdivide").is_selected())
 
     def test_static_studio_draws_in_the_page_and_downloads_from_the_run(self):
         if not ARGS.site:
@@ -613,11 +646,13 @@ class StudioPageTest(unittest.TestCase):
         self.wait(lambda: "no Italic face of 'Lohit Devanagari'" in self.field("diagnosis").text,
                   "the note on the face")
 
-        # Splitting the outlines first runs in the page too.
+        # Following the bend runs in the page too: the picture without it differs.
         before = self.picture()
         self.field("subdivide").click()
-        self.wait(lambda: "subdivide=" in self.browser.current_url and self.picture() != before,
-                  "a picture of the split outlines")
+        self.wait(lambda: "split=off" in self.browser.current_url and self.picture() != before,
+                  "a picture of the outlines as they are")
+        self.field("subdivide").click()
+        self.wait(lambda: self.picture() == before, "the picture that follows the bend again")
 
         folder = tempfile.mkdtemp(prefix="studio-downloads-")
         self.browser.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
@@ -631,7 +666,11 @@ class StudioPageTest(unittest.TestCase):
                 data = f.read()
             self.assertTrue(data.startswith(start), data[:40])
             if format == "svg":
-                self.assertGreater(data.count(b"<path "), 10, "the SVG holds fewer paths than the run's bands")
+                # Each of the three colours' two bands one gradient fill of the text under the band's
+                # clip, and one outline: nothing drawn strip by strip.
+                self.assertEqual(data.count(b"<linearGradient "), 2, "the SVG holds no one gradient a band")
+                self.assertEqual(data.count(b"<path "), 5, "the SVG holds more than a fill and a clip a band and an outline")
+                self.assertIn(b"<desc>" + self.field("params").get_attribute("value").encode() + b"</desc>", data)
             if format == "pdf":
                 # A page of the picture's size in points, a fill for every band and the text's outlines.
                 self.assertIn(f"/MediaBox [0 0 {shown[0]} {shown[1]}]".encode(), data)

@@ -150,11 +150,12 @@ class StudioServerTest(unittest.TestCase):
         self.assertEqual(status, 200)
         _, _, sized = self.client.render({"params": TYPICAL, "page": [123, 77]})
         self.assertEqual(png_size(sized), (123, 77))
-        defaults = {"text": "Envelope", "font": "Sans Bold 72", "background": "white", "subdivide": 0,
+        defaults = {"text": "Envelope", "font": "Sans Bold 72", "background": "white", "flatness": 0.25,
                     "format": "png", "align": "left", "scale": 1}
         self.assertEqual(self.client.render({"params": TYPICAL, **defaults})[2], plain)
         for field, value in [("text", "Other"), ("font", "Serif 72"), ("background", "#336699"),
-                             ("background", "#369"), ("subdivide", 3), ("page", [400, 240])]:
+                             ("background", "#369"), ("subdivide", 3), ("subdivide", 0), ("flatness", 2),
+                             ("page", [400, 240])]:
             _, _, changed = self.client.render({"params": TYPICAL, field: value})
             self.assertNotEqual(changed, plain, f"{field} {value!r} made no difference")
 
@@ -203,7 +204,7 @@ class StudioServerTest(unittest.TestCase):
                  {"text": shown, "font": "Serif Italic 40", "align": "center", "background": "#336699",
                   "subdivide": "3"}),
                 ({"svg": logo, "keepAspect": True, "page": [350, 260.5]}, "bent artwork", "300 200;;();SlantUp;0.5",
-                 {"keep-aspect": "true", "page": "350 260.5", "background": "white"})]:
+                 {"keep-aspect": "true", "page": "350 260.5", "background": "white", "flatness": "0.25"})]:
             status, _, picture = self.client.render({"params": params, "format": "svg", **body})
             self.assertEqual(status, 200, picture[:300])
             root = ElementTree.fromstring(picture)
@@ -455,8 +456,18 @@ class StudioServerTest(unittest.TestCase):
                            ({"params": TYPICAL, "format": "gif"}, "an unknown format"),
                            ({"params": TYPICAL, "background": "purple"}, "an unknown background"),
                            ({"params": TYPICAL, "subdivide": -1}, "a negative subdivision"),
+                           ({"params": TYPICAL, "flatness": 0}, "a flatness of nothing"),
+                           ({"params": TYPICAL, "flatness": 1, "subdivide": 2}, "two ways to split"),
                            ({"params": TYPICAL, "text": ["a"]}, "text not a string")]:
             self.assert_json_error(*self.client.render(body), 400, what)
+
+    def test_a_text_past_its_limit_does_not_hide_the_strings_own_fault(self):
+        status, _, body = self.client.render({"params": "100;;();", "text": "x" * 401})
+        self.assertEqual(status, 422, body)
+        answer = json.loads(body)
+        self.assertEqual(answer["item"], 1, answer)
+        self.assertIn("expected two numbers", answer["message"])
+        self.assertIn('"text" is longer than 400 bytes', answer["error"])
 
     def test_requests_past_a_limit_get_413_and_the_server_stays_up(self):
         for body, what in [("{" + " " * (530 * 1024) + "}", "a body over 528 KiB"),

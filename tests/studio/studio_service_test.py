@@ -11,6 +11,7 @@ import concurrent.futures
 import http.client
 import json
 import random
+import re
 import signal
 import socket
 import sys
@@ -306,6 +307,24 @@ class StudioServiceTest(unittest.TestCase):
             status, _, body = ask(server.port, "POST", "/api/render", {"params": TYPICAL, "svg": svg})
             self.assertEqual(status, 503, body[:200])
             self.assertIn("abandoned", json.loads(body)["error"])
+
+    def test_a_studio_that_let_its_fonts_go_while_idle_draws_the_same_pictures_again(self):
+        bodies = [{"params": TYPICAL, "text": "Idle Πάυση 休息 विराम", "font": font, "format": format}
+                  for font in ["Sans Bold 72", "Serif Italic 40"] for format in ["png", "svg", "pdf"]]
+        with StudioServer(ARGS.studio) as server:
+            before = [ask(server.port, "POST", "/api/render", body) for body in bodies]
+            # Past the ten seconds after which an idle studio lets go of its
+            # kept pictures, its fonts and cairo's caches.
+            time.sleep(11.5)
+            after = [ask(server.port, "POST", "/api/render", body) for body in bodies]
+            self.assertIsNone(server.process.poll(), "the studio died once idle")
+        for body, (status, _, picture), (status_after, _, picture_after) in zip(bodies, before, after):
+            self.assertEqual((status, status_after), (200, 200), body)
+            if body["format"] == "pdf":  # its date differs
+                picture, picture_after = (p.split(b"/CreationDate")[0] for p in (picture, picture_after))
+            # cairo numbers the surfaces of the process's SVG documents one after another.
+            picture, picture_after = (re.sub(rb"surface\d+", b"surface", p) for p in (picture, picture_after))
+            self.assertEqual(picture_after, picture, f"{body['font']} {body['format']} drawn otherwise after the pause")
 
     def test_sigterm_stops_it_within_a_second_with_renders_in_flight(self):
         for stop in [signal.SIGTERM, signal.SIGINT]:

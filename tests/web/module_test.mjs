@@ -8,8 +8,8 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { parseArgs } from "node:util";
 
-import { drawnLineWidth, formatCall, formatNumber, load, maxOperandBytes, parseSvgPath, runToSvg } from "../../web/package/pathtest.mjs";
-import { glyphRow, typical } from "./cases.mjs";
+import { drawnLineWidth, formatCall, formatNumber, load, maxOperandBytes, parseSvgPath, pathBox, runToSvg } from "../../web/package/pathtest.mjs";
+import { glyphRow, traceCases, typical } from "./cases.mjs";
 
 const { values: args } = parseArgs({ options: { module: { type: "string" }, preview: { type: "string" } } });
 const bytes = readFileSync(args.module);
@@ -19,11 +19,12 @@ const module = new WebAssembly.Module(bytes);
 const header = readFileSync(new URL("../../include/pathtest/host.h", import.meta.url), "utf8");
 const operations = [...header.matchAll(/^\s*OPERATION\((\w+), \d+,/gm)].map((m) => m[1]);
 
-test("the module imports the record's operations from host and a few system calls, nothing else", () => {
+test("the module imports the record's operations and AppendPath from host and a few system calls, nothing else", () => {
   assert.equal(operations.length, 20);
   const imports = WebAssembly.Module.imports(module).map((i) => `${i.module}.${i.name} ${i.kind}`).sort();
   const expected = [
     ...operations.map((name) => `host.${name} function`),
+    "host.AppendPath function",
     "env.emscripten_notify_memory_growth function",
     ...["environ_get", "environ_sizes_get", "fd_close", "fd_seek", "fd_write", "proc_exit"]
       .map((name) => `wasi_snapshot_preview1.${name} function`),
@@ -31,11 +32,11 @@ test("the module imports the record's operations from host and a few system call
   assert.deepEqual(imports, expected);
 });
 
-test("the module exports the lookups, the record, the diagnosis and the C runtime's entries, nothing else", () => {
+test("the module exports the lookups, the records, the studio's diagnosis and subdivision, the joining of bands and the C runtime's entries, nothing else", () => {
   const exports = WebAssembly.Module.exports(module).map((e) => `${e.name} ${e.kind}`).sort();
   assert.deepEqual(exports, [
-    "Count function", "Diagnose function", "HostFault function", "HostRecord function",
-    "Names function", "Version function", "__errno_location function", "__indirect_function_table table", "_initialize function",
+    "BufferedHostRecord function", "Count function", "Diagnose function", "FlushPath function", "FollowBend function", "HostFault function", "HostRecord function", "JoinBands function", "LongestPiece function",
+    "Names function", "PiecesAtMost function", "Subdivide function", "Version function", "__errno_location function", "__indirect_function_table table", "_initialize function",
     "free function", "malloc function", "memory memory", "setThrew function", "stackAlloc function",
     "stackRestore function", "stackSave function",
   ]);
@@ -61,6 +62,17 @@ test("the lookups answer as the native library's do", () => {
   assert.deepEqual([...name], [..."pathtest"].map((c) => c.charCodeAt(0)).concat(new Array(56).fill(0)));
 });
 
+test("a run on the record that builds the path in the module paints what the one that calls the host for every element does", () => {
+  for (const c of traceCases.filter((c) => !c.throwOn)) {
+    const direct = plugin.run({ ...c, trace: true });
+    const buffered = plugin.run({ ...c });
+    assert.ok(direct.calls > buffered.calls || direct.result !== 0 || c.path.length === 0,
+      `${c.name}: ${buffered.calls} calls, the direct record's ${direct.calls}`);
+    for (const field of ["result", "path", "paint", "saved", "problems"])
+      assert.deepEqual(buffered[field], direct[field], `${c.name}: the ${field} differs`);
+  }
+});
+
 test("a reserved slot of the record traps", () => {
   const record = plugin.exports.HostRecord();
   const view = new DataView(plugin.exports.memory.buffer);
@@ -84,6 +96,22 @@ test("bending SVG path data gives the bent path and its fill under the path's bo
   }
 });
 
+test("bending follows the bend by default, as every tool does, and flatness 0 hands the path as it is", () => {
+  const params = "200 80;;(1 0 0;);ChevronUp;0.5 0.3";
+  const letters = (run) => run.path.map((e) => e.cmd).join("");
+  const plain = plugin.bend("M0 0 H100 V40 H0 Z", params, { flatness: 0 });
+  assert.equal(letters(plain), "mlllh");
+  const followed = plugin.bend("M0 0 H100 V40 H0 Z", params);
+  assert.equal(followed.result, 0);
+  assert.match(letters(followed), /^ml{4,}h$/);
+  // The top edge comes through the turn, 0.3 of the way along, at the box's top.
+  assert.ok(followed.path.some((e) => Math.abs(e.x - 60) < 1 && Math.abs(e.y) < 0.25), JSON.stringify(followed.path));
+  const split = plugin.followBend(parseSvgPath("M0 0 H100 V40 H0 Z"), params, 0.25);
+  assert.equal(split.strayed, 0);
+  assert.deepEqual(split.path.length, followed.path.length);
+  assert.equal(plugin.followBend(parseSvgPath("M0 0 H100 V40 H0 Z"), params, 1e-6, 5), null);
+});
+
 test("SVG path data of every kind reads as the elements it draws", () => {
   const table = [
     ["M1 2L3 4", [["m", 1, 2], ["l", 3, 4]]],
@@ -96,8 +124,67 @@ test("SVG path data of every kind reads as the elements it draws", () => {
   ];
   for (const [data, expected] of table)
     assert.deepEqual(parseSvgPath(data).map((e) => [e.cmd, e.x, e.y]), expected, data);
-  for (const bad of ["L1 2", "M1", "M0 0A1 1 0 0 1 2 2", "M0 0X"])
+  for (const bad of ["L1 2", "M1", "M0 0X", "M0 0A1 1 0 2 1 3 3", "M0 0A1 1 0 0", "M0 0Z 1 2"])
     assert.throws(() => parseSvgPath(bad), SyntaxError, bad);
+});
+
+// The point of a cubic's elements (from, "1", "2", "c") at t.
+function cubicAt(p0, [c1, c2, p3], t) {
+  const u = 1 - t;
+  const at = (k) => u * u * u * p0[k] + 3 * u * u * t * c1[k] + 3 * u * t * t * c2[k] + t * t * t * p3[k];
+  return { x: at("x"), y: at("y") };
+}
+
+test("an arc becomes cubics of at most 90 degrees on the ellipse SVG draws, its radii scaled up where they fall short", () => {
+  // [data, centre, radii, turn of the x axis in degrees, pieces]
+  const table = [
+    ["M0 0A1 1 0 0 1 2 2", [1, 1], [Math.SQRT2, Math.SQRT2], 0, 2],   // radii too small: a half circle
+    ["M10 0A10 10 0 0 1 0 10", [0, 0], [10, 10], 0, 1],               // a quarter, the short way round
+    ["M10 0A10 10 0 1 0 0 10", [0, 0], [10, 10], 0, 3],               // three quarters, the long way
+    ["M10 0A10 10 0 100 10", [0, 0], [10, 10], 0, 3],                 // the same, flags run into the number after them
+    ["M10 0a10 10 0 1 0 0 .001", [0, 0.0005], [10, 10], 0, 4],        // nearly a whole circle
+    ["M17.3205081 10A20 10 30 0 1 -5 8.66025404", [0, 0], [20, 10], 30, 1],  // turned: a quarter from its major axis
+    ["M17.3205081 10A20 10 390 1 0 -5 8.66025404", [0, 0], [20, 10], 30, 3],
+  ];
+  for (const [data, c, [rx, ry], degrees, pieces] of table) {
+    const elements = parseSvgPath(data);
+    const curves = [];
+    for (let i = 1; i < elements.length; i += 3) curves.push(elements.slice(i, i + 3));
+    assert.ok(curves.every((curve) => curve.map((e) => e.cmd).join("") === "12c"), `${data}: not all cubics`);
+    assert.equal(curves.length, pieces, `${data}: pieces`);
+    const phi = (degrees * Math.PI) / 180;
+    const onEllipse = (p) => {
+      const dx = p.x - c[0], dy = p.y - c[1];
+      const u = Math.cos(phi) * dx + Math.sin(phi) * dy, v = -Math.sin(phi) * dx + Math.cos(phi) * dy;
+      return Math.hypot(u / rx, v / ry);
+    };
+    let from = elements[0];
+    for (const curve of curves) {
+      for (const t of [0, 0.25, 0.5, 0.75, 1])
+        assert.ok(Math.abs(onEllipse(cubicAt(from, curve, t)) - 1) < 2e-3, `${data}: off the ellipse at t ${t}`);
+      from = curve[2];
+    }
+  }
+  assert.deepEqual(parseSvgPath("M1 2A0 3 0 0 1 4 5").map((e) => [e.cmd, e.x, e.y]), [["m", 1, 2], ["l", 4, 5]],
+    "an arc with a radius of zero is a line");
+  assert.deepEqual(parseSvgPath("M1 2A3 3 0 0 1 1 2").map((e) => e.cmd), ["m"], "an arc that ends where it begins draws nothing");
+});
+
+test("bending with subdivide splits the path with the module's subdivider first, so the edges of a box bend too", () => {
+  const box = "M0 0H100V40H0Z";
+  const params = "200 80;;(1 0 0;);ChevronUp;0.6 0.5";
+  const plain = plugin.bend(box, params, { x: 10, y: 90, flatness: 0 });
+  const split = plugin.bend(box, params, { x: 10, y: 90, subdivide: 5 });
+  assert.equal(plain.path.filter((e) => e.cmd === "l").length, 3, "a box bent unsplit has other lines than its own");
+  assert.deepEqual(split.path.map((e) => e.cmd), plugin.subdivide(parseSvgPath(box), 5).map((e) => e.cmd),
+    "the run did not bend the subdivider's pieces");
+  // The chevron's top edge rises to the middle and falls again.
+  const top = split.path.filter((e) => e.cmd === "l" && e.y > 50);
+  const peak = top.reduce((a, b) => (b.y > a.y ? b : a));
+  assert.ok(Math.abs(peak.x - 110) < 6, `the top peaks at x ${peak.x}, not in the middle`);
+  assert.ok(peak.y > top[0].y + 10, "the top edge is not bent");
+  for (const bad of [-1, NaN, Infinity, "5"])
+    assert.throws(() => plugin.bend(box, params, { subdivide: bad }), RangeError, String(bad));
 });
 
 test("an error thrown in a host operation ends the run with -122, saves balanced, and the next run works", () => {
@@ -132,6 +219,22 @@ test("a host of one's own whose operation throws, GRestore's too, ends the run w
     assert.deepEqual(own.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130, trace: true }).trace,
       healthy.trace, `${name}: the next run draws otherwise`);
   }
+});
+
+test("a host's AppendPath that throws ends the run with -122, and the next run paints the whole path", async () => {
+  let failing = true;
+  const own = await load(module, { host: (p) => ({ ...p.host.operations(), AppendPath: (...args) => {
+    if (failing) throw new Error("AppendPath failed");
+    return p.host.operations().AppendPath(...args);
+  } }) });
+  const failed = own.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130 });
+  assert.equal(failed.result, -122);
+  assert.equal(failed.error.message, "AppendPath failed");
+  assert.equal(failed.saved, 0);
+  failing = false;
+  const next = own.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130 });
+  assert.deepEqual(next.paint, plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130 }).paint,
+    "the next run paints otherwise");
 });
 
 test("an operand longer than the module's limit is refused before it is copied into the module's memory", async () => {
@@ -231,22 +334,79 @@ test("the diagnosis of a string is the native preview's, word for word", () => {
   }
 });
 
-test("a run written as SVG has a clip per band and a path per fill and stroke", () => {
-  const run = plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130 });
-  const svg = runToSvg(run, { width: 340, height: 150 });
-  assert.match(svg, /^<svg xmlns="http:\/\/www.w3.org\/2000\/svg" width="340" height="150"/);
-  const fills = run.paint.filter((p) => p.op === "fill").length;
-  assert.equal(svg.match(/<path d="[^"]*" fill="rgb/g).length, fills);
-  assert.equal(svg.match(/stroke="rgb\(31, 36, 48\)"/g).length, 1);
-  assert.ok(svg.includes("<clipPath"), "no clip for the gradient's bands");
-  assert.equal(svg.match(/<g /g).length, svg.match(/<\/g>/g).length);
+test("a run written as SVG is one path, filled with its joined bands' linearGradient and stroked, in a document that says what it is", () => {
+  const run = plugin.bend(glyphRow(72), typical, { x: 20, y: 130 });
+  const svg = runToSvg(run, { width: 340, height: 150, text: "Bent <& \"quoted\">", font: "Sans Bold 72",
+    design: { subdivide: 4 } });
+  assert.match(svg, /^<svg xmlns="http:\/\/www.w3.org\/2000\/svg" width="340pt" height="150pt" viewBox="0 0 340 150" role="img" aria-label="Bent &lt;&amp; &quot;quoted&quot;&gt;">/);
+  assert.ok(svg.includes("<title>Bent &lt;&amp; &quot;quoted&quot;&gt;</title>"), "no title with the text");
+  assert.ok(svg.includes(`<desc>${typical}</desc>`), "no description with the parameter string");
+  assert.ok(svg.includes(`<metadata><pathtest:design xmlns:pathtest="urn:pathtest:design" text="Bent &lt;&amp; &quot;quoted&quot;&gt;" ` +
+    `font="Sans Bold 72" params="${typical}" subdivide="4"/></metadata>`), "no record of the design");
+  assert.deepEqual(svg.match(/<(path|linearGradient|clipPath|g)\b/g), ["<linearGradient", "<g", "<path"],
+    "not one group of one path and one gradient");
+  const path = svg.match(/<path d="([^"]*)" ([^/]*)\/>/);
+  assert.equal(path[2], `fill="url(#g0)" stroke="#1f2430" stroke-width="1.5"`);
+  // Every number at most three decimals, in its shortest form.
+  const numbers = path[1].match(/-?[\d.]+/g);
+  assert.ok(numbers.length > 100, `${numbers.length} numbers`);
+  for (const n of numbers) assert.match(n, /^-?(?:[1-9]\d*|0)?(?:\.\d{0,2}[1-9])?$/, `the number ${n}`);
+  const stops = [...svg.matchAll(/<stop offset="([^"]*)" stop-color="([^"]*)"\/>/g)].map((m) => [Number(m[1]), m[2]]);
+  assert.deepEqual(stops.map(([, colour]) => colour), ["#e8412c", "#e8412c", "#f5c400", "#305cd1", "#305cd1"]);
+  assert.ok(stops.every(([offset], i) => i === 0 || offset >= stops[i - 1][0]), "the stops go back");
+});
+
+test("a gradient's bands join into one sweep along the strips, and a solid fill makes none", () => {
+  const run = plugin.bend(glyphRow(72), "300 110;;(1 0 0;0 1 0;0 0 1;0 0 0;)v;SlantUp;0.5", { x: 20, y: 130 });
+  assert.deepEqual(run.layers.map((l) => (l.sweep ? `sweep ${l.sweep.along} ${l.ops.length}` : l.op.op)),
+    [`sweep y ${run.paint.length}`]);
+  const [{ sweep }] = run.layers;
+  const ats = sweep.stops.map((s) => s.at);
+  assert.ok(ats.every((at, i) => i === 0 || at <= ats[i - 1]), "a vertical gradient's stops do not run top to bottom");
+  assert.ok(sweep.stops[0].color[0] > 0.9 && sweep.stops[0].color[2] < 0.1, `the sweep starts in ${sweep.stops[0].color}`);
+  const { top, bottom } = pathBox(run.path);
+  assert.ok(Math.abs(ats[0] - top) < 1e-9 && Math.abs(ats[ats.length - 1] - bottom) < 1e-9,
+    `the sweep runs ${ats[0]}…${ats[ats.length - 1]}, the path ${top}…${bottom}`);
+  // At each strip's centre the gradient shows the strip's colour, where
+  // the path lets it show.
+  const colourAt = (at) => {
+    const i = ats.findIndex((a) => a <= at);
+    if (i <= 0) return sweep.stops[Math.max(0, i)].color;
+    const [a, b] = [sweep.stops[i - 1], sweep.stops[i]];
+    const f = a.at === b.at ? 1 : (at - a.at) / (b.at - a.at);
+    return a.color.map((c, k) => c + f * (b.color[k] - c));
+  };
+  for (const op of run.paint) {
+    const ys = op.path.map((e) => e.y);
+    const centre = (Math.min(...ys) + Math.max(...ys)) / 2;
+    if (centre > top || centre < bottom) continue;
+    const shown = colourAt(centre);
+    assert.ok(shown.every((c, k) => Math.abs(c - op.color[k]) <= 1 / 255), `at ${centre}: ${shown} for ${op.color}`);
+  }
+  // A solid fill and an outline make no sweep.
+  const solid = plugin.bend(glyphRow(72), "300 110;0 0 0;2;(1 0 0;);SlantUp;0.5", { x: 20, y: 130 });
+  assert.deepEqual(solid.layers.map((l) => l.op?.op), ["fill", "stroke"]);
+});
+
+test("a sweep whose path reaches past the strips' box is painted only within the box", () => {
+  // The plain effect leaves the path its size; the box, and the strips, are smaller.
+  const run = plugin.bend("M0 0H100V40H0Z", "50 20;;(1 0 0;0 0 1;)h;;", { x: 10, y: 90 });
+  const [layer] = run.layers;
+  assert.deepEqual([layer.sweep.box.left, layer.sweep.box.right, layer.sweep.box.bottom, layer.sweep.box.top], [10, 60, 70, 90]);
+  const svg = runToSvg(run, { width: 120, height: 100 });
+  const clip = svg.match(/<clipPath id="(c\d+)"><path d="([^"]*)"\/><\/clipPath>/);
+  assert.equal(clip[2], "M10 70 60 70 60 90 10 90Z", "the clip is not the strips' box");
+  assert.match(svg, new RegExp(`<g clip-path="url\\(#${clip[1]}\\)"><path d="M10 50 110 50 110 90 10 90Z" fill="url\\(#g0\\)"/></g>`));
+  // Without the plain effect's overhang the path needs no clip of its own.
+  assert.ok(!runToSvg(plugin.bend("M0 0H100V40H0Z", "50 20;;(1 0 0;0 0 1;)h;SlantUp;1", { x: 10, y: 90 }),
+    { width: 120, height: 100 }).includes("<clipPath"));
 });
 
 test("a stroke is drawn at most four diagonals of what its clip lets through of the page wide, and the run keeps its width", () => {
   const run = plugin.run({ operands: ["300 110;0 0 0;1e300;(1 0 0;);SlantUp;0.5"], path: glyphRow(72), x: 20, y: 130 });
   assert.deepEqual(run.paint.filter((p) => p.op === "stroke").map((p) => p.lineWidth), [1e300]);
   assert.deepEqual(runToSvg(run, { width: 340, height: 150 }).match(/stroke-width="[^"]*"/g),
-    [`stroke-width="${formatNumber(4 * Math.hypot(340, 150))}"`]);
+    [`stroke-width="${String(Math.round(4000 * Math.hypot(340, 150)) / 1000)}"`]);
   const square = (left, bottom, side) => [{ cmd: "m", x: left, y: bottom }, { cmd: "l", x: left + side, y: bottom },
     { cmd: "l", x: left + side, y: bottom + side }, { cmd: "h", x: left, y: bottom }];
   for (const [lineWidth, clip, drawn] of [

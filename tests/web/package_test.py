@@ -28,7 +28,9 @@ from studio_server import StaticSite  # noqa: E402
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "package")
 TOOLS = os.path.join(ROOT, "node_modules", ".bin")
 ARGS = None
-PACKED_AT_MOST = 60 * 1024
+# With the split that follows the bend, bend()'s default, which takes some
+# 2 KB of it.
+PACKED_AT_MOST = 64 * 1024
 
 
 def run(command, cwd, what):
@@ -96,7 +98,7 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(drawn["inside"], [255, 0, 0, 255], "the bent shape is not red where it stands")
         self.assertEqual(drawn["outside"], [255, 255, 255, 255], "the page is not white beside the shape")
 
-    def test_the_tarball_holds_the_module_its_host_and_their_types_within_60_kb(self):
+    def test_the_tarball_holds_the_module_its_host_and_their_types_within_64_kb(self):
         with tarfile.open(ARGS.tarball) as tar:
             names = sorted(tar.getnames())
         self.assertEqual(names, ["package/package.json", "package/pathtest.d.ts", "package/pathtest.mjs",
@@ -151,9 +153,11 @@ class PackageTest(unittest.TestCase):
         out = os.path.join(self.project, "bent.svg")
         run(["node", "bend.mjs", out], self.project, "the node script")
         svg = ET.parse(out).getroot()
-        paths = svg.findall("{http://www.w3.org/2000/svg}path")
-        self.assertEqual([p.get("fill") for p in paths], ["rgb(255, 0, 0)"])
-        self.assertEqual(paths[0].get("d"), "M20 100L220 60L220 20L20 60Z", "the shape is not bent up")
+        paths = list(svg.iter("{http://www.w3.org/2000/svg}path"))
+        self.assertEqual([p.get("fill") for p in paths], ["#ff0000"])
+        # Written in the command's user space, y upward, under one turn of y.
+        self.assertEqual(paths[0].get("d"), "M20 20 220 60 220 100 20 60Z", "the shape is not bent up")
+        self.assertEqual(svg.find("{http://www.w3.org/2000/svg}g").get("transform"), "matrix(1 0 0 -1 0 120)")
 
     def test_the_types_check_against_a_typed_example(self):
         run([os.path.join(TOOLS, "tsc"), "-p", "tsconfig.json"], self.project, "tsc")

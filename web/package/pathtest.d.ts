@@ -8,6 +8,8 @@ export declare const results: Readonly<{ ok: 0; noOperand: -1; badParameters: -1
 
 /** The longest operand the module takes, in bytes (1 MiB). */
 export declare const maxOperandBytes: number;
+/** How closely bend() follows a bend unless told otherwise, in the plug-in's units. */
+export declare const defaultFlatness: number;
 
 /** How often a stroke may be as wide as the diagonal of what its clip lets through. */
 export declare const strokeDiagonals: number;
@@ -32,6 +34,21 @@ export interface PaintOperation {
   clip: PathElement[][];
 }
 
+/**
+ * A gradient's bands joined into one sweep along an axis: stops in user
+ * units along it, nothing painted outside the strips' box.
+ */
+export interface Sweep {
+  along: "x" | "y";
+  box: Box;
+  stops: Array<{ at: number; color: [red: number, green: number, blue: number] }>;
+}
+
+/** What is drawn in turn: one paint operation, or a joined gradient of several. */
+export type Layer =
+  | { op: PaintOperation; sweep?: undefined }
+  | { sweep: Sweep; clip: PathElement[][]; ops: PaintOperation[]; op?: undefined };
+
 /** What one run of the command did to the host. */
 export interface Run {
   /** 0, -1, -120, -122 or the host's own code. */
@@ -39,6 +56,10 @@ export interface Run {
   /** The bent path, or null when the command did not get to paint. */
   path: PathElement[] | null;
   paint: PaintOperation[];
+  /** The paint as it is drawn: a gradient's bands joined where they can be. */
+  layers: Layer[];
+  /** Set by bend(): the parameter string it ran. */
+  params?: string;
   /** The calls in the recording host's text, when a trace was asked for. */
   trace: string[] | null;
   calls: number;
@@ -66,6 +87,14 @@ export interface RunOptions {
 export interface BendOptions {
   x?: number;
   y?: number;
+  /** Splits the path into pieces at most this long first, so that straight edges bend too; 0: as it is. */
+  subdivide?: number;
+  /**
+   * The path is split first where the bend takes a piece further than this
+   * from it (default defaultFlatness), so that straight edges bend; 0 hands
+   * the command the path as it is.
+   */
+  flatness?: number;
 }
 
 /** Why the command rejects a string, in the studio's words. */
@@ -100,6 +129,9 @@ export interface ModuleExports {
   Count(): number;
   Names(index: number, record: number, entry: number): number;
   HostRecord(): number;
+  /** The record that keeps the path in the module and hands it to AppendPath whole. */
+  BufferedHostRecord(): number;
+  FlushPath(): void;
   HostFault(): number;
   malloc(bytes: number): number;
   free(address: number): void;
@@ -121,7 +153,19 @@ export declare class Plugin {
   /** One run on the host the plugin was loaded with. */
   enter(): { result: number; error: unknown };
   /** Bends a path (elements or SVG path data) with a parameter string. */
-  bend(path: PathElement[] | string, params: string, options?: BendOptions): Run;
+  bend(path: PathElement[] | string, params: string, options?: BendOptions): Run & { params: string };
+  /** The paint as it is drawn: a gradient's bands joined into sweeps where they can be. */
+  layers(paint: PaintOperation[]): Layer[];
+  /** The elements split into pieces at most maxLength long, by the tools' own subdivider. */
+  subdivide(elements: PathElement[], maxLength: number): PathElement[];
+  /**
+   * The elements split where the string's bend takes a piece further than
+   * flatness from it; strayed, how far pieces stray where a segment needed
+   * more than it may have (0: nowhere); null past maxPieces elements (0: no
+   * bound).
+   */
+  followBend(elements: PathElement[], params: string | Uint8Array, flatness: number,
+             maxPieces?: number): { path: PathElement[]; strayed: number } | null;
   /**
    * Why the command rejects the string; for one the reader takes, why the
    * given run of it was rejected (its shape overflows), else an empty message.
@@ -170,8 +214,30 @@ export declare function drawRun(
   options?: Partial<PageOptions>,
 ): void;
 
-/** A run as an SVG document width by height, y turned downward. */
-export declare function runToSvg(run: Pick<Run, "paint">, options: PageOptions): string;
+/** The decimals of a unit runToSvg writes coordinates with. */
+export declare const svgDecimals: 3;
+
+export interface SvgOptions extends PageOptions {
+  /** The text the picture shows, for its title, accessible name and record. */
+  text?: string;
+  font?: string;
+  /** The parameter string; by default the run's own (bend() keeps it). */
+  params?: string;
+  /** The title and accessible name, by default the text. */
+  title?: string;
+  /** A CSS colour painted under the picture; null: none. */
+  background?: string | null;
+  /** More attributes of the design record, such as subdivide. */
+  design?: Record<string, string | number | boolean>;
+}
+
+/**
+ * A run as an SVG document width by height in points, y turned downward:
+ * one path a fill and stroke, a joined gradient as one linearGradient, and
+ * a title, a description and a record of the design.
+ */
+export declare function runToSvg(run: Pick<Run, "paint"> & Partial<Pick<Run, "layers" | "params">>,
+  options: SvgOptions): string;
 
 /** printf's shortest "%.6g" … "%.17g" that reads back to the same number. */
 export declare function formatNumber(value: number): string;

@@ -2,6 +2,8 @@
 // the server, which answers POST /api/render with the picture. The static
 // site puts its own backend.js here, which runs the plug-in in the page.
 
+import { sizeCanvas } from "./renderer.js";
+
 // The server percent-encodes the warning, which may quote any byte.
 function decodeWarning(header) {
   if (!header) return "";
@@ -47,8 +49,15 @@ class ServerBackend {
 
   fonts() { return json("api/fonts"); }
 
+  // The picture at the screen's pixels per unit; a page too large for the
+  // limits at that scale is drawn at one.
   async render(body) {
-    const answer = await ask({ ...body, format: "png" });
+    let scale = globalThis.devicePixelRatio || 1;
+    let answer = await ask({ ...body, format: "png", ...(scale !== 1 && { scale }) });
+    if (!answer.ok && answer.status === 413 && scale !== 1) {
+      scale = 1;
+      answer = await ask({ ...body, format: "png" });
+    }
     if (!answer.ok) return answer;
     const warning = decodeWarning(answer.response.headers.get("X-Pathtest-Warning"));
     const bitmap = await createImageBitmap(await answer.response.blob());
@@ -56,8 +65,7 @@ class ServerBackend {
       ok: true,
       warning,
       async draw(canvas) {
-        canvas.width = bitmap.width;
-        canvas.height = bitmap.height;
+        sizeCanvas(canvas, bitmap.width / scale, bitmap.height / scale, scale);
         canvas.getContext("2d").drawImage(bitmap, 0, 0);
       },
     };

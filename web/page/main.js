@@ -5,7 +5,7 @@ import { downloadName, formatNumber, fromParams, hexToRgb, rgbToHex, toParams } 
 import { openBackend } from "./backend.js";
 import { DesignHistory } from "./history.js";
 import { presetQuery, presets } from "./presets.js";
-import { CoalescingRenderer, KeyedRenderer } from "./renderer.js";
+import { canvasSize, CoalescingRenderer, KeyedRenderer } from "./renderer.js";
 
 const $ = (id) => document.getElementById(id);
 const margin = 20;  // the server's default current point, in from the top-left corner
@@ -19,7 +19,7 @@ let effects = [];
 function firstDesign() {
   return {
     text: "Envelope", family: "Sans", style: "Bold", size: 72, align: "left", background: "white", page: null,
-    subdivide: false, subdivideLength: 4,
+    subdivide: true, flatness: 0.25,
     state: { width: 300, height: 110, outline: true, outlineColor: hexToRgb("#1f2430"), lineWidth: 1.5,
       colors: ["#e8412c", "#f5c400", "#2f5bd3"].map(hexToRgb), direction: "h", effect: "ChevronUp",
       values: [0.6, 0.5] },
@@ -47,7 +47,8 @@ function request(params, page, size = design.size) {
       format: "png" };
   if (artwork && $("keep-aspect").checked) body.keepAspect = true;
   if (page) body.page = page;
-  if (design.subdivide) body.subdivide = design.subdivideLength;
+  if (design.subdivide) body.flatness = design.flatness;
+  else body.subdivide = 0;
   return body;
 }
 
@@ -77,7 +78,11 @@ async function showPicture(body, result) {
   stale(true);
   if (result.status === 422 && result.answer.svg) {
     diagnosis.className = "bad";
-    diagnosis.textContent = `The SVG file is refused: ${result.answer.svg}`;
+    diagnosis.textContent = `${artwork ? artwork.name : "The SVG file"} cannot be bent: ${result.answer.svg}`;
+    if (artwork) {
+      artwork.refused = true;
+      showArtwork();
+    }
     return;
   }
   if (result.status === 422) {
@@ -108,6 +113,12 @@ function showDiagnosis(params, answer) {
     diagnosis.append(pre);
   }
   diagnosis.dataset.item = answer.item ?? "";
+  // What else is wrong with the request, told after the string's own fault.
+  if (answer.error) {
+    const also = document.createElement("p");
+    also.textContent = `And ${answer.error}.`;
+    diagnosis.append(also);
+  }
 }
 
 // A string that parsed moves the controls; the string stays as typed.
@@ -130,6 +141,7 @@ function update(source = "") {
   typed = false;
   paramsText = toParams(design.state);
   $("params").value = paramsText;
+  fitParams();
   showControls();
   drawPicture();
   refreshThumbnails();
@@ -141,12 +153,24 @@ function drawPicture() {
   picture.request(request(paramsText, design.page));
 }
 
+// The string is one line, shown whole however long: the field grows to hold
+// it, and a newline typed or pasted into it is no part of it.
+function fitParams() {
+  const field = $("params");
+  field.style.height = "auto";
+  field.style.height = `${field.scrollHeight + field.offsetHeight - field.clientHeight}px`;
+}
+$("params").addEventListener("keydown", (event) => { if (event.key === "Enter") event.preventDefault(); });
 $("params").addEventListener("input", () => {
+  const field = $("params");
+  if (/[\r\n]/.test(field.value)) field.value = field.value.replace(/[\r\n]+/g, "");
   typed = true;
-  paramsText = $("params").value;
+  paramsText = field.value;
+  fitParams();
   drawPicture();
   designs?.record("params");
 });
+window.addEventListener("resize", fitParams);
 
 // --- the thumbnails ---------------------------------------------------------
 
@@ -164,7 +188,7 @@ function refreshThumbnails() {
   if (!thumbnails) return;
   const s = design.state;
   const key = JSON.stringify([artwork ? [artwork.name, artwork.text.length] : design.text, font(), design.align,
-    design.background, design.subdivide, design.subdivideLength, s.outline, s.outlineColor, s.colors, s.direction]);
+    design.background, design.subdivide, design.flatness, s.outline, s.outlineColor, s.colors, s.direction]);
   if (key === thumbKey) return;
   thumbKey = key;
   clearTimeout(thumbTimer);
@@ -327,8 +351,8 @@ const boxWidth = bindSlider($("width"), $("width-number"), () => design.state.wi
 const boxHeight = bindSlider($("height"), $("height-number"), () => design.state.height, (v) => { design.state.height = v; });
 const lineWidth = bindSlider($("line-width"), $("line-width-number"), () => design.state.lineWidth,
   (v) => { design.state.lineWidth = v; });
-const subdivideLength = bindSlider($("subdivide-length"), $("subdivide-length-number"),
-  () => design.subdivideLength, (v) => { if (v > 0) design.subdivideLength = v; });
+const flatness = bindSlider($("flatness"), $("flatness-number"),
+  () => design.flatness, (v) => { if (v > 0) design.flatness = v; });
 const fontSize = bindSlider($("size"), $("size-number"), () => design.size, (v) => { if (v > 0) design.size = v; });
 
 $("outline").addEventListener("change", () => { design.state.outline = $("outline").checked; update("outline"); });
@@ -350,8 +374,8 @@ $("transparent").addEventListener("change", readBackground);
 
 // A page that is set starts at the size the fitted page had.
 $("page-fit").addEventListener("change", () => {
-  const canvas = $("picture");
-  design.page = $("page-fit").checked ? null : [Math.max(1, canvas.width || 400), Math.max(1, canvas.height || 240)];
+  const [width, height] = canvasSize($("picture"));
+  design.page = $("page-fit").checked ? null : [Math.max(1, width || 400), Math.max(1, height || 240)];
   update("page");
 });
 for (const [id, side] of [["page-width", 0], ["page-height", 1]]) {
@@ -369,7 +393,12 @@ function showControls() {
     buildSliders();
     $("sliders").dataset.effect = currentEffect().name;
   }
-  for (const show of [boxWidth, boxHeight, lineWidth, subdivideLength, fontSize, ...showSliders]) show();
+  for (const show of [boxWidth, boxHeight, lineWidth, flatness, fontSize, ...showSliders]) show();
+  // Every effect but the plain one fits the text into the box, whatever its size.
+  $("size-note").textContent = currentEffect().name
+    ? `${currentEffect().name} fits the text into the box: the box sets how large it is drawn, not the size, ` +
+      "which only the plain effect keeps."
+    : "The plain effect keeps the text at this size.";
   for (const button of document.querySelectorAll("#effects button")) {
     const on = button.dataset.effect === s.effect;
     button.setAttribute("aria-checked", String(on));
@@ -381,7 +410,7 @@ function showControls() {
   if (hexToRgb($("outline-color").value) !== s.outlineColor) $("outline-color").value = rgbToHex(s.outlineColor);
   $("outline-color").disabled = $("line-width").disabled = $("line-width-number").disabled = !s.outline;
   $("subdivide").checked = design.subdivide;
-  $("subdivide-length").disabled = $("subdivide-length-number").disabled = !design.subdivide;
+  $("flatness").disabled = $("flatness-number").disabled = !design.subdivide;
   if (document.activeElement !== $("text")) $("text").value = design.text;
   $("family").value = design.family;
   $("style").value = design.style;
@@ -405,10 +434,11 @@ function showControls() {
 function showArtwork() {
   const note = $("artwork-note");
   note.hidden = !artwork;
-  note.textContent = artwork
-    ? `Bending ${artwork.name}. The page's address keeps the rest of the design but cannot hold the file: ` +
-      "open the file again after following a link."
-    : "";
+  note.textContent = !artwork ? ""
+    : artwork.refused ? `${artwork.name} cannot be bent (why is said below the picture): open another file, or ` +
+      "bend the text again."
+    : `Bending ${artwork.name}. The page's address keeps the rest of the design but cannot hold the file: ` +
+      "open the file again after following a link.";
   $("artwork-clear").hidden = !artwork;
   $("keep-aspect").disabled = !artwork;
   for (const id of ["text", "family", "style", "size", "size-number"]) $(id).disabled = Boolean(artwork);
@@ -424,8 +454,11 @@ function recordedDesign(svgText) {
   if (!record || svg.getElementsByTagName("parsererror").length || !record.hasAttribute("params")) return null;
   const query = new URLSearchParams({ p: record.getAttribute("params") });
   for (const [name, key] of [["text", "text"], ["font", "font"], ["align", "align"], ["background", "bg"],
-    ["subdivide", "subdivide"]])
+    ["flatness", "flatness"]])
     if (record.hasAttribute(name)) query.set(key, record.getAttribute(name));
+  // The page splits only where the bend needs it: a picture of any other
+  // split reopens following the bend, one of none with the split off.
+  if (record.getAttribute("subdivide") === "0") query.set("split", "off");
   if (record.hasAttribute("page")) query.set("page", record.getAttribute("page").trim().split(/\s+/).join("x"));
   return { query: query.toString(), artwork: record.getAttribute("artwork"),
     keepAspect: record.getAttribute("keep-aspect") === "true" };
@@ -507,7 +540,8 @@ function address() {
   if (design.align !== "left") query.set("align", design.align);
   if (design.background !== "white") query.set("bg", design.background);
   if (design.page) query.set("page", `${formatNumber(design.page[0])}x${formatNumber(design.page[1])}`);
-  if (design.subdivide) query.set("subdivide", formatNumber(design.subdivideLength));
+  if (!design.subdivide) query.set("split", "off");
+  else if (design.flatness !== firstDesign().flatness) query.set("flatness", formatNumber(design.flatness));
   return query.toString();
 }
 
@@ -516,7 +550,7 @@ function address() {
 function recall(search) {
   const query = new URLSearchParams(search);
   const first = firstDesign();
-  for (const key of ["text", "family", "style", "size", "align", "background", "page", "subdivide", "subdivideLength"])
+  for (const key of ["text", "family", "style", "size", "align", "background", "page", "subdivide", "flatness"])
     design[key] = first[key];
   if (query.has("text")) design.text = query.get("text");
   if (query.has("font")) {
@@ -541,10 +575,8 @@ function recall(search) {
   if (background === "none" || /^#[0-9a-f]{6}$/i.test(background ?? "")) design.background = background;
   const page = (query.get("page") ?? "").match(/^(\d+(\.\d+)?)x(\d+(\.\d+)?)$/);
   if (page) design.page = [Number(page[1]), Number(page[3])];
-  if (query.has("subdivide")) {
-    design.subdivide = true;
-    design.subdivideLength = Number(query.get("subdivide")) || 4;
-  }
+  if (query.get("split") === "off") design.subdivide = false;
+  if (Number(query.get("flatness")) > 0) design.flatness = Number(query.get("flatness"));
   if (!query.has("p")) return false;
   paramsText = query.get("p");
   const state = fromParams(paramsText, effects);
@@ -680,6 +712,18 @@ async function start() {
   if (changedEarly) update();
   else restore(location.search);
   designs.settle();
+  redrawOnNewPixelRatio();
+}
+
+// The canvases hold devicePixelRatio pixels a unit: a window moved to a
+// screen of another density, or zoomed, draws them again at its own.
+function redrawOnNewPixelRatio() {
+  matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener("change", () => {
+    drawPicture();
+    thumbKey = "";
+    refreshThumbnails();
+    redrawOnNewPixelRatio();
+  }, { once: true });
 }
 
 start();

@@ -2,7 +2,7 @@
 //
 // A back end (backend.js beside the page picks one at load) offers:
 //   effects(), fonts(): the lists the controls are built from;
-//   render(body): draws a request { params, text, font, page, subdivide }
+//   render(body): draws a request { params, text, font, page, flatness or subdivide }
 //     and resolves to { ok: true, warning, draw(canvas) } or to
 //     { ok: false, status, answer }, where answer is what the server's
 //     /api/render answers: { result, item, at, message } with status 422
@@ -81,4 +81,23 @@ export class KeyedRenderer {
     }
     this.busy = false;
   }
+}
+
+// A canvas that shows a picture width by height units (CSS pixels) with a
+// backing store of devicePixelRatio device pixels each, so that it is sharp
+// on a high-resolution screen: the canvas's size in units stays in its
+// dataset (width, height) and in --width for the page's style. Returns the
+// scale from units to the canvas's pixels.
+export function sizeCanvas(canvas, width, height, scale = globalThis.devicePixelRatio || 1) {
+  canvas.width = Math.max(1, Math.round(width * scale));
+  canvas.height = Math.max(1, Math.round(height * scale));
+  canvas.dataset.width = String(width);
+  canvas.dataset.height = String(height);
+  canvas.style.setProperty("--width", `${width}px`);
+  return scale;
+}
+
+// The canvas's size in units, as sizeCanvas set it.
+export function canvasSize(canvas) {
+  return [Number(canvas.dataset.width) || canvas.width, Number(canvas.dataset.height) || canvas.height];
 }

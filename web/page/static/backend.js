@@ -8,6 +8,7 @@
 
 import { drawRun, load, runToSvg } from "./pathtest.mjs";
 import { runToPdf } from "./pdf.js";
+import { sizeCanvas } from "./renderer.js";
 import { FontShelf } from "./text.js";
 
 const base = new URL(".", import.meta.url);
@@ -134,7 +135,7 @@ export class PictureModule {
         lineWidth: v.getFloat64(at + 40, true) });
     }
     return { status, warning: this.text(record, 12), width: v.getFloat64(record + 56, true),
-      height: v.getFloat64(record + 64, true), run: { paint }, svg: written || null };
+      height: v.getFloat64(record + 64, true), run: { paint, layers: this.plugin.layers(paint) }, svg: written || null };
   }
 }
 
@@ -202,9 +203,11 @@ class WasmBackend {
       ok: true,
       warning,
       async draw(canvas) {
-        canvas.width = width;
-        canvas.height = height;
-        draw(canvas.getContext("2d"));
+        // Sized by the screen's pixels a unit, and drawn in units.
+        const scale = sizeCanvas(canvas, width, height);
+        const context = canvas.getContext("2d");
+        context.scale(scale, scale);
+        draw(context);
       },
     };
   }
@@ -244,8 +247,9 @@ class WasmBackend {
       return { ok: true, blob: new Blob([pdf], { type: "application/pdf" }) };
     }
     if (format === "svg") {
-      const ground = background === null ? "" : `<rect width="${width}" height="${height}" fill="${background}"/>`;
-      const svg = runToSvg(run, { width, height, diagonals: this.diagonals }).replace(">", `>${ground}`);
+      const design = { ...(body.align && { align: body.align }), ...(body.subdivide > 0 && { subdivide: body.subdivide }) };
+      const svg = runToSvg(run, { width, height, diagonals: this.diagonals, background,
+        text: body.text ?? "Envelope", font: body.font ?? "Sans Bold 72", params: body.params, design });
       return { ok: true, blob: new Blob([svg], { type: "image/svg+xml" }) };
     }
     const scale = body.scale ?? 1;
