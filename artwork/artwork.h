@@ -47,6 +47,11 @@ constexpr std::size_t nMaxArtworkPathElements = 1000000 / nArtworkWorkDivisor;
 constexpr std::size_t nMaxSheetStyleBytes = 64 * 1024 / nArtworkWorkDivisor;
 constexpr std::size_t nMaxSheetStyleTotalBytes = 16 * 1024 * 1024 / nArtworkWorkDivisor;
 constexpr std::size_t nMaxArtworkAttributeBytes = 32 * 1024 * 1024 / nArtworkWorkDivisor;
+// The characters of text the reader keeps, in all and in one chunk (the
+// characters set from one absolute position on, as one line): laying out
+// takes Pango about 10 us a character, and a chunk is shaped whole.
+constexpr std::size_t nMaxArtworkTextChars = 200000 / nArtworkWorkDivisor;
+constexpr std::size_t nMaxArtworkChunkChars = 10000 / nArtworkWorkDivisor;
 
 // The limits in words, for help texts.
 std::string ArtworkLimitText();
@@ -85,12 +90,62 @@ struct CArtworkRoot {
   std::string preserveAspectRatio;
 };
 
+enum class ETextAnchor { start, middle, end };
+
+// The font properties of text as SVG gives them, resolved: lengths in the
+// user space of the text element.
+struct CArtworkFont {
+  std::string family;        // the font-family list as written, empty for the default
+  double size = 12;          // font-size; medium, CSS leaving its size to the reader, as librsvg has it
+  int weight = 400;          // 100 to 900
+  bool bItalic = false;      // font-style italic or oblique
+  double letterSpacing = 0;  // added after each character
+  double wordSpacing = 0;    // added after each space
+};
+
+// Where a character goes: its own absolute x or y when it has one (NaN
+// when not), and its shift along and across the line.
+struct CArtworkGlyphPlace {
+  double x, y;
+  double dx = 0, dy = 0;
+};
+
+// Characters of text from one element (<text> or <tspan>) in one font and
+// paint, white space already handled; places has one entry per Unicode
+// character of text. A chunk begins at every character with an absolute x
+// or y and at the first of the text; it is laid out as one line, anchored
+// as the run holding its first character says.
+struct CArtworkTextRun {
+  std::string id;          // the nearest element's id, as a shape's is
+  std::string element;     // "text" or "tspan"
+  CArtworkStyle style;     // its stroke width in the document's user space, as a shape's
+  CArtworkFont font;
+  ETextAnchor anchor = ETextAnchor::start;
+  std::string text;        // UTF-8
+  std::vector<CArtworkGlyphPlace> places;
+};
+
+// A <text> element as data, to be laid out into shapes where fonts are at
+// hand: its runs in the text's own user space, which matrix (a b c d e f,
+// as SVG's matrix()) maps into the document's. It stands in the painting
+// order before shapes[at].
+struct CArtworkText {
+  std::size_t at = 0;
+  double matrix[6] = {1, 0, 0, 1, 0, 0};
+  std::vector<CArtworkTextRun> runs;
+};
+
 struct CArtwork {
   CArtworkRoot root;
   std::vector<CArtworkShape> shapes;
+  std::vector<CArtworkText> texts;
   // What was skipped or could not be kept, each named once.
   std::vector<std::string> warnings;
 };
+
+// The warning for where texts are not laid out (no fonts at hand), naming
+// how many there are; empty without texts.
+std::string TextNotDrawnWarning(const CArtwork& artwork);
 
 // Reads the document; false with a one-line reason (the line and column
 // where it applies) when it is not well-formed XML, is refused for safety,

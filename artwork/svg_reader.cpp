@@ -38,6 +38,7 @@
 #include "artwork/css.h"
 #include "artwork/lengths.h"
 #include "artwork/structure.h"
+#include "artwork/svg_text.h"
 #include "artwork/xml_guard.h"
 
 namespace {
@@ -108,6 +109,7 @@ struct CState {
   std::string useId;
   bool bUseRoot = false;
   bool bDrawingUse = false;  // this <use>'s content is being drawn
+  bool bText = false;        // a <text> or a <tspan>, whose content the text reader takes
   // The element's path, made once its attributes are all read, kept until
   // its end, when its style is known too.
   std::vector<HOSTPATH> path;
@@ -177,7 +179,8 @@ XmlNode ReferencedIn(const std::map<std::string, XmlNode>& ids, const std::strin
 class CContext {
 public:
   CContext(const std::map<std::string, XmlNode>& ids, CArtwork& artwork, const CRunDeadline* deadline)
-      : m_Ids(ids), m_Artwork(artwork), m_pDeadline(deadline) {
+      : m_Ids(ids), m_Artwork(artwork), m_pDeadline(deadline),
+        m_Text(artwork, [this](const std::string& warning) { Note(warning); }) {
     m_Stack.emplace_back();
     // A root with a viewBox and no size is as large as its viewBox.
     if (artwork.root.bViewBox) m_Stack.back().lengths.set_viewport_size(artwork.root.viewBox[2], artwork.root.viewBox[3]);
@@ -236,6 +239,7 @@ public:
     if (m_Stack.size() >= std::size_t(nMaxArtworkDepth))
       throw CStop("a marker's content nests more than " + std::to_string(nMaxArtworkDepth) +
                   " deep with what draws it, the most the reader takes");
+    child.bText = false;
     child.bFillCurrent = m_Stack.back().bFillCurrent;
     child.bStrokeCurrent = m_Stack.back().bStrokeCurrent;
     // Opacity is the element's own; the group's multiplies in.
@@ -245,6 +249,10 @@ public:
   }
 
   void on_exit_element() {
+    if (m_Stack.back().bText) {
+      const CMatrix& m = m_Stack.back().ctm;
+      m_Text.Exit({m.a, m.b, m.c, m.d, m.e, m.f});
+    }
     if (!m_Stack.back().path.empty()) Shape();
     // Drawing a marker grows the stack, which may move the element's state.
     if (!m_Stack.back().vertices.empty()) Markers();
@@ -259,6 +267,26 @@ public:
     std::vector<CState::CVertex>& vertices = m_Stack.back().vertices;
     if (vertices.size() <= index) vertices.resize(index + 1, {0, 0, 0, 0});
     vertices[index] = {int(kind), x, y, direction};
+  }
+
+  // A <text> or a <tspan> in it, entered.
+  void EnterText(XmlNode element) {
+    m_Stack.back().bText = true;
+    // The parser drops character data of white space alone, as between
+    // two <tspan>s, which in text is a space; it is still in the buffer,
+    // between the '>' that ends what stands before the element and the
+    // element's '<'.
+    if (m_Text.InText()) {
+      const char* end = element->name() - 1;
+      const char* start = end;
+      while (start[-1] == ' ' || start[-1] == '\t' || start[-1] == '\n' || start[-1] == '\r') --start;
+      if (start < end && start[-1] == '>') Characters(start, end, m_Stack[m_Stack.size() - 2]);
+    }
+    m_Text.Enter(element);
+  }
+  template <class Range>
+  void set_text(const Range& characters) {
+    Characters(boost::begin(characters), boost::end(characters), m_Stack.back());
   }
 
   // Transforms, the viewport's among them.
@@ -514,6 +542,8 @@ private:
   static const char* ElementName(svgpp::tag::element::line) { return "line"; }
   static const char* ElementName(svgpp::tag::element::polyline) { return "polyline"; }
   static const char* ElementName(svgpp::tag::element::polygon) { return "polygon"; }
+  static const char* ElementName(svgpp::tag::element::text) { return "text"; }
+  static const char* ElementName(svgpp::tag::element::tspan) { return "tspan"; }
 
   static double Clamped(double value) { return std::isfinite(value) ? std::min(1.0, std::max(0.0, value)) : 1; }
 
@@ -737,11 +767,7 @@ private:
     CArtworkShape shape;
     shape.id = s.id;
     shape.element = s.element;
-    shape.style = s.style;
-    if (s.bFillCurrent) shape.style.fill.rgb = s.color;
-    if (s.bStrokeCurrent) shape.style.stroke.rgb = s.color;
-    shape.style.strokeWidth *= s.ctm.Scale();
-    if (!std::isfinite(shape.style.strokeWidth)) shape.style.strokeWidth = 0;
+    shape.style = DrawnStyle(s);
     if (!shape.style.fill.bPaint && !shape.style.stroke.bPaint) return;
     shape.path = std::move(path);
     m_nPathElements += shape.path.size();
@@ -761,6 +787,27 @@ private:
       }
     }
     return false;
+  }
+
+  void Characters(const char* begin, const char* end, const CState& s) {
+    CArtworkStyle style = DrawnStyle(s);
+    if (s.bHidden) style.fill.bPaint = style.stroke.bPaint = false;
+    try {
+      m_Text.Characters(begin, end, style, s.id, !s.bNoDisplay);
+    } catch (const std::length_error& e) {
+      throw CStop(e.what());
+    }
+  }
+
+  // The element's style as a shape is painted in: its current colour
+  // resolved, its stroke width in the document's user space.
+  static CArtworkStyle DrawnStyle(const CState& s) {
+    CArtworkStyle style = s.style;
+    if (s.bFillCurrent) style.fill.rgb = s.color;
+    if (s.bStrokeCurrent) style.stroke.rgb = s.color;
+    style.strokeWidth *= s.ctm.Scale();
+    if (!std::isfinite(style.strokeWidth)) style.strokeWidth = 0;
+    return style;
   }
 
   void Use(const CState& state) {
@@ -796,6 +843,7 @@ private:
   std::set<std::string> m_Skipped, m_Notes;
   std::vector<std::string> m_SkippedShown;
   bool m_bSkippedPast = false;
+  CTextReader m_Text;
 };
 
 // Skips what the reader does not know and names it, instead of throwing.
@@ -813,12 +861,13 @@ struct CLenientErrors {
     const std::string text(boost::begin(name), boost::end(name));
     if (ns != svgpp::detail::namespace_id::svg) return true;
     if (text == "href") context.SetHref(std::string(attribute->value(), attribute->value_size()));
-    else context.Skipped("attribute '" + text + "'");
+    else if (!IsTextProperty(text)) context.Skipped("attribute '" + text + "'");
     return true;
   }
   template <class XMLAttribute, class Name>
   static bool unknown_attribute(CContext& context, const XMLAttribute&, const Name& name, svgpp::tag::source::css) {
-    context.Skipped("property '" + std::string(boost::begin(name), boost::end(name)) + "'");
+    const std::string text(boost::begin(name), boost::end(name));
+    if (!IsTextProperty(text)) context.Skipped("property '" + text + "'");
     return true;
   }
   static bool unexpected_attribute(CContext&, svgpp::detail::attribute_id, svgpp::tag::source::attribute) {
@@ -828,6 +877,12 @@ struct CLenientErrors {
   static bool required_attribute_not_found(CContext& context, AttributeTag) {
     context.Skipped("an element without its '" +
                     std::string(svgpp::attribute_name<char>::get<AttributeTag>()) + "'");
+    return true;
+  }
+  // A font size it cannot read leaves em as inherited; the text reader
+  // names it where text takes it.
+  template <class Value>
+  static bool parse_failed(CContext&, svgpp::tag::attribute::font_size, const Value&) {
     return true;
   }
   template <class AttributeTag, class Value>
@@ -856,14 +911,15 @@ struct CLenientErrors {
 typedef boost::mpl::set<svgpp::tag::element::svg, svgpp::tag::element::g, svgpp::tag::element::a,
                         svgpp::tag::element::path, svgpp::tag::element::rect, svgpp::tag::element::circle,
                         svgpp::tag::element::ellipse, svgpp::tag::element::line, svgpp::tag::element::polyline,
-                        svgpp::tag::element::polygon, svgpp::tag::element::use_,
-                        svgpp::tag::element::switch_>::type ProcessedElements;
+                        svgpp::tag::element::polygon, svgpp::tag::element::use_, svgpp::tag::element::switch_,
+                        svgpp::tag::element::text, svgpp::tag::element::tspan>::type ProcessedElements;
 
 // Elements <use> may refer to: the shapes, groups, viewports and symbols.
 typedef boost::mpl::set<svgpp::tag::element::g, svgpp::tag::element::path, svgpp::tag::element::rect,
                         svgpp::tag::element::circle, svgpp::tag::element::ellipse, svgpp::tag::element::line,
                         svgpp::tag::element::polyline, svgpp::tag::element::polygon, svgpp::tag::element::use_,
-                        svgpp::tag::element::svg, svgpp::tag::element::symbol>::type ReferableElements;
+                        svgpp::tag::element::svg, svgpp::tag::element::symbol,
+                        svgpp::tag::element::text>::type ReferableElements;
 
 // What a <use> draws: what the document draws, and the symbol it refers to,
 // which is drawn nowhere else.
@@ -874,6 +930,34 @@ typedef boost::mpl::insert<ProcessedElements, svgpp::tag::element::symbol>::type
 typedef boost::mpl::set<svgpp::tag::attribute::font_size, svgpp::tag::attribute::marker_start,
                         svgpp::tag::attribute::marker_mid, svgpp::tag::attribute::marker_end,
                         svgpp::tag::attribute::marker, svgpp::tag::attribute::overflow>::type GeometryProperties;
+
+// Each <text> and <tspan> entered hands the context its XML element, from
+// which the text reader takes the properties of text.
+template <class ElementTag>
+class CTextEntry : boost::noncopyable {
+public:
+  typedef CContext type;
+  template <class XmlElement>
+  CTextEntry(CContext& context, const XmlElement& element) : m_Context(context) {
+    context.on_enter_element(ElementTag());
+    context.EnterText(element);
+  }
+  CContext& get() const { return m_Context; }
+  void on_exit_element() const { m_Context.on_exit_element(); }
+
+private:
+  CContext& m_Context;
+};
+
+struct CContextFactories {
+  template <class Parent, class ElementTag>
+  struct apply {
+    typedef typename boost::mpl::if_c<std::is_same<ElementTag, svgpp::tag::element::text>::value ||
+                                          std::is_same<ElementTag, svgpp::tag::element::tspan>::value,
+                                      CTextEntry<ElementTag>, svgpp::factory::context::same<Parent, ElementTag>>::type
+        type;
+  };
+};
 
 typedef boost::mpl::fold<
     boost::mpl::protect<boost::mpl::joint_view<
@@ -910,6 +994,11 @@ struct CCssNames {
 };
 
 }  // namespace
+
+// Lengths take the units of the element's place: its viewport and font.
+template <>
+struct svgpp::policy::length::default_policy<CContext>
+    : svgpp::policy::length::forward_to_method<CContext> {};
 
 // Markers are computed for every vertex, their direction always: which
 // vertices take one is known only once the element's style is read.
@@ -953,9 +1042,9 @@ namespace {
 typedef svgpp::document_traversal<svgpp::processed_elements<ProcessedElements>,
                                   svgpp::processed_attributes<ProcessedAttributes>,
                                   svgpp::viewport_policy<svgpp::policy::viewport::calculate>,
-                                  svgpp::length_policy<svgpp::policy::length::forward_to_method<CContext>>,
                                   svgpp::path_policy<CPathPolicy>,
                                   svgpp::css_name_to_id_policy<CCssNames>,
+                                  svgpp::context_factories<CContextFactories>,
                                   svgpp::error_policy<CLenientErrors>>
     Traversal;
 
@@ -1152,8 +1241,7 @@ void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& i
     const bool bSvg = child->namespace_uri_size() == 0 ||
                       std::string(child->namespace_uri(), child->namespace_uri_size()) == "http://www.w3.org/2000/svg";
     if (bSvg && !bInDefs) {
-      if (name == "text") note("<text> is not drawn: convert text to paths first");
-      else if (name == "image") note("<image> is not drawn: images are never read");
+      if (name == "image") note("<image> is not drawn: images are never read");
       else if (name == "foreignObject") note("<" + name + "> is not drawn");
     }
     const auto* style = child->first_attribute("style");
@@ -1339,8 +1427,9 @@ std::string ArtworkLimitText() {
          std::to_string(nMaxArtworkAttributeBytes / (1024 * 1024)) +
          " MiB of attributes (counting those <use> repeats), nesting " + std::to_string(nMaxArtworkDepth) +
          " deep (counting what <use> draws as nested in it), " + std::to_string(nMaxSheetStyleBytes / 1024) +
-         " KiB of style from style sheets an element, " + std::to_string(nMaxMarkers) + " markers and " +
-         std::to_string(nMaxArtworkPathElements) + " path elements";
+         " KiB of style from style sheets an element, " + std::to_string(nMaxMarkers) + " markers, " +
+         std::to_string(nMaxArtworkPathElements) + " path elements and " + std::to_string(nMaxArtworkTextChars) +
+         " characters of text (" + std::to_string(nMaxArtworkChunkChars) + " in one line from one position)";
 }
 
 bool ReadArtwork(const std::string& text, CArtwork& artwork, std::string& error, const CRunDeadline* deadline) {

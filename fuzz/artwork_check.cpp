@@ -42,6 +42,26 @@ void Check(const CArtwork& artwork) {
     elements += shape.path.size();
   }
   if (elements > nMaxArtworkPathElements) Broken("more path elements than the limit");
+  std::size_t characters = 0, at = 0;
+  for (const CArtworkText& text : artwork.texts) {
+    if (text.at < at || text.at > artwork.shapes.size()) Broken("a text out of the painting order");
+    at = text.at;
+    if (text.runs.empty()) Broken("a text without runs was kept");
+    for (double m : text.matrix)
+      if (!std::isfinite(m)) Broken("a text's matrix is not finite");
+    for (const CArtworkTextRun& run : text.runs) {
+      std::size_t n = 0;
+      for (char c : run.text) n += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+      if (n == 0 || n != run.places.size()) Broken("a run's places are not one a character");
+      if (!(run.font.size >= 0) || !std::isfinite(run.font.letterSpacing) || !std::isfinite(run.font.wordSpacing))
+        Broken("a bad font size or spacing");
+      for (const CArtworkGlyphPlace& p : run.places)
+        if (std::isinf(p.x) || std::isinf(p.y) || !std::isfinite(p.dx) || !std::isfinite(p.dy))
+          Broken("a character's place is not finite");
+      characters += n;
+    }
+  }
+  if (characters > nMaxArtworkTextChars) Broken("more characters of text than the limit");
 }
 
 }  // namespace

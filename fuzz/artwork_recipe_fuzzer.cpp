@@ -12,6 +12,7 @@
 //   Un  a <use> of "#in"            Xn  the same by xlink:href
 //   Rn  n rectangles                Pn  a path of n segments
 //   Bn  a path with n KiB of blanks in its data
+//   Yn  a <text> of n <tspan>s, every third at a position of its own
 //   Nn  the next element opened or drawn has id "in"; Cn class "cn"
 //   Wn  the next shape's stroke-width, the nth of aWidths
 //   Sn  <style>, its rules each with n copies of the declaration in hand,
@@ -115,6 +116,11 @@ private:
         break;
       case 'B':
         text = "<path d='M0 0" + std::string(std::min(n, nMaxDocument / 1024) * 1024, ' ') + " L1 1'" + Paint() + "/>";
+        break;
+      case 'Y':
+        text = "<text x='1 2 3' y='4' font-size='2em'" + Paint() + ">";
+        for (std::size_t i = 0; i < n; ++i) text += std::string(i % 3 ? "<tspan dx='1'>a " : "<tspan x='5'>b") + "</tspan>";
+        text += "</text>";
         break;
       case 'W': m_Width = Pick(aWidths, n); return;
       case 'N': m_Id = "i" + std::to_string(n); return;

@@ -4,13 +4,19 @@
 // Text outlines as a host path: what a host program hands a command when the
 // user has selected a piece of text.
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "pathtest/host.h"
 
+// Pango's and cairo's own names, so that what includes this header for the
+// text's alignment alone (the module, built without them) needs neither.
 typedef struct _PangoFontMap PangoFontMap;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 // Pango, fontconfig and cairo's font caches beneath them are not safe to
 // use from several threads at once: two threads laying out text together
@@ -35,6 +41,32 @@ private:
 // for a server that has been idle. The next layout loads what it needs again.
 // Only while no thread holds a cairo object that draws text.
 void ReleaseTextCaches();
+
+// A layout as TextPath sets its own up: glyphs unhinted and at unrounded
+// positions, on an unbounded recording surface (a bounded one would let
+// cairo drop the glyphs that fall outside it, and long or multi-line text
+// reaches far), in the process's font map. Made and used under the lock;
+// owns what it makes.
+class CTextLayout {
+public:
+  explicit CTextLayout(CTextLayoutLock& lock);
+  ~CTextLayout();
+  CTextLayout(const CTextLayout&) = delete;
+  CTextLayout& operator=(const CTextLayout&) = delete;
+
+  cairo_t* Cairo() const { return m_pCairo; }
+  PangoLayout* Layout() const { return m_pLayout; }
+  // The cairo context's current path as host elements, each point of
+  // device space (y down) put where Place says; the path is then cleared.
+  std::vector<HOSTPATH> TakePath(const std::function<void(double& x, double& y)>& Place);
+
+private:
+  static PangoLayout* NewLayout(CTextLayoutLock& lock, cairo_t* cr);
+
+  cairo_surface_t* m_pSurface;
+  cairo_t* m_pCairo;
+  PangoLayout* m_pLayout;
+};
 
 // How the lines of a text of several lines stand to one another.
 enum class ETextAlign { left, center, right };

@@ -4,6 +4,7 @@
 
 #include "hosts/cairo_host.h"
 #include "picture/artwork_decision.h"
+#include "picture/artwork_text.h"
 #include "picture/page.h"
 #include "picture/run.h"
 
@@ -75,6 +76,10 @@ public:
     if (!m_pPage->Finish(error)) return false;
     picture.sBytes = m_pPage->Bytes();
     return true;
+  }
+
+  bool LayOutText(CArtwork& artwork, const CRunDeadline* deadline, std::string& error) override {
+    return LayOutArtworkText(artwork, deadline, error);
   }
 
 private:

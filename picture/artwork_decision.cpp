@@ -197,6 +197,13 @@ CPicture DecideArtworkPicture(const CArtwork& artwork, const CPictureJob& job, C
   return picture;
 }
 
+bool CArtworkRuns::LayOutText(CArtwork& artwork, const CRunDeadline*, std::string&) {
+  if (artwork.texts.empty()) return true;
+  artwork.warnings.push_back(TextNotDrawnWarning(artwork));
+  artwork.texts.clear();
+  return true;
+}
+
 CPicture DecideArtwork(const CPictureJob& job, CArtworkRuns& runs) {
   // The file is read under the job's deadline, which the bending then has
   // what is left of.
@@ -204,7 +211,7 @@ CPicture DecideArtwork(const CPictureJob& job, CArtworkRuns& runs) {
   const auto PastDeadline = [&] { return deadline && deadline->Passed(); };
   CArtwork artwork;
   std::string error;
-  if (!ReadArtwork(job.sSvg, artwork, error, deadline))
+  if (!ReadArtwork(job.sSvg, artwork, error, deadline) || !runs.LayOutText(artwork, deadline, error))
     return PastDeadline() ? AbandonedPicture() : RefusedPicture(ERefusal::input, error);
   if (PastDeadline()) return AbandonedPicture();
   const std::string prefix = job.sSvgName.empty() ? "" : job.sSvgName + ": ";

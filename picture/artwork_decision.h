@@ -49,6 +49,10 @@ public:
   // Ends the page drawn, its bytes (if it has any) in the picture; false
   // with the reason.
   virtual bool Finish(CPicture& picture, std::string& error) = 0;
+  // The artwork's texts turned into shapes where the tool has fonts to lay
+  // them out with; false past the deadline (error empty) or with the
+  // reason. Without fonts, as here, they are left out and named.
+  virtual bool LayOutText(CArtwork& artwork, const CRunDeadline* deadline, std::string& error);
 };
 
 // The artwork's shapes bent as the job asks, in one run of the command; the

@@ -533,8 +533,8 @@ TEST(ArtworkReaderTest, StyleSheetsMatchAndCascadeAsCss) {
   }
 }
 
-// What the reader skips it names, once each; text and images are named so
-// that nothing is dropped unsaid.
+// What the reader skips it names, once each; images are named so that
+// nothing is dropped unsaid, and text is kept for its layout.
 TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
   const CArtwork artwork = Read(Svg(
       "<text>Logo</text><text>again</text><image xlink:href='x.png' width='1' height='1'/>"
@@ -544,7 +544,6 @@ TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
       "<rect width='1' height='1' fill='url(#nothing) #00ff00'/>"
       "<use xlink:href='other.svg#x'/>"));
   const std::vector<std::string> expected = {
-      "<text> is not drawn: convert text to paths first",
       "<image> is not drawn: images are never read",
       "gradients and patterns are painted in the colour of their first stop",
       "references outside the document (files and URLs, the first 'other.svg#x') are never read; what uses them "
@@ -552,6 +551,7 @@ TEST(ArtworkReaderTest, WhatIsSkippedIsNamedOnce) {
       "skipped what the reader does not know: property 'paint-order', attribute 'aria-label'",
   };
   EXPECT_EQ(artwork.warnings, expected);
+  EXPECT_EQ(artwork.texts.size(), 2u);
   ASSERT_EQ(artwork.shapes.size(), 3u);
   EXPECT_EQ(artwork.shapes[0].style.fill.rgb, 0xff0000u);
   EXPECT_EQ(artwork.shapes[1].style.fill.rgb, 0x336699u);

@@ -11,6 +11,7 @@ import base64
 import io
 import json
 import os
+import re
 import sys
 import tempfile
 import unittest
@@ -28,7 +29,11 @@ from studio_server import OPENER, StaticSite, StudioServer
 ARGS = None
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 with open(os.path.join(ROOT, "fuzz", "corpus", "artwork", "logo.svg")) as f:
-    LOGO = f.read()
+    LOGO_WITH_TEXT = f.read()
+# The server lays text out in its fonts; the module has none and names the
+# text as not drawn. The answers are compared on the logo without its text,
+# and on the text apart.
+LOGO = re.sub(r"<text>.*?</text>\s*", "", LOGO_WITH_TEXT)
 TYPICAL = "300 110;0 0 0;1.5;(0.9 0.25 0.17;0.96 0.77 0;0.18 0.36 0.83;)h;ChevronUp;0.6 0.5"
 
 # A request, and what is compared of both answers.
@@ -204,6 +209,15 @@ class BothStudiosTest(unittest.TestCase):
                 server = server_answer(self.server.url, body)
                 static = self.static_answer(body)
                 self.assertEqual(static, server, f"{what}: the static studio answered otherwise than the server")
+
+    def test_the_server_draws_the_text_of_artwork_and_the_static_studio_names_it(self):
+        body = {"params": "300 110;;();ChevronUp;0.6 0.5", "svg": LOGO_WITH_TEXT}
+        self.assertNotEqual(LOGO, LOGO_WITH_TEXT)
+        server = server_answer(self.server.url, body)
+        static = self.static_answer(body)
+        self.assertEqual((server["status"], static["status"]), (200, 200))
+        self.assertNotIn("text", server["warning"])
+        self.assertIn("1 <text> is not drawn here, where no fonts are at hand", static["warning"])
 
     def test_both_studios_refuse_a_request_with_the_same_status_and_reason(self):
         for what, body in REFUSALS:

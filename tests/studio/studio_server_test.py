@@ -162,20 +162,20 @@ class StudioServerTest(unittest.TestCase):
     def test_an_svg_file_is_bent_in_place_of_the_text_each_shape_in_its_own_paint(self):
         logo = ("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 120 60'>"
                 "<rect id='badge' y='10' width='60' height='40' rx='8' fill='#ff0000'/>"
-                "<circle id='dot' cx='85' cy='30' r='15' style='fill:#0000ff'/><text>x</text></svg>")
+                "<circle id='dot' cx='85' cy='30' r='15' style='fill:#0000ff'/><text id='word' y='50'>x</text></svg>")
         status, kind, body = self.client.render(
             {"params": "300 110;;();SlantUp;0.5", "svg": logo, "format": "svg", "page": [340, 150]})
         self.assertEqual((status, kind), (200, "image/svg+xml"), body[:300])
         self.assertEqual(re.findall(rb'<path id="(\w+)"[^>]* fill="(#\w+)"', body),
-                         [(b"badge", b"#ff0000"), (b"dot", b"#0000ff")])
-        # With the string's colours the command paints it all; text is named, not dropped unsaid.
+                         [(b"badge", b"#ff0000"), (b"dot", b"#0000ff"), (b"word", b"#000000")])
+        # With the string's colours the command paints it all, the text's outlines too.
         connection = http.client.HTTPConnection("127.0.0.1", self.server.port, timeout=TIMEOUT)
         connection.request("POST", "/api/render", json.dumps(
             {"params": "300 110;;(0 1 0;);SlantUp;0.5", "svg": logo, "page": [340, 150]}),
             {"Content-Type": "application/json"})
         response = connection.getresponse()
         self.assertEqual(response.status, 200)
-        self.assertIn("convert%20text%20to%20paths", response.getheader("X-Pathtest-Warning", ""))
+        self.assertNotIn("text", response.getheader("X-Pathtest-Warning", ""))
         self.assertEqual(png_size(response.read()), (340, 150))
         connection.close()
         for svg, reason in [("<svg xmlns='http://www.w3.org/2000/svg'>\n<rect\n", "line 3, column 1: not well-formed"),

@@ -3,8 +3,8 @@
 // string in the shapes' own paint, and the same reason for a file refused
 // or a string the command rejects on it.
 
-import { mkdtempSync, readdirSync, readFileSync, statSync } from "node:fs";
-import { join } from "node:path";
+import { mkdtempSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { basename, join } from "node:path";
 import { spawnSync } from "node:child_process";
 import { tmpdir } from "node:os";
 import { test } from "node:test";
@@ -54,11 +54,25 @@ test("the fixtures hold files that are bent and files that are refused", () => {
   assert.ok(outcomes.some((o) => o.svg) && outcomes.some((o) => o.refused), files.join(", "));
 });
 
+// The module has no fonts and leaves text out, naming it, where the preview
+// lays it out: a file with text that the preview bends is held to the
+// preview's picture of it without its text.
+function withoutText(file, svg) {
+  const textless = svg.replace(/<text[\s>][\s\S]*?<\/text>/g, "");
+  if (textless === svg) return file;
+  const folder = mkdtempSync(join(out, "textless-"));
+  const copy = join(folder, basename(file));
+  writeFileSync(copy, textless);
+  return copy;
+}
+
 test("the static studio bends each file as the preview does, or refuses it for the same reason", () => {
   for (const file of files) {
     const svg = readFileSync(file, "utf8");
+    const compared = withoutText(file, svg);
     for (const design of designs) {
-      const expected = preview(file, design);
+      let expected = preview(file, design);
+      if (expected.svg && compared !== file) expected = preview(compared, design);
       const made = module.makeArtwork({ ...design, svg, svgName: file, format: "svg" });
       const what = `${file} with ${JSON.stringify(design)}`;
       if (expected.svg) {
