@@ -1,20 +1,11 @@
 #include "picture/split_outlines.h"
 
-#include <locale>
-#include <sstream>
-
 #include "hosts/call_format.h"
 
 namespace {
 
-// As the warnings print numbers: six significant digits, a decimal point in
-// every locale.
-std::string Number(double value) {
-  std::ostringstream text;
-  text.imbue(std::locale::classic());
-  text << value;
-  return text.str();
-}
+// As the warnings print numbers.
+std::string Number(double value) { return FormatShortNumber(value); }
 
 }  // namespace
 
