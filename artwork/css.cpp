@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <locale>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "artwork/lengths.h"
+#include "base/shortest_number.h"
 
 namespace {
 
@@ -513,14 +512,7 @@ bool CssTransformToSvg(std::string_view css, std::string& svg) {
     }
     rest = Trimmed(rest.substr(close + 1));
     auto number = [&](std::size_t i, double otherwise) { return i < numbers.size() ? numbers[i] : otherwise; };
-    // Written in the classic locale, whatever the program's, as SVG reads it.
-    auto text = [](double v) {
-      std::ostringstream out;
-      out.imbue(std::locale::classic());
-      out.precision(17);
-      out << v;
-      return out.str();
-    };
+    auto text = [](double v) { return ShortestNumber(v); };
     const std::size_t count = numbers.size();
     std::string item;
     if (function == "translate" && (count == 1 || count == 2))

@@ -1,9 +1,12 @@
 #include "artwork/lengths.h"
 
 #include <cmath>
-#include <locale>
-#include <sstream>
+#include <cstdlib>
 #include <string>
+
+#ifndef __EMSCRIPTEN__
+#include <charconv>
+#endif
 
 namespace {
 
@@ -32,10 +35,18 @@ bool ReadSvgNumber(std::string_view& text, double& value) {
       i = j;
     }
   }
-  // Read in the classic locale, whatever the program's, as SVG writes it.
-  std::istringstream number{std::string(text.substr(0, i))};
-  number.imbue(std::locale::classic());
-  if (!(number >> value) || !std::isfinite(value)) return false;
+  // Read in the "C" locale, whatever the program's, as SVG writes it: with
+  // from_chars, or in the WebAssembly module, whose C++ library reads no
+  // doubles with it, with strtod in the module's one locale, "C".
+  const std::string number(text.substr(0, i));
+#ifdef __EMSCRIPTEN__
+  char* end = nullptr;
+  value = std::strtod(number.c_str(), &end);
+  if (end != number.c_str() + number.size() || !std::isfinite(value)) return false;
+#else
+  const std::from_chars_result end = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (end.ec != std::errc() || end.ptr != number.data() + number.size() || !std::isfinite(value)) return false;
+#endif
   text.remove_prefix(i);
   return true;
 }

@@ -25,7 +25,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <regex>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -1206,6 +1205,28 @@ private:
   const CRunDeadline* m_pDeadline;
 };
 
+// A preserveAspectRatio as SVG reads it: [defer] <align> [meet|slice].
+bool IsAspectRatio(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n", at);
+    if (start == std::string::npos) break;
+    at = std::min(text.find_first_of(" \t\r\n", start), text.size());
+    parts.push_back(text.substr(start, at - start));
+  }
+  std::size_t i = !parts.empty() && parts[0] == "defer" ? 1 : 0;
+  if (i >= parts.size()) return false;
+  const std::string& align = parts[i++];
+  static const char* const positions[] = {"Min", "Mid", "Max"};
+  bool bAlign = align == "none";
+  for (const char* x : positions)
+    for (const char* y : positions) bAlign = bAlign || align == std::string("x") + x + "Y" + y;
+  if (!bAlign) return false;
+  if (i < parts.size() && (parts[i] == "meet" || parts[i] == "slice")) ++i;
+  return i == parts.size();
+}
+
 // What the outermost <svg> says of its size, kept as written where SVG reads
 // it; a negative size is an error, as if none were given.
 void ReadRoot(XmlNode root, CArtworkRoot& out) {
@@ -1220,10 +1241,8 @@ void ReadRoot(XmlNode root, CArtworkRoot& out) {
     if (ReadSvgLength(text, number, unit) && number >= 0) *field = text;
   }
   out.bViewBox = ReadViewBox(attribute("viewBox"), out.viewBox);
-  static const std::regex aspect(
-      "[ \t\r\n]*(defer[ \t\r\n]+)?(none|x(Min|Mid|Max)Y(Min|Mid|Max))([ \t\r\n]+(meet|slice))?[ \t\r\n]*");
   const std::string preserve = attribute("preserveAspectRatio");
-  if (out.bViewBox && std::regex_match(preserve, aspect)) out.preserveAspectRatio = preserve;
+  if (out.bViewBox && IsAspectRatio(preserve)) out.preserveAspectRatio = preserve;
 }
 
 // Every id of the document, and the warnings a look over it gives: what it
