@@ -190,6 +190,19 @@ struct CArtworkGroup {
   int mask = -1;           // into the artwork's masks
 };
 
+// The outermost <svg>, which the shapes' coordinates are in the user space
+// of: its width and height as written (empty where it gives none SVG
+// reads), the size they come to in user units (a root with a viewBox and
+// no size is the viewBox's size), and its viewBox and preserveAspectRatio
+// as written, where it has a valid viewBox.
+struct CArtworkRoot {
+  std::string width, height;
+  double viewportWidth = 0, viewportHeight = 0;
+  bool bViewBox = false;
+  double viewBox[4] = {0, 0, 0, 0};
+  std::string preserveAspectRatio;
+};
+
 enum class ETextAnchor { start, middle, end };
 
 // The font properties of text as SVG gives them, resolved: lengths in the
@@ -237,6 +250,7 @@ struct CArtworkText {
 };
 
 struct CArtwork {
+  CArtworkRoot root;
   std::vector<CArtworkShape> shapes;  // each group's shapes one after the other
   std::vector<CArtworkText> texts;
   std::vector<CArtworkGroup> groups;

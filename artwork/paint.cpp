@@ -1,5 +1,6 @@
 #include "artwork/paint.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -278,20 +279,25 @@ CRealRect ClipBounds(const CArtwork& artwork, int clip) {
 
 }  // namespace
 
+CRealRect ShownBounds(const CArtwork& artwork, const CArtworkShape& shape, const CRealRect& bounds) {
+  CRealRect shown = bounds;
+  for (int index = shape.group; index >= 0 && !Empty(shown); index = artwork.groups[std::size_t(index)].parent) {
+    const CArtworkGroup& group = artwork.groups[std::size_t(index)];
+    if (group.clip >= 0) shown = Intersection(shown, ClipBounds(artwork, group.clip));
+    if (group.mask >= 0) {
+      std::vector<HOSTPATH> all;
+      for (const CArtworkShape& drawn : artwork.masks[std::size_t(group.mask)].shapes)
+        all.insert(all.end(), drawn.path.begin(), drawn.path.end());
+      shown = Intersection(shown, PathBounds(all));
+    }
+  }
+  return Empty(shown) ? rcEmpty : shown;
+}
+
 CRealRect VisibleBounds(const CArtwork& artwork) {
   CRealRect visible = rcEmpty;
   for (const CArtworkShape& shape : artwork.shapes) {
-    CRealRect bounds = PathBounds(shape.path);
-    for (int index = shape.group; index >= 0 && !Empty(bounds); index = artwork.groups[std::size_t(index)].parent) {
-      const CArtworkGroup& group = artwork.groups[std::size_t(index)];
-      if (group.clip >= 0) bounds = Intersection(bounds, ClipBounds(artwork, group.clip));
-      if (group.mask >= 0) {
-        std::vector<HOSTPATH> all;
-        for (const CArtworkShape& drawn : artwork.masks[std::size_t(group.mask)].shapes)
-          all.insert(all.end(), drawn.path.begin(), drawn.path.end());
-        bounds = Intersection(bounds, PathBounds(all));
-      }
-    }
+    const CRealRect bounds = ShownBounds(artwork, shape, PathBounds(shape.path));
     if (Empty(bounds)) continue;
     visible.left = std::fmin(visible.left, bounds.left);
     visible.right = std::fmax(visible.right, bounds.right);
@@ -760,14 +766,30 @@ std::string GradientSvg(const std::string& id, const CArtworkGradient& g, const 
 std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background, const CArtwork& artwork,
                       const COutline& outline) {
   const std::vector<CArtworkShape>& shapes = artwork.shapes;
-  const std::string size = Number(frame.width) + " " + Number(frame.height);
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(frame.width) + "\" height=\"" +
-                    Number(frame.height) + "\" viewBox=\"" + Number(frame.left) + " " + Number(frame.top) + " " +
-                    size + "\">\n";
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
+  // The area the background covers, in user space.
+  double area[4] = {frame.left, frame.top, frame.width, frame.height};
+  if (const CArtworkRoot* root = frame.root) {
+    if (!root->width.empty()) svg += " width=\"" + XmlEscaped(root->width) + "\"";
+    if (!root->height.empty()) svg += " height=\"" + XmlEscaped(root->height) + "\"";
+    if (root->bViewBox) {
+      std::copy(root->viewBox, root->viewBox + 4, area);
+      svg += " viewBox=\"" + Number(area[0]) + " " + Number(area[1]) + " " + Number(area[2]) + " " + Number(area[3]) + "\"";
+      if (!root->preserveAspectRatio.empty())
+        svg += " preserveAspectRatio=\"" + XmlEscaped(root->preserveAspectRatio) + "\"";
+    } else {
+      area[0] = area[1] = 0;
+      area[2] = root->viewportWidth;
+      area[3] = root->viewportHeight;
+    }
+  } else {
+    svg += " width=\"" + Number(frame.width) + "\" height=\"" + Number(frame.height) + "\" viewBox=\"" +
+           Number(frame.left) + " " + Number(frame.top) + " " + Number(frame.width) + " " + Number(frame.height) + "\"";
+  }
+  svg += ">\n";
   if (background.bPaint)
-    svg += "<rect x=\"" + Number(frame.left) + "\" y=\"" + Number(frame.top) + "\" width=\"" + Number(frame.width) +
-           "\" height=\"" + Number(frame.height) + "\" fill=\"" + Hex(background.red, background.green, background.blue) +
+    svg += "<rect x=\"" + Number(area[0]) + "\" y=\"" + Number(area[1]) + "\" width=\"" + Number(area[2]) +
+           "\" height=\"" + Number(area[3]) + "\" fill=\"" + Hex(background.red, background.green, background.blue) +
            "\"/>\n";
   std::set<std::string> ids;
   for (const CArtworkShape& shape : shapes)

@@ -57,6 +57,11 @@ void SetSplittablePaths(CArtwork& artwork, const std::vector<HOSTPATH>& path);
 // each shape's cut to the bounds of the clips it is drawn through.
 CRealRect VisibleBounds(const CArtwork& artwork);
 
+// The part of bounds (a rectangle about the shape, in the artwork's user
+// space) that the clips and masks of the shape's groups let show; rcEmpty
+// when none of it shows.
+CRealRect ShownBounds(const CArtwork& artwork, const CArtworkShape& shape, const CRealRect& bounds);
+
 // Everything of the shapes that a bend moves, as one path for one run of the
 // command, when each shape keeps its own paint. The command fits a path by
 // its moves, line ends and control points, all but a move to the current
@@ -111,6 +116,9 @@ struct CSvgFrame {
   double width, height;
   double left = 0, top = 0;  // the viewBox's corner
   double flip;
+  // In place: the artwork's own root, whose size and viewBox are written
+  // in place of the ones above.
+  const CArtworkRoot* root = nullptr;
 };
 
 // An SVG document: the background, then one <path> per shape with its id

@@ -42,6 +42,9 @@
 #include "artwork/css_color.h"
 #include "artwork/gradient.h"
 #include "artwork/image.h"
+#include "artwork/css.h"
+#include "artwork/lengths.h"
+#include "artwork/structure.h"
 #include "artwork/svg_text.h"
 #include "base/decimal.h"
 #include "artwork/svgz.h"
@@ -53,10 +56,32 @@ using XmlNode = rapidxml_ns::xml_node<char> const*;
 
 using CMatrix = CArtworkMatrix;
 
+// A viewport that SVG cuts its content at: its rectangle, in the user space
+// it was placed in, that map from the root's user space, and the viewport
+// around it.
+struct CClip {
+  CMatrix fromRoot;
+  double x, y, width, height;
+  int around;  // -1: none
+};
+
+// Lengths in user units: absolute units at 96 to the inch, percentages of
+// the nearest viewport's (or viewBox's) size, em and ex of the medium font.
+using CLengths = svgpp::factory::length::unitless<>;
+
+CLengths DefaultLengths() {
+  CLengths lengths;
+  lengths.set_em_coefficient(16);  // medium
+  lengths.set_ex_coefficient(8);
+  return lengths;
+}
+
 // What an element inherits and what it sets of its own, and its place in
 // user space.
 struct CState {
   CMatrix ctm;
+  CLengths lengths = DefaultLengths();
+  double fontSize = 16;  // what em measures
   CArtworkStyle style;
   // Paint as given, resolved for each shape once its path is known: a
   // gradient takes the shape's box, currentColor the shape's 'color', and
@@ -85,6 +110,7 @@ struct CState {
   bool bUse = false;
   std::string href;
   double useX = 0, useY = 0;
+  double useWidth = -1, useHeight = -1;  // negative: not given
   // Content that a <use> draws takes its ids from the use's: the element it
   // refers to takes the use's id, those inside it "<use's id>-<own id>".
   std::string useId;
@@ -94,7 +120,25 @@ struct CState {
   // The element's path, made once its attributes are all read, kept until
   // its end, when its style is known too.
   std::vector<HOSTPATH> path;
+  // The markers the element's vertices take ("#id", empty for none), the
+  // vertices its path has, in its own user space, and whether this is a
+  // marker's content, whose own markers are not drawn.
+  std::string markers[3];
+  struct CVertex {
+    int kind;  // svgpp::marker_start, marker_mid or marker_end
+    double x, y, direction;  // the direction in radians
+  };
+  std::vector<CVertex> vertices;
+  bool bInMarker = false;
+  // The innermost viewport that cuts what the element draws (-1: none but
+  // the root's), and whether its own overflow is visible.
+  int clip = -1;
+  bool bOverflowVisible = false;
 };
+
+// The most marker instances the reader draws, and the most elements they
+// draw in all.
+constexpr std::size_t nMaxMarkers = 100000 / nArtworkWorkDivisor;
 
 // Stops the reading: a limit was passed, or the deadline.
 struct CStop : std::runtime_error {
@@ -136,8 +180,17 @@ bool ReadTransformList(const std::string& text, CMatrix& matrix) {
   return true;
 }
 
+template <class Marker>
+constexpr bool IsMarker() {
+  return std::is_same<Marker, svgpp::tag::attribute::marker_start>::value ||
+         std::is_same<Marker, svgpp::tag::attribute::marker_mid>::value ||
+         std::is_same<Marker, svgpp::tag::attribute::marker_end>::value ||
+         std::is_same<Marker, svgpp::tag::attribute::marker>::value;
+}
+
 class CContext;
 void LoadReferenced(XmlNode node, CContext& context);
+void LoadMarker(XmlNode node, CContext& context);
 
 // The element that a reference within the document ("#id") names.
 XmlNode ReferencedIn(const std::map<std::string, XmlNode>& ids, const std::string& ref) {
@@ -154,6 +207,8 @@ public:
             ids, [this](const std::string& warning) { Note(warning); }, &ReadTransformList),
         m_Text(artwork, [this](const std::string& warning) { Note(warning); }) {
     m_Stack.emplace_back();
+    // A root with a viewBox and no size is as large as its viewBox.
+    if (artwork.root.bViewBox) m_Stack.back().lengths.set_viewport_size(artwork.root.viewBox[2], artwork.root.viewBox[3]);
   }
 
   // What was skipped, each kind named once: the first few by name, the rest
@@ -194,7 +249,7 @@ public:
     if (m_pMask && m_Stack.size() >= std::size_t(nMaxArtworkDepth))
       throw CStop("what a mask draws nests more than " + std::to_string(nMaxArtworkDepth) +
                   " deep with what it is drawn for, the most the reader takes");
-    assert(m_Stack.size() < std::size_t(nMaxArtworkDepth));
+    assert(m_Stack.size() < std::size_t(nMaxArtworkDepth) || m_Stack.back().bInMarker);
     CheckDeadline(m_pDeadline);
     MakeGroup(m_Stack.back());
     const CState& parent = m_Stack.back();
@@ -216,7 +271,16 @@ public:
     child.alignX = child.alignY = .5;
     child.bStretch = child.bSlice = false;
     child.useX = child.useY = 0;
+    child.useWidth = child.useHeight = -1;
     child.path.clear();
+    child.vertices.clear();
+    child.bOverflowVisible = false;
+    if (child.bInMarker && ++m_nMarkerElements > nMaxArtworkElements)
+      throw CStop("the markers draw more than " + std::to_string(nMaxArtworkElements) +
+                  " elements in all, the most the reader takes");
+    if (m_Stack.size() >= std::size_t(nMaxArtworkDepth))
+      throw CStop("a marker's content nests more than " + std::to_string(nMaxArtworkDepth) +
+                  " deep with what draws it, the most the reader takes");
     child.bText = false;
     // Opacity is the element's own; a group's is its group's.
     child.style.opacity = 1;
@@ -225,8 +289,8 @@ public:
   }
 
   void on_exit_element() {
-    CState& state = m_Stack.back();
-    if (state.bText) {
+    if (m_Stack.back().bText) {
+      CState& state = m_Stack.back();
       const CMatrix& m = state.ctm;
       const std::size_t texts = m_Artwork.texts.size();
       MakeGroup(state);
@@ -240,13 +304,24 @@ public:
         }
       }
     }
-    if (!state.path.empty()) Shape();
+    if (!m_Stack.back().path.empty()) Shape();
+    // Drawing a marker grows the stack, which may move the element's state.
+    if (!m_Stack.back().vertices.empty()) Markers();
+    CState& state = m_Stack.back();
     if (state.element == "image" && !state.bNoDisplay && !state.bHidden) Image(state);
     if (state.bUse && !state.bNoDisplay) Use(state);
     // What the use drew may have moved the stack: the state is looked up again.
     const CState& done = m_Stack.back();
     if (done.bGroupMade && done.group >= 0 && (!done.clipRef.empty() || !done.maskRef.empty())) ClipGroup(done);
     m_Stack.pop_back();
+  }
+
+  // The vertices of a path, polyline, polygon or line, where markers go.
+  // The library tells them out of order, each with its place.
+  void marker(svgpp::marker_vertex kind, double x, double y, double direction, unsigned index) {
+    std::vector<CState::CVertex>& vertices = m_Stack.back().vertices;
+    if (vertices.size() <= index) vertices.resize(index + 1, {0, 0, 0, 0});
+    vertices[index] = {int(kind), x, y, direction};
   }
 
   // A <text> or a <tspan> in it, entered.
@@ -277,15 +352,46 @@ public:
   void transform_translate(double tx, double ty) { transform_matrix({{1, 0, 0, 1, tx, ty}}); }
   void transform_scale(double sx, double sy) { transform_matrix({{sx, 0, 0, sy, 0, 0}}); }
 
-  // The outermost viewport's size, which percentages in user space are of.
-  void set_viewport(double, double, double width, double height) {
-    if (m_bViewport) return;
-    m_bViewport = true;
-    m_ViewportWidth = width;
-    m_ViewportHeight = height;
+  // The outermost viewport maps the root's user space, where the shapes
+  // are, to the document's size, which the artwork keeps beside them; a
+  // nested one moves and scales what it holds.
+  void set_viewport(double x, double y, double width, double height) {
+    CState& s = m_Stack.back();
+    s.lengths.set_viewport_size(width, height);
+    if (m_Stack.size() == 1) {
+      m_Artwork.root.viewportWidth = width;
+      m_Artwork.root.viewportHeight = height;
+      m_ViewportWidth = width;
+      m_ViewportHeight = height;
+      return;
+    }
+    CMatrix fromRoot;
+    if (!s.bOverflowVisible && s.ctm.Inverted(fromRoot)) {
+      m_Clips.push_back({fromRoot, x, y, width, height, s.clip});
+      s.clip = int(m_Clips.size()) - 1;
+    }
+    transform_translate(x, y);
   }
-  void set_viewbox_size(double, double) {}
-  void get_reference_viewport_size(double&, double&) {}
+  void set(svgpp::tag::attribute::overflow, svgpp::tag::value::visible) { m_Stack.back().bOverflowVisible = true; }
+  void set(svgpp::tag::attribute::overflow, svgpp::tag::value::auto_) { m_Stack.back().bOverflowVisible = true; }
+  void set(svgpp::tag::attribute::overflow, svgpp::tag::value::hidden) { m_Stack.back().bOverflowVisible = false; }
+  void set(svgpp::tag::attribute::overflow, svgpp::tag::value::scroll) { m_Stack.back().bOverflowVisible = false; }
+  void set_viewbox_transform(double tx, double ty, double sx, double sy, bool) {
+    if (m_Stack.size() == 1) return;
+    transform_translate(tx, ty);
+    transform_scale(sx, sy);
+  }
+  void set_viewbox_size(double width, double height) { m_Stack.back().lengths.set_viewport_size(width, height); }
+  // A <symbol> or <svg> drawn by a <use> takes the use's width and height
+  // where it gives them.
+  void get_reference_viewport_size(double& width, double& height) const {
+    if (m_Stack.size() < 2) return;
+    const CState& use = *(m_Stack.end() - 2);
+    if (use.useWidth >= 0) width = use.useWidth;
+    if (use.useHeight >= 0) height = use.useHeight;
+  }
+  const CLengths& length_factory() const { return m_Stack.back().lengths; }
+  typedef CLengths length_factory_type;
   void disable_rendering() { m_Stack.back().bNoDisplay = true; }
 
   // Path events, absolute and with arcs and quadratics as cubics.
@@ -370,8 +476,8 @@ public:
   }
   void set(svgpp::tag::attribute::x, double value) { m_Stack.back().useX = value; }
   void set(svgpp::tag::attribute::y, double value) { m_Stack.back().useY = value; }
-  void set(svgpp::tag::attribute::width, double value) { m_Stack.back().width = value; }
-  void set(svgpp::tag::attribute::height, double value) { m_Stack.back().height = value; }
+  void set(svgpp::tag::attribute::width, double value) { m_Stack.back().width = m_Stack.back().useWidth = value; }
+  void set(svgpp::tag::attribute::height, double value) { m_Stack.back().height = m_Stack.back().useHeight = value; }
   template <class Align, class MeetOrSlice>
   void set(svgpp::tag::attribute::preserveAspectRatio, bool, Align, MeetOrSlice) {
     CState& s = m_Stack.back();
@@ -447,6 +553,39 @@ public:
     return false;
   }
 
+  // marker-start, marker-mid, marker-end and the shorthand for all three.
+  template <class Marker, class Iri>
+  typename std::enable_if<IsMarker<Marker>()>::type set(Marker, svgpp::tag::iri_fragment, const Iri& iri) {
+    SetMarker(Marker(), "#" + std::string(boost::begin(iri), boost::end(iri)));
+  }
+  template <class Marker, class Iri>
+  typename std::enable_if<IsMarker<Marker>()>::type set(Marker, const Iri& iri) {
+    External(std::string(boost::begin(iri), boost::end(iri)));
+    SetMarker(Marker(), "");
+  }
+  template <class Marker>
+  typename std::enable_if<IsMarker<Marker>()>::type set(Marker, svgpp::tag::value::none) {
+    SetMarker(Marker(), "");
+  }
+  template <class Marker>
+  typename std::enable_if<IsMarker<Marker>()>::type set(Marker, svgpp::tag::value::inherit) {}
+
+  // The font's size sets what em and ex measure; x-height is taken as half
+  // of it. The keywords are CSS's sizes, a step apart a factor of 1.2.
+  void set(svgpp::tag::attribute::font_size, double size) { SetFontSize(size); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::xx_small) { SetFontSize(9); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::x_small) { SetFontSize(10); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::small) { SetFontSize(13); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::medium) { SetFontSize(16); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::large) { SetFontSize(18); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::x_large) { SetFontSize(24); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::xx_large) { SetFontSize(32); }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::larger) {
+    SetFontSize(m_Stack.back().fontSize * 1.2);
+  }
+  void set(svgpp::tag::attribute::font_size, svgpp::tag::value::smaller) {
+    SetFontSize(m_Stack.back().fontSize / 1.2);
+  }
   // A negative width is an error, which leaves the property as if it were
   // not given: the width the element inherits.
   void set(svgpp::tag::attribute::stroke_width, double width) {
@@ -500,6 +639,7 @@ private:
   template <class Tag>
   static const char* ElementName(Tag) { return "g"; }
   static const char* ElementName(svgpp::tag::element::svg) { return "svg"; }
+  static const char* ElementName(svgpp::tag::element::symbol) { return "symbol"; }
   static const char* ElementName(svgpp::tag::element::use_) { return "use"; }
   static const char* ElementName(svgpp::tag::element::path) { return "path"; }
   static const char* ElementName(svgpp::tag::element::rect) { return "rect"; }
@@ -527,6 +667,14 @@ private:
     text.erase(0, text.find_first_not_of(" \t\r\n"));
     text.erase(text.find_last_not_of(" \t\r\n") + 1);
     return text;
+  }
+
+  void SetFontSize(double size) {
+    if (!(size >= 0) || !std::isfinite(size)) return;
+    CState& s = m_Stack.back();
+    s.fontSize = size;
+    s.lengths.set_em_coefficient(size);
+    s.lengths.set_ex_coefficient(size / 2);
   }
 
   void SetPaint(bool bFill, const std::string& text) {
@@ -580,6 +728,106 @@ private:
     if (dashes.size() % 2 == 1) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
     if (!(sum > 0)) dashes.clear();
     s.style.dashes = dashes;
+  }
+
+  template <class Marker>
+  void SetMarker(Marker, const std::string& ref) {
+    std::string* markers = m_Stack.back().markers;
+    if (std::is_same<Marker, svgpp::tag::attribute::marker_start>::value) markers[0] = ref;
+    else if (std::is_same<Marker, svgpp::tag::attribute::marker_mid>::value) markers[1] = ref;
+    else if (std::is_same<Marker, svgpp::tag::attribute::marker_end>::value) markers[2] = ref;
+    else markers[0] = markers[1] = markers[2] = ref;
+  }
+
+  // Each vertex's marker drawn as SVG places it: at the vertex, turned as
+  // its orient says, scaled by the stroke's width unless its markerUnits
+  // is userSpaceOnUse, its viewBox fitted to markerWidth and markerHeight
+  // with (refX, refY) on the vertex. Its content inherits what the
+  // document's defaults give, not the referring element's style.
+  void Markers() {
+    std::vector<CState::CVertex> vertices;
+    vertices.swap(m_Stack.back().vertices);
+    // Each marker drawn grows the stack: the element's state is copied.
+    const CState s = m_Stack.back();
+    if (s.bNoDisplay || s.bInMarker) return;
+    for (const CState::CVertex& vertex : vertices) {
+      if (vertex.kind == 0) continue;
+      const std::string ref = s.markers[vertex.kind == svgpp::marker_start ? 0 : vertex.kind == svgpp::marker_mid ? 1 : 2];
+      if (ref.empty()) continue;
+      const XmlNode marker = Referenced(ref);
+      if (!marker || std::string_view(marker->local_name(), marker->local_name_size()) != "marker") {
+        Note("a marker that refers to '" + ref.substr(0, 60) + "', which is no <marker> of the document, is not drawn");
+        continue;
+      }
+      if (++m_nMarkers > nMaxMarkers)
+        throw CStop("the shapes have more than " + std::to_string(nMaxMarkers) + " markers, the most the reader takes");
+      double angle = 0;
+      const auto* orient = marker->first_attribute("orient");
+      const std::string orientText = orient ? std::string(orient->value(), orient->value_size()) : "";
+      if (orientText == "auto") angle = vertex.direction;
+      else if (orientText == "auto-start-reverse")
+        angle = vertex.direction + (vertex.kind == svgpp::marker_start ? boost::math::constants::pi<double>() : 0);
+      else if (!orientText.empty() && !OrientAngle(orientText, angle))
+        Note("a marker's orient the reader cannot read ('" + orientText.substr(0, 40) + "') is taken as 0");
+      const auto* units = marker->first_attribute("markerUnits");
+      const double scale = units && std::string_view(units->value(), units->value_size()) == "userSpaceOnUse"
+                               ? 1
+                               : s.style.strokeWidth;
+      const double cosine = std::cos(angle), sine = std::sin(angle);
+      // The marker's content inherits from the marker's place in the
+      // document, which the reader knows where the marker stands among the
+      // root's definitions; it is drawn as part of the element, in its
+      // opacity.
+      CState placed;
+      const CState& root = m_Stack.front();
+      placed.style = root.style;
+      placed.color = root.color;
+      placed.fill = root.fill;
+      placed.stroke = root.stroke;
+      placed.group = s.group;
+      placed.style.opacity = s.style.opacity;
+      if (StyledBetween(marker))
+        Note("a marker's content inherits the root's style, not that of the groups the marker stands in");
+      placed.ctm = CMatrix{scale, 0, 0, scale, 0, 0}
+                       .Then(CMatrix{cosine, sine, -sine, cosine, vertex.x, vertex.y})
+                       .Then(s.ctm);
+      placed.lengths = s.lengths;
+      placed.bInMarker = true;
+      m_Stack.push_back(placed);
+      LoadMarker(marker, *this);
+      m_Stack.pop_back();
+    }
+  }
+
+  // Whether an element between the root and the marker sets style that
+  // the marker's content would inherit.
+  static bool StyledBetween(XmlNode marker) {
+    for (XmlNode node = marker->parent(); node && node->parent() && node->parent()->type() == rapidxml_ns::node_element;
+         node = node->parent())
+      for (auto* a = node->first_attribute(); a; a = a->next_attribute()) {
+        const std::string_view name(a->local_name(), a->local_name_size());
+        if (a->namespace_uri_size() == 0 &&
+            (name == "style" || name == "color" || name == "visibility" || name.rfind("fill", 0) == 0 ||
+             name.rfind("stroke", 0) == 0 || name.rfind("font", 0) == 0))
+          return true;
+      }
+    return false;
+  }
+
+  // An angle in degrees, or with the unit CSS gives it, in radians.
+  static bool OrientAngle(const std::string& text, double& radians) {
+    std::string_view rest = text;
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    double value = 0;
+    if (!ReadSvgNumber(rest, value)) return false;
+    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+    const double degree = boost::math::constants::degree<double>();
+    if (rest.empty() || rest == "deg") radians = value * degree;
+    else if (rest == "rad") radians = value;
+    else if (rest == "grad") radians = value * 0.9 * degree;
+    else if (rest == "turn") radians = value * 360 * degree;
+    else return false;
+    return true;
   }
 
   void External(const std::string& ref) {
@@ -678,20 +926,20 @@ private:
     return {left, top, right - left, bottom - top};
   }
 
-  // Appends the element in the root's user space; (x, y), in the element's
-  // own, becomes the pen.
+  // Appends the element in the element's own user space, which becomes the
+  // root's at the element's end, once every transform it has is known; (x,
+  // y) becomes the pen.
   void Add(char cmd, double x, double y) {
     if (cmd != '1' && cmd != '2') {
       m_X = x;
       m_Y = y;
     }
-    const CMatrix& m = m_Stack.back().ctm;
     if (m_Path.size() >= nMaxArtworkPathElements || m_nPathElements + m_Path.size() >= nMaxArtworkPathElements)
       throw CStop("the shapes have more than " + std::to_string(nMaxArtworkPathElements) +
                   " path elements, the most the reader takes");
     // One path may be long enough to take a while by itself.
     if (m_Path.size() % 65536 == 65535) CheckDeadline(m_pDeadline);
-    m_Path.push_back(MakeElement(cmd, m.X(x, y), m.Y(x, y)));
+    m_Path.push_back(MakeElement(cmd, x, y));
   }
 
   // After a close, drawing on starts a new subpath at the closed one's start.
@@ -706,12 +954,21 @@ private:
     std::vector<HOSTPATH> path;
     path.swap(s.path);
     if (s.bNoDisplay || s.bHidden || path.empty()) return;
+    for (HOSTPATH& e : path) {
+      const double x = e.x, y = e.y;
+      e.x = s.ctm.X(x, y);
+      e.y = s.ctm.Y(x, y);
+    }
     for (const HOSTPATH& e : path)
       if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
         Note("a shape with coordinates too large to place was left out" +
              (s.id.empty() ? std::string() : " (\"" + s.id.substr(0, 60) + "\")"));
         return;
       }
+    if (!m_bPastViewportNoted && PastViewport(path, s.clip)) {
+      m_bPastViewportNoted = true;
+      Note("what lies past the viewport of a nested <svg>, a <symbol> or a marker is drawn, not cut off at its edge");
+    }
     CArtworkShape shape;
     shape.id = s.id;
     shape.element = s.element;
@@ -923,6 +1180,21 @@ private:
     (m_pMask ? *m_pMask : m_Artwork.shapes).push_back(std::move(shape));
   }
 
+  // Whether a point of the path, in the root's user space, lies outside a
+  // viewport around it.
+  bool PastViewport(const std::vector<HOSTPATH>& path, int clip) const {
+    for (; clip >= 0; clip = m_Clips[std::size_t(clip)].around) {
+      const CClip& c = m_Clips[std::size_t(clip)];
+      const double slack = 1e-9 * (std::fabs(c.width) + std::fabs(c.height) + std::fabs(c.x) + std::fabs(c.y) + 1);
+      for (const HOSTPATH& e : path) {
+        if (e.cmd == '1' || e.cmd == '2') continue;
+        const double x = c.fromRoot.X(e.x, e.y), y = c.fromRoot.Y(e.x, e.y);
+        if (x < c.x - slack || y < c.y - slack || x > c.x + c.width + slack || y > c.y + c.height + slack) return true;
+      }
+    }
+    return false;
+  }
+
   void Characters(const char* begin, const char* end, const CState& s) {
     // A text's box is not known before it is laid out: what it sizes
     // paints nothing.
@@ -980,7 +1252,6 @@ private:
   CArtwork& m_Artwork;
   const CRunDeadline* m_pDeadline;
   CGradientReader m_Gradients;
-  bool m_bViewport = false;
   double m_ViewportWidth = 100, m_ViewportHeight = 100;
   std::vector<CState> m_Stack;
   std::vector<HOSTPATH> m_Path;
@@ -994,6 +1265,9 @@ private:
   std::vector<CArtworkShape>* m_pMask = nullptr;  // the same for a mask
   std::map<std::string, std::shared_ptr<const CArtworkImage>> m_Images;  // each data: URL read once
   std::size_t m_nClipElements = 0;
+  std::size_t m_nMarkers = 0, m_nMarkerElements = 0;
+  std::vector<CClip> m_Clips;
+  bool m_bPastViewportNoted = false;
   static constexpr std::size_t nMaxSkippedKinds = 1000, nSkippedShown = 8;
   std::set<std::string> m_Skipped, m_Notes;
   std::vector<std::string> m_SkippedShown;
@@ -1041,6 +1315,12 @@ struct CLenientErrors {
                     std::string(svgpp::attribute_name<char>::get<AttributeTag>()) + "'");
     return true;
   }
+  // A font size it cannot read leaves em as inherited; the text reader
+  // names it where text takes it.
+  template <class Value>
+  static bool parse_failed(CContext&, svgpp::tag::attribute::font_size, const Value&) {
+    return true;
+  }
   template <class AttributeTag, class Value>
   static bool parse_failed(CContext& context, AttributeTag, const Value&) {
     context.Skipped("a value of '" + std::string(svgpp::attribute_name<char>::get<AttributeTag>()) +
@@ -1067,17 +1347,27 @@ struct CLenientErrors {
 typedef boost::mpl::set<svgpp::tag::element::svg, svgpp::tag::element::g, svgpp::tag::element::a,
                         svgpp::tag::element::path, svgpp::tag::element::rect, svgpp::tag::element::circle,
                         svgpp::tag::element::ellipse, svgpp::tag::element::line, svgpp::tag::element::polyline,
-                        svgpp::tag::element::polygon, svgpp::tag::element::use_,
-                        svgpp::tag::element::image, svgpp::tag::element::text,
-                        svgpp::tag::element::tspan>::type ProcessedElements;
+                        svgpp::tag::element::polygon, svgpp::tag::element::use_, svgpp::tag::element::switch_,
+                        svgpp::tag::element::image,                         svgpp::tag::element::text, svgpp::tag::element::tspan>::type ProcessedElements;
 
-// Elements <use> may refer to: the shapes and groups.
+// Elements <use> may refer to: the shapes, groups, viewports and symbols.
 typedef boost::mpl::set<svgpp::tag::element::g, svgpp::tag::element::path, svgpp::tag::element::rect,
                         svgpp::tag::element::circle, svgpp::tag::element::ellipse, svgpp::tag::element::line,
-                        svgpp::tag::element::polyline, svgpp::tag::element::polygon,
-                        svgpp::tag::element::use_, svgpp::tag::element::image,
+                        svgpp::tag::element::polyline, svgpp::tag::element::polygon, svgpp::tag::element::use_,
+                        svgpp::tag::element::svg, svgpp::tag::element::symbol, svgpp::tag::element::image,
                         svgpp::tag::element::text>::type ReferableElements;
 
+// What a <use> draws: what the document draws, and the symbol it refers to,
+// which is drawn nowhere else.
+typedef boost::mpl::insert<ProcessedElements, svgpp::tag::element::symbol>::type UsedElements;
+
+// The properties of geometry and structure beside those of paint below (a
+// set of the library's holds at most 20).
+typedef boost::mpl::set<svgpp::tag::attribute::font_size, svgpp::tag::attribute::marker_start,
+                        svgpp::tag::attribute::marker_mid, svgpp::tag::attribute::marker_end,
+                        svgpp::tag::attribute::marker, svgpp::tag::attribute::overflow>::type GeometryProperties;
+
+// The properties of strokes, clips and masks beside those of paint below.
 typedef boost::mpl::set<svgpp::tag::attribute::stroke_dasharray, svgpp::tag::attribute::stroke_dashoffset,
                         svgpp::tag::attribute::stroke_linecap, svgpp::tag::attribute::stroke_linejoin,
                         svgpp::tag::attribute::stroke_miterlimit, svgpp::tag::attribute::clip_rule,
@@ -1113,8 +1403,12 @@ struct CContextFactories {
 
 typedef boost::mpl::fold<
     boost::mpl::protect<boost::mpl::joint_view<
-        boost::mpl::joint_view<svgpp::traits::shapes_attributes_by_element, svgpp::traits::viewport_attributes>,
-        MoreAttributes>>,
+        svgpp::traits::shapes_attributes_by_element,
+        boost::mpl::joint_view<
+            boost::mpl::joint_view<boost::mpl::joint_view<svgpp::traits::viewport_attributes,
+                                                          svgpp::traits::marker_viewport_attributes>,
+                                   GeometryProperties>,
+            MoreAttributes>>>,
     boost::mpl::set<svgpp::tag::attribute::transform, svgpp::tag::attribute::id, svgpp::tag::attribute::style,
                     svgpp::tag::attribute::fill, svgpp::tag::attribute::stroke, svgpp::tag::attribute::stroke_width,
                     svgpp::tag::attribute::opacity, svgpp::tag::attribute::fill_opacity,
@@ -1122,7 +1416,9 @@ typedef boost::mpl::fold<
                     svgpp::tag::attribute::display, svgpp::tag::attribute::visibility,
                     svgpp::tag::attribute::color, svgpp::tag::attribute::xlink::href,
                     boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::x>,
-                    boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::y>>::type,
+                    boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::y>,
+                    boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::width>,
+                    boost::mpl::pair<svgpp::tag::element::use_, svgpp::tag::attribute::height>>::type,
     boost::mpl::insert<boost::mpl::_1, boost::mpl::_2>>::type ProcessedAttributes;
 
 // What the reader parses itself: paint and colour in every form of CSS,
@@ -1147,31 +1443,93 @@ struct CCssNames {
   }
 };
 
+}  // namespace
+
+// Lengths take the units of the element's place: its viewport and font.
+template <>
+struct svgpp::policy::length::default_policy<CContext>
+    : svgpp::policy::length::forward_to_method<CContext> {};
+
+// Markers are computed for every vertex, their direction always: which
+// vertices take one is known only once the element's style is read.
+template <>
+struct svgpp::policy::markers::by_context<CContext> {
+  typedef svgpp::policy::markers::calculate_always type;
+};
+
+// The library's own forwarding of viewport events takes the context as it
+// is, but it hands over the context still wrapped, and const, while it
+// sizes what a <use> refers to; a named policy would pass the library's
+// count of them.
+template <>
+struct svgpp::policy::viewport_events::default_policy<CContext> {
+  template <class Context, class Coordinate>
+  static void set_viewport(Context& context, Coordinate x, Coordinate y, Coordinate width, Coordinate height) {
+    context.set_viewport(x, y, width, height);
+  }
+  template <class Context, class Coordinate>
+  static void set_viewbox_transform(Context& context, Coordinate tx, Coordinate ty, Coordinate sx, Coordinate sy,
+                                    bool defer) {
+    context.set_viewbox_transform(tx, ty, sx, sy, defer);
+  }
+  template <class Context, class Coordinate>
+  static void set_viewbox_size(Context& context, Coordinate width, Coordinate height) {
+    context.set_viewbox_size(width, height);
+  }
+  template <class Context, class Coordinate>
+  static void get_reference_viewport_size(const Context& context, Coordinate& width, Coordinate& height) {
+    svgpp::detail::unwrap_context<const Context, svgpp::tag::viewport_events_policy>::get(context)
+        .get_reference_viewport_size(width, height);
+  }
+  template <class Context>
+  static void disable_rendering(Context& context) {
+    context.disable_rendering();
+  }
+};
+
+namespace {
+
 typedef svgpp::document_traversal<svgpp::processed_elements<ProcessedElements>,
                                   svgpp::processed_attributes<ProcessedAttributes>,
                                   svgpp::passthrough_attributes<PassedAttributes>,
-                                  svgpp::viewport_policy<svgpp::policy::viewport::as_transform>,
+                                  svgpp::viewport_policy<svgpp::policy::viewport::calculate>,
                                   svgpp::path_policy<CPathPolicy>,
                                   svgpp::css_name_to_id_policy<CCssNames>,
                                   svgpp::context_factories<CContextFactories>,
                                   svgpp::error_policy<CLenientErrors>>
     Traversal;
 
+// A marker's content: what a <use> draws, in the marker's viewport.
+typedef boost::mpl::insert<UsedElements, svgpp::tag::element::marker>::type MarkerElements;
+
+void LoadMarker(XmlNode node, CContext& context) {
+  Traversal::load_referenced_element<svgpp::expected_elements<boost::mpl::set1<svgpp::tag::element::marker>>,
+                                     svgpp::processed_elements<MarkerElements>>::load(node, context);
+}
+
 void LoadReferenced(XmlNode node, CContext& context) {
-  Traversal::load_referenced_element<svgpp::expected_elements<ReferableElements>,
-                                     svgpp::processed_elements<ProcessedElements>>::load(node, context);
+  Traversal::load_referenced_element<svgpp::referencing_element<svgpp::tag::element::use_>,
+                                     svgpp::expected_elements<ReferableElements>,
+                                     svgpp::processed_elements<UsedElements>>::load(node, context);
 }
 
 // The library's value grammars fold letter case with the C library's
 // tolower, which is defined for ASCII only: every byte of a value past ASCII
 // becomes '?', which no grammar takes. Ids, and the references that name
-// them, are only compared.
+// them, are only compared. Nor do the grammars take the blanks that SVG
+// allows around an attribute's value (y=" 8.5"), which are left out.
 void AsciiValues(rapidxml_ns::xml_node<char>* element) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   for (auto* a = element->first_attribute(); a; a = a->next_attribute()) {
     const std::string name(a->local_name(), a->local_name_size());
     if (name == "id" || name == "href") continue;
     for (char* c = a->value(); c != a->value() + a->value_size(); ++c)
       if (static_cast<unsigned char>(*c) >= 0x80) *c = '?';
+    char* first = a->value();
+    char* end = first + a->value_size();
+    while (first != end && blank(*first)) ++first;
+    while (end != first && blank(end[-1])) --end;
+    if (first != a->value() || end != a->value() + a->value_size()) a->value(first, std::size_t(end - first));
   }
 }
 
@@ -1186,215 +1544,41 @@ struct CSource {
   }
 };
 
-// The most rules of style sheets applied: each is matched against every
-// element, whose count is bounded too.
-constexpr std::size_t nMaxStyleRules = 1000;
-
-// A rule of a style sheet that the reader applies: one simple selector (an
-// element name, an #id and .classes, any of them) and its declarations,
-// which the selectors of one list ("a, .b { ... }") share.
-struct CStyleRule {
-  std::string element, id;
-  std::vector<std::string> classes;
-  int specificity;    // as CSS counts it: 100 an id, 10 a class, 1 an element
-  std::size_t order;  // in the document
-  std::size_t body;   // its declarations, among the sheets' bodies
-};
-
-struct CStyleSheets {
-  std::vector<CStyleRule> rules;
-  std::vector<std::string> bodies;
-};
-
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
-
-// "rect.badge#b" and the like; false for anything else (combinators,
-// pseudo-classes, attribute selectors).
-bool ReadSelector(const std::string& text, CStyleRule& rule) {
-  std::size_t i = 0;
-  auto name = [&] {
-    const std::size_t start = i;
-    while (i < text.size() && IsNameChar(text[i])) ++i;
-    return text.substr(start, i - start);
-  };
-  rule.element = name();
-  rule.specificity = rule.element.empty() ? 0 : 1;
-  while (i < text.size()) {
-    const char kind = text[i++];
-    const std::string part = name();
-    if (part.empty() || (kind != '.' && kind != '#')) return false;
-    if (kind == '#') rule.id = part, rule.specificity += 100;
-    else rule.classes.push_back(part), rule.specificity += 10;
-  }
-  return rule.specificity > 0;
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
-}
-
-std::string WithoutComments(const std::string& css) {
-  std::string kept;
-  for (std::size_t i = 0; i < css.size();) {
-    const std::size_t open = css.find("/*", i);
-    kept.append(css, i, open == std::string::npos ? std::string::npos : open - i);
-    if (open == std::string::npos) break;
-    const std::size_t close = css.find("*/", open + 2);
-    i = close == std::string::npos ? css.size() : close + 2;
-  }
-  return kept;
-}
-
-// The rules of one style sheet's text; at-rules (@media, @font-face …) and
-// selectors the reader does not take are skipped and named once.
-void ReadStyleSheet(const std::string& text, CStyleSheets& sheets, const std::function<void(const std::string&)>& note,
-                    const CRunDeadline* deadline) {
-  const std::string css = WithoutComments(text);
-  std::size_t i = 0;
-  for (std::size_t blocks = 0; i < css.size(); ++blocks) {
-    if (blocks % 1024 == 1023) CheckDeadline(deadline);
-    const std::size_t brace = css.find_first_of("{;", i);
-    if (brace == std::string::npos) break;
-    const std::string head = Trimmed(css.substr(i, brace - i));
-    if (css[brace] == ';') {  // an at-rule such as @import, never followed
-      i = brace + 1;
-      continue;
-    }
-    std::size_t end = brace + 1;
-    for (int depth = 1; end < css.size() && depth > 0; ++end) depth += css[end] == '{' ? 1 : css[end] == '}' ? -1 : 0;
-    const std::size_t bodyAt = brace + 1, bodySize = end - brace - 2;
-    i = end;
-    if (!head.empty() && head[0] == '@') {
-      note("style sheet at-rules (" + head.substr(0, head.find_first_of(" \t")) + ") are not applied");
-      continue;
-    }
-    bool bBody = false;
-    std::size_t start = 0;
-    while (start <= head.size()) {
-      const std::size_t comma = std::min(head.find(',', start), head.size());
-      CStyleRule rule;
-      if (sheets.rules.size() >= nMaxStyleRules) {
-        note("a style sheet past " + std::to_string(nMaxStyleRules) + " rules: the rest are not applied");
-        return;
-      }
-      if (ReadSelector(Trimmed(head.substr(start, comma - start)), rule)) {
-        if (!bBody) sheets.bodies.push_back(css.substr(bodyAt, bodySize));
-        bBody = true;
-        rule.order = sheets.rules.size();
-        rule.body = sheets.bodies.size() - 1;
-        sheets.rules.push_back(rule);
-      } else {
-        note("style sheet selectors other than element names, #ids and .classes are not applied");
-      }
-      start = comma + 1;
-    }
-  }
-}
-
 void CollectStyleSheets(XmlNode node, CStyleSheets& sheets, const std::function<void(const std::string&)>& note,
                         const CRunDeadline* deadline) {
   for (XmlNode child = node->first_node(); child; child = child->next_sibling()) {
     if (child->type() != rapidxml_ns::node_element) continue;
     if (std::string(child->local_name(), child->local_name_size()) == "style") {
+      CheckDeadline(deadline);
       std::string css;
       for (XmlNode text = child->first_node(); text; text = text->next_sibling())
         if (text->type() == rapidxml_ns::node_data || text->type() == rapidxml_ns::node_cdata)
           css.append(text->value(), text->value_size());
-      ReadStyleSheet(css, sheets, note, deadline);
+      sheets.Read(css, note);
     } else {
       CollectStyleSheets(child, sheets, note, deadline);
     }
   }
 }
 
-// The rules with every name they use numbered, so that matching them all
-// against every element is a few comparisons of numbers each. A name no
-// rule uses takes no number, and matches nothing.
-class CRuleMatcher {
-public:
-  explicit CRuleMatcher(const std::vector<CStyleRule>& rules) : m_Source(rules) {
-    for (const CStyleRule& rule : rules) {
-      CNumbered numbered{rule.element.empty() ? nAny : Number(rule.element), rule.id.empty() ? nAny : Number(rule.id),
-                         {}};
-      for (const std::string& c : rule.classes) numbered.classes.push_back(Number(c));
-      Sort(numbered.classes);
-      m_Rules.push_back(numbered);
-    }
-  }
-
-  // The rules that match the element, in the cascade's order: by
-  // specificity, then by their order in the document. A list of selectors
-  // that match it more than once gives its declarations once, where the
-  // last of them stands: the same declarations, repeated, change nothing.
-  std::vector<const CStyleRule*> Matches(XmlNode element) const {
-    const int name = Found(std::string(element->local_name(), element->local_name_size()));
-    const auto* idAttribute = element->first_attribute("id");
-    const int id = idAttribute ? Found(idAttribute->value()) : nNone;
-    std::vector<int> classes;
-    if (const auto* classAttribute = element->first_attribute("class")) {
-      std::istringstream words(classAttribute->value());
-      for (std::string word; words >> word;)
-        if (const int number = Found(word); number != nNone) classes.push_back(number);
-      Sort(classes);
-    }
-    std::vector<const CStyleRule*> matches;
-    for (std::size_t i = 0; i < m_Rules.size(); ++i) {
-      const CNumbered& rule = m_Rules[i];
-      if ((rule.element == nAny || rule.element == name) && (rule.id == nAny || rule.id == id) &&
-          std::includes(classes.begin(), classes.end(), rule.classes.begin(), rule.classes.end()))
-        matches.push_back(&m_Source[i]);
-    }
-    std::stable_sort(matches.begin(), matches.end(), [](const CStyleRule* a, const CStyleRule* b) {
-      return a->specificity < b->specificity || (a->specificity == b->specificity && a->order < b->order);
-    });
-    std::vector<const CStyleRule*> once;
-    std::set<std::size_t> bodies;
-    for (auto match = matches.rbegin(); match != matches.rend(); ++match)
-      if (bodies.insert((*match)->body).second) once.push_back(*match);
-    return {once.rbegin(), once.rend()};
-  }
-
-private:
-  static constexpr int nAny = -1, nNone = -2;
-  struct CNumbered {
-    int element, id;
-    std::vector<int> classes;  // each once, in increasing order
-  };
-
-  // Each number once, in increasing order, as a set of classes is.
-  static void Sort(std::vector<int>& numbers) {
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  }
-  int Number(const std::string& name) { return m_Numbers.emplace(name, int(m_Numbers.size())).first->second; }
-  int Found(const std::string& name) const {
-    const auto found = m_Numbers.find(name);
-    return found == m_Numbers.end() ? nNone : found->second;
-  }
-
-  const std::vector<CStyleRule>& m_Source;
-  std::unordered_map<std::string, int> m_Numbers;
-  std::vector<CNumbered> m_Rules;
-};
-
 // The declarations of the rules that match each element go into its style=,
-// before its own, in the order of the cascade: a sheet's rule over a
-// presentation attribute, an element's own style over any rule. What they
-// add is bounded, for each element and for all, and measured before any of
-// it is written.
+// with its own, in the order of the cascade (css.h): what style= holds wins
+// over a presentation attribute, as SVG has it. A transform given as a
+// property takes the place of the element's transform attribute. What the
+// rules add is bounded, for each element and for all, and measured before
+// any of it is written.
 class CStyleCascade {
 public:
   CStyleCascade(rapidxml_ns::xml_document<char>& document, const CStyleSheets& sheets, const CSource& source,
-                const CRunDeadline* deadline)
-      : m_Document(document), m_Sheets(sheets), m_Matcher(sheets.rules), m_Source(source), m_pDeadline(deadline) {}
+                const std::function<void(const std::string&)>& note, const CRunDeadline* deadline)
+      : m_Document(document), m_Sheets(sheets), m_Source(source), m_Note(note), m_pDeadline(deadline) {}
 
   void Apply(rapidxml_ns::xml_node<char>* root) {
     std::size_t total = 0;
-    Visit(root, [&](rapidxml_ns::xml_node<char>* element, const std::vector<const CStyleRule*>& matches) {
+    Visit(root, [&](rapidxml_ns::xml_node<char>* element, const CBlocks& matches) {
       std::size_t added = 0;
-      for (const CStyleRule* rule : matches) added += m_Sheets.bodies[rule->body].size() + 1;
+      for (const std::vector<CCssDeclaration>* block : matches)
+        for (const CCssDeclaration& d : *block) added += d.property.size() + d.value.size() + 2;
       if (added > nMaxSheetStyleBytes)
         throw CStop(m_Source.Place(element) + ": the style sheets give this <" +
                     std::string(element->local_name(), element->local_name_size()).substr(0, 40) + "> more than " +
@@ -1404,34 +1588,114 @@ public:
                     std::to_string(nMaxSheetStyleTotalBytes / (1024 * 1024)) +
                     " MiB of declarations in all, the most the reader takes");
     });
-    Visit(root, [&](rapidxml_ns::xml_node<char>* element, const std::vector<const CStyleRule*>& matches) {
-      std::string style;
-      for (const CStyleRule* rule : matches) style += m_Sheets.bodies[rule->body] + ";";
-      rapidxml_ns::xml_attribute<char>* own = element->first_attribute("style");
-      if (own) style.append(own->value(), own->value_size());
-      char* text = m_Document.allocate_string(style.c_str(), style.size() + 1);
-      if (own) own->value(text, style.size());
-      else element->append_attribute(m_Document.allocate_attribute("style", text, 5, style.size()));
-    });
+    Visit(root, [&](rapidxml_ns::xml_node<char>* element, const CBlocks& matches) { Cascade(element, matches); });
   }
 
 private:
-  // Calls on(element, its matches) for every element that rules match.
+  using CBlocks = std::vector<const std::vector<CCssDeclaration>*>;
+
+  // Calls on(element, its matches) for every element.
   template <class On>
   void Visit(rapidxml_ns::xml_node<char>* element, const On& on) const {
     CheckDeadline(m_pDeadline);
-    const std::vector<const CStyleRule*> matches = m_Matcher.Matches(element);
-    if (!matches.empty()) on(element, matches);
+    on(element, m_Sheets.Empty() ? CBlocks() : m_Sheets.Matches(element));
     for (rapidxml_ns::xml_node<char>* child = element->first_node(); child; child = child->next_sibling())
       if (child->type() == rapidxml_ns::node_element) Visit(child, on);
   }
 
+  void Cascade(rapidxml_ns::xml_node<char>* element, const CBlocks& matches) {
+    rapidxml_ns::xml_attribute<char>* own = element->first_attribute("style");
+    const std::string_view ownText(own ? own->value() : "", own ? own->value_size() : 0);
+    // Most elements have no rules and a plain style of their own, which
+    // the library reads as it is.
+    if (matches.empty() && ownText.find_first_of("!/") == std::string_view::npos &&
+        ownText.find("transform") == std::string_view::npos)
+      return;
+    const std::vector<CCssDeclaration> ownDeclarations = ReadDeclarations(ownText);
+    CBlocks blocks = matches;
+    blocks.push_back(&ownDeclarations);
+    std::vector<CCssDeclaration> cascaded;
+    for (const bool bImportant : {false, true})
+      for (const std::vector<CCssDeclaration>* block : blocks)
+        for (const CCssDeclaration& d : *block)
+          if (d.bImportant == bImportant) cascaded.push_back(d);
+    const CCssDeclaration* transform = nullptr;
+    for (const CCssDeclaration& d : cascaded) {
+      if (d.property == "transform") transform = &d;
+      else if (d.property == "transform-origin" || d.property == "transform-box")
+        m_Note("the property '" + d.property + "' is not applied");
+    }
+    if (transform) SetTransform(element, transform->value);
+    cascaded.erase(std::remove_if(cascaded.begin(), cascaded.end(),
+                                  [](const CCssDeclaration& d) { return d.property == "transform"; }),
+                   cascaded.end());
+    const std::string style = DeclarationText(cascaded);
+    char* text = m_Document.allocate_string(style.c_str(), style.size() + 1);
+    if (own) own->value(text, style.size());
+    else element->append_attribute(m_Document.allocate_attribute("style", text, 5, style.size()));
+  }
+
+  // A transform property in place of the attribute; 'none' leaves none.
+  void SetTransform(rapidxml_ns::xml_node<char>* element, const std::string& value) {
+    std::string svg;
+    const bool bNone = value == "none";
+    if (!bNone && !CssTransformToSvg(value, svg)) {
+      m_Note("a transform property the reader cannot read ('" + value.substr(0, 60) + "') is not applied");
+      return;
+    }
+    if (rapidxml_ns::xml_attribute<char>* attribute = element->first_attribute("transform"))
+      element->remove_attribute(attribute);
+    if (bNone) return;
+    char* text = m_Document.allocate_string(svg.c_str(), svg.size() + 1);
+    element->append_attribute(m_Document.allocate_attribute("transform", text, 9, svg.size()));
+  }
+
   rapidxml_ns::xml_document<char>& m_Document;
   const CStyleSheets& m_Sheets;
-  const CRuleMatcher m_Matcher;
   const CSource& m_Source;
+  const std::function<void(const std::string&)>& m_Note;
   const CRunDeadline* m_pDeadline;
 };
+
+// A preserveAspectRatio as SVG reads it: [defer] <align> [meet|slice].
+bool IsAspectRatio(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n", at);
+    if (start == std::string::npos) break;
+    at = std::min(text.find_first_of(" \t\r\n", start), text.size());
+    parts.push_back(text.substr(start, at - start));
+  }
+  std::size_t i = !parts.empty() && parts[0] == "defer" ? 1 : 0;
+  if (i >= parts.size()) return false;
+  const std::string& align = parts[i++];
+  static const char* const positions[] = {"Min", "Mid", "Max"};
+  bool bAlign = align == "none";
+  for (const char* x : positions)
+    for (const char* y : positions) bAlign = bAlign || align == std::string("x") + x + "Y" + y;
+  if (!bAlign) return false;
+  if (i < parts.size() && (parts[i] == "meet" || parts[i] == "slice")) ++i;
+  return i == parts.size();
+}
+
+// What the outermost <svg> says of its size, kept as written where SVG reads
+// it; a negative size is an error, as if none were given.
+void ReadRoot(XmlNode root, CArtworkRoot& out) {
+  auto attribute = [&](const char* name) {
+    const auto* a = root->first_attribute(name);
+    return a ? std::string(a->value(), a->value_size()) : std::string();
+  };
+  for (auto [name, field] : {std::pair{"width", &out.width}, std::pair{"height", &out.height}}) {
+    const std::string text = attribute(name);
+    double number = 0;
+    std::string_view unit;
+    if (ReadSvgLength(text, number, unit) && number >= 0) *field = text;
+  }
+  out.bViewBox = ReadViewBox(attribute("viewBox"), out.viewBox);
+  const std::string preserve = attribute("preserveAspectRatio");
+  if (out.bViewBox && IsAspectRatio(preserve)) out.preserveAspectRatio = preserve;
+}
 
 // Every id of the document, and the warnings a look over it gives: what it
 // holds that the reader does not draw.
@@ -1448,7 +1712,7 @@ void Survey(rapidxml_ns::xml_node<char>* node, std::map<std::string, XmlNode>& i
     const bool bSvg = child->namespace_uri_size() == 0 ||
                       std::string(child->namespace_uri(), child->namespace_uri_size()) == "http://www.w3.org/2000/svg";
     if (bSvg && !bInDefs) {
-      if (name == "foreignObject" || name == "switch") note("<" + name + "> is not drawn");
+      if (name == "foreignObject") note("<" + name + "> is not drawn");
     }
     const auto* style = child->first_attribute("style");
     const std::string_view styleText(style ? style->value() : "", style ? style->value_size() : 0);
@@ -1631,9 +1895,9 @@ std::string ArtworkLimitText() {
          std::to_string(nMaxArtworkAttributeBytes / (1024 * 1024)) +
          " MiB of attributes (counting those <use> repeats), nesting " + std::to_string(nMaxArtworkDepth) +
          " deep (counting what <use> draws as nested in it), " + std::to_string(nMaxSheetStyleBytes / 1024) +
-         " KiB of style from style sheets an element, " + std::to_string(nMaxArtworkPathElements) +
-         " path elements and " + std::to_string(nMaxArtworkTextChars) + " characters of text (" +
-         std::to_string(nMaxArtworkChunkChars) + " in one line from one position)";
+         " KiB of style from style sheets an element, " + std::to_string(nMaxMarkers) + " markers, " +
+         std::to_string(nMaxArtworkPathElements) + " path elements and " + std::to_string(nMaxArtworkTextChars) +
+         " characters of text (" + std::to_string(nMaxArtworkChunkChars) + " in one line from one position)";
 }
 
 bool ReadArtwork(const std::string& bytes, CArtwork& artwork, std::string& error, const CRunDeadline* deadline) {
@@ -1670,24 +1934,32 @@ bool ReadArtwork(const std::string& bytes, CArtwork& artwork, std::string& error
   const CSource source{text, buffer.data()};
   try {
     std::set<std::string> seen;
+    const std::function<void(const std::string&)> note = [&](const std::string& warning) {
+      if (seen.insert(warning).second) artwork.warnings.push_back(warning);
+    };
     CStyleSheets sheets;
-    CollectStyleSheets(
-        root, sheets,
-        [&](const std::string& warning) {
-          if (seen.insert(warning).second) artwork.warnings.push_back(warning);
-        },
-        deadline);
-    if (!sheets.rules.empty()) CStyleCascade(document, sheets, source, deadline).Apply(root);
+    CollectStyleSheets(root, sheets, note, deadline);
+    CStyleCascade(document, sheets, source, note, deadline).Apply(root);
+    SettleStructure(root, UserLanguages());
     AsciiValues(root);
     std::map<std::string, XmlNode> ids;
     Survey(root, ids, artwork, seen, false);
-    CExpandedSize(ids, source).Check(root);
+    CExpandedSize expanded(ids, source);
+    expanded.Check(root);
+    // A marker's content is drawn where the marker is used: its <use>s are
+    // measured, and their loops refused, as the document's are.
+    for (const auto& [id, node] : ids)
+      if (std::string_view(node->local_name(), node->local_name_size()) == "marker") expanded.Check(node);
+    ReadRoot(root, artwork.root);
     CContext context(ids, artwork, deadline);
     Traversal::load_document(root, context);
     const std::string skipped = context.SkippedWarning();
     if (!skipped.empty()) artwork.warnings.push_back(skipped);
   } catch (const CStop& stop) {
     error = stop.what();
+    return false;
+  } catch (const CSelectorLimit& limit) {
+    error = limit.what();
     return false;
   } catch (const std::exception& e) {
     // What the library still throws is a value it could not take.

@@ -18,6 +18,25 @@ public:
   CCairoArtworkRuns(const CPictureJob& job, PLUGINENTRY entry)
       : m_Job(job), m_Entry(entry), m_pDeadline(job.deadline ? &*job.deadline : nullptr) {}
 
+  bool BendAtOrigin(const std::vector<HOSTPATH>& path, const std::string& parameters, CBentArtwork& bent,
+                    int& result) override {
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* cr = cairo_create(surface);
+    bool bAbandoned = false;
+    {
+      CCairoHost host(cr, 0);
+      host.SetMeasuring(true);
+      if (m_pDeadline) host.SetDeadline(m_pDeadline->at, m_pDeadline->pCancel);
+      result = RunOnOutlines(host, m_Entry, path, 0, 0, parameters);
+      bent.path = host.PathAtLastRestore();
+      bent.bNonFinite = host.SawNonFinite();
+      bAbandoned = host.Abandoned();
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return !bAbandoned;
+  }
+
   CBentArtwork Draw(const std::vector<HOSTPATH>& path, const std::string& parameters, const CPlacement& place,
                     double scale, bool bOwnPaint, CPicture& picture) override {
     m_pPage = std::make_unique<CPage>(m_Job.format, place.width, place.height, m_Job.background, scale);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/shortest_number.h"
+#include "hosts/host_record.h"
 #include "explain/diagnosis.h"
 #include "picture/page_limits.h"
 #include "picture/decision.h"
@@ -19,13 +20,59 @@ CPicture& Refused(CPicture& picture, ERefusal why, const std::string& reason) {
 
 std::string Number(double value) { return ShortestNumber(value); }
 
+// How far a path painted reaches, in its user space: its points, filled;
+// stroked halfWidth to each side, a straight segment reaching that far to
+// each side (the caps are butt), a curve's points all round, and a point
+// where a subpath turns as far as a miter join at SVG's default limit of 4
+// reaches, four times halfWidth.
+CRealRect PaintedExtent(const std::vector<HOSTPATH>& path, double halfWidth) {
+  CRealRect extent = rcEmpty;
+  auto add = [&](double x, double y, double reach) {
+    extent |= CRealRect(x - reach, y + reach, x + reach, y - reach);
+  };
+  for (std::size_t k = 0; k < path.size(); ++k) {
+    const HOSTPATH& e = path[k];
+    const bool bCurve = e.cmd == '1' || e.cmd == '2' || e.cmd == 'c';
+    // A point with a segment after it as well as before it is a join, and
+    // so is the start a close goes back to.
+    const bool bJoin = e.cmd == 'h' || (e.cmd != 'm' && k + 1 < path.size() && path[k + 1].cmd != 'm');
+    add(e.x, e.y, bCurve ? halfWidth : bJoin ? 4 * halfWidth : 0);
+    if ((e.cmd == 'l' || e.cmd == 'h') && k > 0 && halfWidth > 0) {
+      const HOSTPATH& from = path[k - 1];
+      const double dx = e.x - from.x, dy = e.y - from.y, length = std::hypot(dx, dy);
+      if (!(length > 0)) continue;
+      const double nx = -dy / length * halfWidth, ny = dx / length * halfWidth;
+      for (const HOSTPATH* p : {&from, &e}) {
+        add(p->x + nx, p->y + ny, 0);
+        add(p->x - nx, p->y - ny, 0);
+      }
+    }
+  }
+  return extent;
+}
+
+// What the bent artwork paints: each shape in its own paint, or all of it
+// filled in the string's colours; and the string's outline over it.
+CRealRect ArtworkExtent(const std::vector<CArtworkShape>& shapes, const std::vector<std::vector<HOSTPATH>>& pieces,
+                        const CParameterSummary& summary) {
+  CRealRect extent = rcEmpty;
+  for (std::size_t i = 0; i < shapes.size() && i < pieces.size(); ++i) {
+    const CArtworkStyle& style = shapes[i].style;
+    if (summary.nColors > 0) extent |= PaintedExtent(pieces[i], 0);
+    else if (style.fill.bPaint || style.stroke.bPaint)
+      extent |= PaintedExtent(pieces[i], style.stroke.bPaint ? style.strokeWidth / 2 : 0);
+    if (summary.bOutline) extent |= PaintedExtent(pieces[i], summary.dLineWidth / 2);
+  }
+  return extent;
+}
+
 }  // namespace
 
 CPicture DecideArtworkPicture(const CArtwork& artwork, const CPictureJob& job, CArtworkRuns& runs) {
   CPicture picture;
   if (job.bInPlace && job.format != EFormat::svg)
     return Refused(picture, ERefusal::request, "bending in place writes SVG only");
-  const CArtworkPath whole = ArtworkPath(artwork);
+  CArtworkPath whole = ArtworkPath(artwork);
   // The string as given, with the height the artwork's proportions ask, or
   // in place with the artwork's own bounds.
   std::string parameters = job.sParameters;
@@ -37,10 +84,26 @@ CPicture DecideArtworkPicture(const CArtwork& artwork, const CPictureJob& job, C
   CArtwork host = bOwnPaint ? HostArtwork(artwork) : CArtwork();
   const CRealRect bounds = bOwnPaint ? VisibleBounds(host) : PathBounds(whole.path);
   const bool bBounded = bounds.right > bounds.left && bounds.top > bounds.bottom;
+  // A line is bent in place though it has no height: the box is as thin.
+  const bool bPoints = bounds.right >= bounds.left && bounds.top >= bounds.bottom;
+  // The command does not count a move to the current point in its bounds,
+  // and a shape may start right at the corner the box hangs from: a line
+  // of no length to that corner, after the shapes, where cutting the bent
+  // path back into shapes leaves it out, makes the command's bounds the
+  // artwork's.
+  if (bPoints) {
+    whole.path.push_back(MakeElement('m', bounds.left, bounds.top));
+    whole.path.push_back(MakeElement('l', bounds.left, bounds.top));
+  }
   if (job.bInPlace) {
     if (summary && summary->nColors > 0)
       return Refused(picture, ERefusal::request, "bending in place keeps each shape's own paint: give the string no fill colours");
-    if (!bBounded) return Refused(picture, ERefusal::input, "the artwork has no width or height to bend in place");
+    // With nothing drawn there is nothing to bend: the document comes back
+    // as it was, empty.
+    if (!bPoints) {
+      picture.sBytes = ShapesSvg({0, 0, 0, 0, 0, &artwork.root}, job.background, CArtwork(), COutline());
+      return picture;
+    }
     if (summary) {
       parameters = WithSize(parameters, summary->nSizeAt, bounds.Width(), bounds.Height());
       summary = SummarizeParameters(parameters);
@@ -71,22 +134,44 @@ CPicture DecideArtworkPicture(const CArtwork& artwork, const CPictureJob& job, C
   if (job.bPage && !PageWithinLimits(width * scale, height * scale))
     return Refused(picture, ERefusal::request, "the page " + Number(width) + " by " + Number(height) + " at a scale of " +
                                             Number(scale) + " is past the page limit (" + PageLimitText() + ")");
-  if (job.bInPlace) {
-    width = height = 1;
-  } else if (!job.bPage && summary && summary->dWidth > 0 && summary->dHeight > 0) {
-    width = std::ceil(summary->dWidth + 2 * dPageMargin);
-    height = std::ceil(summary->dHeight + 2 * dPageMargin);
-    if (!PageWithinLimits(width * scale, height * scale))
-      return Refused(picture, ERefusal::request, "the box with its margin makes a page of " + Number(width) + "x" +
-                                              Number(height) + ", past the page limit (" + PageLimitText() +
-                                              "); give the page's size, or a smaller box");
-  }
-  const double x = job.bInPlace ? bounds.left : job.bAt ? job.dAtX : dPageMargin;
-  const double y = job.bInPlace ? bounds.top : job.bAt ? job.dAtY : height - dPageMargin;
-
   // With fill colours the command paints the artwork as it paints text;
   // without, each shape keeps its own paint and the command's outline, if
   // any, goes over them.
+  double x = job.bAt ? job.dAtX : dPageMargin, y = job.bAt ? job.dAtY : height - dPageMargin;
+  if (job.bInPlace) {
+    width = height = 1;
+    x = bounds.left;
+    y = bounds.top;
+  } else if (!job.bPage && summary) {
+    // The page fits what the bent artwork paints, and the box, as a text's
+    // page fits the bent text.
+    CBentArtwork atOrigin;
+    int result = PATHTEST_RESULT_OK;
+    if (!runs.BendAtOrigin(bOwnPaint ? RidingPath(host, bounds, 0, 0) : split.path, parameters, atOrigin, result)) {
+      picture.bAbandoned = true;
+      return picture;
+    }
+    CRealRect extent = rcEmpty;
+    if (bOwnPaint) {
+      // Each shape as far as what clips and masks let show of it.
+      const CArtwork bentAtOrigin = BentArtwork(host, atOrigin.path);
+      for (const CArtworkShape& shape : bentAtOrigin.shapes)
+        extent |= ShownBounds(bentAtOrigin, shape, ArtworkExtent({shape}, {shape.path}, *summary));
+    } else {
+      extent = ArtworkExtent(artwork.shapes, SplitBySubpaths(atOrigin.path, whole.subpaths), *summary);
+    }
+    const std::optional<CRealRect> box = ParameterBox(parameters);
+    if (box) extent |= *box;
+    if (result == PATHTEST_RESULT_OK && IsFinite(extent)) {
+      const CPlacement fit = FitDrawing(extent, box, dPageMargin, scale,
+                                        job.bAt ? std::optional<std::pair<double, double>>({x, y}) : std::nullopt);
+      width = fit.width, height = fit.height, x = fit.x, y = fit.y;
+    }
+    if (!PageWithinLimits(width * scale, height * scale))
+      return Refused(picture, ERefusal::request, "the drawing with its margin makes a page of " + Number(width) + "x" +
+                                              Number(height) + ", past the page limit (" + PageLimitText() +
+                                              "); give the page's size, or a smaller box");
+  }
   picture.sParameters = parameters;
   picture.dWidth = width;
   picture.dHeight = height;
@@ -114,11 +199,8 @@ CPicture DecideArtworkPicture(const CArtwork& artwork, const CPictureJob& job, C
       outline.path.insert(outline.path.end(), piece.path.begin(), piece.path.end());
     if (job.format == EFormat::svg) {
       CSvgFrame frame{width, height, 0, 0, height};
-      if (job.bInPlace) {
-        // The document spans what was bent, in the artwork's user space.
-        const CRealRect span = PathBounds(outline.path);
-        if (span.right >= span.left) frame = {span.Width(), span.Height(), span.left, -span.top, 0};
-      }
+      // In place the document is the artwork's own, in its user space.
+      if (job.bInPlace) frame = {0, 0, 0, 0, 0, &artwork.root};
       picture.sBytes = ShapesSvg(frame, job.background, pieces, outline);
       return picture;
     }

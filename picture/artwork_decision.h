@@ -28,6 +28,12 @@ struct CBentArtwork {
 class CArtworkRuns {
 public:
   virtual ~CArtworkRuns() = default;
+  // The run on the artwork's path with the string given and the current
+  // point at the origin, drawing nothing: the path it leaves and its
+  // result; false when it was abandoned. The page is measured from the path
+  // alone, so that every host's page is the same.
+  virtual bool BendAtOrigin(const std::vector<HOSTPATH>& path, const std::string& parameters, CBentArtwork& bent,
+                            int& result) = 0;
   // The run on the artwork's path, already split as the job asks (with
   // bOwnPaint the path that carries the whole artwork, RidingPath), with
   // the string given, on the page at scale pixels a unit, the current point

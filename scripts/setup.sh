@@ -16,7 +16,7 @@ packages=(
   binutils file dpkg-dev qemu-user
   locales man-db groff-base
   emscripten binaryen
-  libsvgpp-dev libboost-dev inkscape python3-lxml python3-cssselect python3-numpy xvfb
+  libsvgpp-dev libboost-dev inkscape python3-lxml python3-cssselect python3-numpy python3-pil xvfb
 )
 # node and npm may come from elsewhere than Debian; Debian's are installed
 # only where there is none.

@@ -20,6 +20,15 @@ class CRecordedArtworkRuns : public CArtworkRuns {
 public:
   explicit CRecordedArtworkRuns(const CPictureJob& job) : m_Job(job) {}
 
+  bool BendAtOrigin(const std::vector<HOSTPATH>& path, const std::string& parameters, CBentArtwork& bent,
+                    int& result) override {
+    CPaintRecordHost host;
+    result = RunOnRecord(host, path, 0, 0, parameters);
+    bent.path = host.PathAtLastRestore();
+    bent.bNonFinite = host.SawNonFinite();
+    return true;
+  }
+
   CBentArtwork Draw(const std::vector<HOSTPATH>& path, const std::string& parameters, const CPlacement& page, double,
                     bool bOwnPaint, CPicture& picture) override {
     m_pHost = std::make_unique<CPaintRecordHost>();

@@ -115,9 +115,9 @@ TEST(ArtworkReaderTest, EveryShapeKindBecomesAbsoluteElementsInTheRootsUserSpace
        "m10,20 l10,22 l8,22 l8,20 h10,20"},
       {"matrix and skew", Svg("<rect width='1' height='1' transform='matrix(1 0 0 1 5 5) skewX(45)'/>"),
        "m5,5 l6,5 l7,6 l6,6 h5,5"},
-      {"the root's viewBox scales to its width and height",
+      {"the root's viewBox sets the user space the shapes stay in",
        Svg("<rect x='10' y='10' width='10' height='10'/>", " width='40' height='40' viewBox='10 10 20 20'"),
-       "m0,0 l20,0 l20,20 l0,20 h0,0"},
+       "m10,10 l20,10 l20,20 l10,20 h10,10"},
       {"a nested svg is a viewport of its own",
        Svg("<svg x='5' y='5' width='10' height='10' viewBox='0 0 1 1'><rect width='1' height='1'/></svg>"),
        "m5,5 l15,5 l15,15 l5,15 h5,5"},
@@ -144,6 +144,198 @@ TEST(ArtworkReaderTest, EveryShapeKindBecomesAbsoluteElementsInTheRootsUserSpace
   }
 }
 
+// Where SVG places what an element draws: its own transform whatever the
+// order of its attributes, viewports nested and referenced, lengths in
+// every unit, <switch> and the radii SVG 2 reads as auto. Each case gives
+// the element list of the last shape and how many shapes there are.
+TEST(ArtworkReaderTest, ShapesStandWhereSvgPlacesThem) {
+  const struct {
+    const char* what;
+    std::string svg;
+    std::size_t shapes;
+    const char* elements;
+  } cases[] = {
+      {"a path's transform after its data", Svg("<path d='M100 100 h50 v50 h-50 z' transform='translate(-80 0)'/>"),
+       1, "m20,100 l70,100 l70,150 l20,150 h20,100"},
+      {"a polygon's transform", Svg("<polygon points='0,0 4,0 2,3' transform='scale(2)'/>"), 1, "m0,0 l8,0 l4,6 h0,0"},
+      {"a polyline's transform", Svg("<polyline points='0 0 4 0' transform='translate(1 1)' stroke='red'/>"), 1,
+       "m1,1 l5,1"},
+      {"a nested viewport aligned at its end",
+       Svg("<svg x='100' width='100' height='50' viewBox='0 0 10 10' preserveAspectRatio='xMaxYMax meet'>"
+           "<rect width='10' height='10'/></svg>"),
+       1, "m150,0 l200,0 l200,50 l150,50 h150,0"},
+      {"a nested viewport stretched",
+       Svg("<svg width='100' height='50' viewBox='0 0 10 10' preserveAspectRatio='none'><rect width='10' "
+           "height='10'/></svg>"),
+       1, "m0,0 l100,0 l100,50 l0,50 h0,0"},
+      {"a nested viewport's size in percent of the root's viewBox",
+       Svg("<svg width='50%' height='50%' viewBox='0 0 1 1'><rect width='1' height='1'/></svg>", " viewBox='0 0 40 20'"),
+       1, "m5,0 l15,0 l15,10 l5,10 h5,0"},
+      {"a symbol drawn by a use, sized by it",
+       Svg("<defs><symbol id='s' viewBox='0 0 10 10'><rect width='10' height='10'/></symbol></defs>"
+           "<use href='#s' x='10' y='10' width='40' height='40'/>"),
+       1, "m10,10 l50,10 l50,50 l10,50 h10,10"},
+      {"a symbol is drawn only where it is used",
+       Svg("<symbol id='s'><rect width='10' height='10'/></symbol><rect x='1' width='1' height='1'/>"), 1,
+       "m1,0 l2,0 l2,1 l1,1 h1,0"},
+      {"absolute units at 96 to the inch", Svg("<rect x='1in' y='25.4mm' width='72pt' height='6pc'/>"), 1,
+       "m96,96 l192,96 l192,192 l96,192 h96,96"},
+      {"centimetres", Svg("<line x1='0' y1='0' x2='2.54cm' y2='0' stroke='red'/>"), 1, "m0,0 l96,0"},
+      {"blanks around a value", Svg("<rect x=' 8.5' y='1 ' width='\n1\t' height='1'/>"), 1,
+       "m8.5,1 l9.5,1 l9.5,2 l8.5,2 h8.5,1"},
+      {"percent of a root sized by its viewBox alone",
+       Svg("<rect x='10%' y='50%' width='50%' height='25%'/>", " viewBox='0 0 200 100'"), 1,
+       "m20,50 l120,50 l120,75 l20,75 h20,50"},
+      {"em and ex of the medium font", Svg("<rect width='2em' height='1ex'/>"), 1, "m0,0 l32,0 l32,8 l0,8 h0,0"},
+      {"em of the font's size, inherited",
+       Svg("<g font-size='10'><rect width='2em' height='1em' font-size='2em'/></g>"), 1,
+       "m0,0 l40,0 l40,20 l0,20 h0,0"},
+      {"em of the font's keyword sizes",
+       Svg("<g font-size='x-large'><rect width='1em' height='1em' style='font-size:larger'/></g>"), 1,
+       "m0,0 l28.8,0 l28.8,28.8 l0,28.8 h0,0"},
+      {"a switch draws its first child whose conditions pass",
+       Svg("<switch><rect requiredExtensions='http://example.org/x' width='1' height='1'/>"
+           "<rect systemLanguage='fr, de' width='2' height='2'/><rect systemLanguage='de,en-GB' width='3' "
+           "height='3'/><rect width='4' height='4'/></switch>"),
+       1, "m0,0 l3,0 l3,3 l0,3 h0,0"},
+      {"requiredFeatures always passes", Svg("<switch><rect requiredFeatures='x' width='5' height='5'/>"
+                                              "<rect width='4' height='4'/></switch>"),
+       1, "m0,0 l5,0 l5,5 l0,5 h0,0"},
+      {"a failed condition leaves out an element outside a switch too",
+       Svg("<rect width='1' height='1'/><g systemLanguage='fr'><rect width='2' height='2'/></g>"), 1,
+       "m0,0 l1,0 l1,1 l0,1 h0,0"},
+  };
+  // The user's language, which systemLanguage is matched against.
+  setenv("LANGUAGE", "en_GB.UTF-8:nl", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CArtwork artwork = Read(c.svg);
+    ASSERT_EQ(artwork.shapes.size(), c.shapes);
+    EXPECT_EQ(Elements(artwork.shapes.back().path), c.elements);
+  }
+  // In the C locale no language is the user's.
+  setenv("LANGUAGE", "C", 1);
+  EXPECT_EQ(Read(Svg("<switch><rect systemLanguage='en' width='1' height='1'/><rect width='2' height='2'/></switch>"))
+                .shapes.size(),
+            1u);
+  EXPECT_EQ(Elements(Read(Svg("<switch><rect systemLanguage='en' width='1' height='1'/><rect width='2' "
+                              "height='2'/></switch>"))
+                         .shapes.at(0)
+                         .path),
+            "m0,0 l2,0 l2,2 l0,2 h0,0");
+  unsetenv("LANGUAGE");
+}
+
+// Markers stand on their vertices: turned by orient (auto, auto-start-
+// reverse or an angle), scaled by the stroke's width or not by
+// markerUnits, their viewBox fitted to markerWidth and markerHeight with
+// (refX, refY) on the vertex. Each case gives the element lists of the
+// markers drawn, after the shape itself.
+TEST(ArtworkReaderTest, MarkersAreShapesOnTheVertices) {
+  const std::string square = "<rect width='10' height='10'/>";
+  const std::string fitted = " viewBox='0 0 10 10' refX='5' refY='5' markerWidth='4' markerHeight='4'";
+  const struct {
+    const char* what;
+    std::string svg;
+    std::vector<std::string> markers;
+  } cases[] = {
+      {"start, middle and end, scaled by the stroke",
+       Svg("<marker id='m'" + fitted + " orient='auto'>" + square + "</marker>"
+           "<path d='M0 0 L10 0 L20 0' stroke-width='2' marker-start='url(#m)' marker-mid='url(#m)' "
+           "marker-end='url(#m)'/>"),
+       {"m-4,-4 l4,-4 l4,4 l-4,4 h-4,-4", "m6,-4 l14,-4 l14,4 l6,4 h6,-4", "m16,-4 l24,-4 l24,4 l16,4 h16,-4"}},
+      {"turned along a vertical path",
+       Svg("<marker id='m'" + fitted + " orient='auto'>" + square + "</marker>"
+           "<path d='M0 0 L0 10' stroke-width='2' marker-end='url(#m)'/>"),
+       {"m4,6 l4,14 l-4,14 l-4,6 h4,6"}},
+      {"turned back at the start", Svg("<marker id='m'" + fitted + " orient='auto-start-reverse'>" + square +
+                                       "</marker><path d='M0 0 L10 0' stroke-width='2' marker-start='url(#m)'/>"),
+       {"m4,4 l-4,4 l-4,-4 l4,-4 h4,4"}},
+      {"a fixed angle in user units",
+       Svg("<marker id='m'" + fitted + " orient='90' markerUnits='userSpaceOnUse'>" + square +
+           "</marker><polyline points='0 0 10 0' stroke-width='7' marker-start='url(#m)'/>"),
+       {"m2,-2 l2,2 l-2,2 l-2,-2 h2,-2"}},
+      {"the shorthand from a style sheet, on a line, and without a viewBox",
+       Svg("<style>line{marker:url(#m)}</style><marker id='m' markerWidth='1' markerHeight='1'>"
+           "<rect width='1' height='1'/></marker><line x1='0' y1='0' x2='5' y2='0'/>"),
+       {"m0,0 l1,0 l1,1 l0,1 h0,0", "m5,0 l6,0 l6,1 l5,1 h5,0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CArtwork artwork = Read(c.svg);
+    std::vector<std::string> markers;
+    for (std::size_t i = 1; i < artwork.shapes.size(); ++i) markers.push_back(Elements(artwork.shapes[i].path));
+    EXPECT_EQ(markers, c.markers);
+    EXPECT_TRUE(artwork.warnings.empty()) << artwork.warnings.front();
+  }
+  // A marker's content inherits the root's style, not the path's, and is
+  // drawn in the path's opacity; where groups around the marker set style,
+  // that is named.
+  const CArtwork inherited = Read(Svg("<marker id='m'><rect width='1' height='1'/></marker>"
+                                      "<g opacity='0.5'><path d='M0 0 L5 0' fill='#ff0000' marker-end='url(#m)'/></g>",
+                                      " fill='#0000ff'"));
+  ASSERT_EQ(inherited.shapes.size(), 2u);
+  // The opacity is the group's, which the marker's content is drawn in.
+  EXPECT_EQ(Paint(inherited.shapes[1].style), "fill 0000ff; stroke none");
+  ASSERT_GE(inherited.shapes[1].group, 0);
+  EXPECT_EQ(inherited.shapes[1].group, inherited.shapes[0].group);
+  EXPECT_EQ(inherited.groups[std::size_t(inherited.shapes[1].group)].opacity, .5);
+  EXPECT_TRUE(inherited.warnings.empty()) << inherited.warnings.front();
+  const CArtwork grouped = Read(Svg("<defs transform='scale(2)'><marker id='m'/></defs><g fill='red'><marker id='n'/></g>"
+                                    "<path d='M0 0 L5 0' marker-end='url(#m)'/><path d='M0 0 L5 0' marker-end='url(#n)'/>"));
+  EXPECT_EQ(grouped.warnings, std::vector<std::string>{"a marker's content inherits the root's style, not that of "
+                                                       "the groups the marker stands in"});
+  // A marker's own content takes no markers, and what is no marker draws none.
+  const CArtwork nested = Read(Svg("<marker id='m'><path d='M0 0 L1 0' marker-end='url(#m)' stroke='red'/></marker>"
+                                   "<path d='M0 0 L5 0' stroke='red' marker-end='url(#m)'/>"
+                                   "<path d='M0 0 L5 0' stroke='red' marker-end='url(#g)'/><g id='g'/>"));
+  EXPECT_EQ(nested.shapes.size(), 3u);
+  EXPECT_EQ(nested.warnings,
+            std::vector<std::string>{"a marker that refers to '#g', which is no <marker> of the document, is not drawn"});
+}
+
+// A radius that is negative or auto is auto: the other one, or none.
+TEST(ArtworkReaderTest, MissingNegativeAndAutoRadiiOfARectAreTheOthers) {
+  const std::string reference = Elements(Read(Svg("<rect width='40' height='40' rx='5' ry='5'/>")).shapes.at(0).path);
+  const std::string square = Elements(Read(Svg("<rect width='40' height='40'/>")).shapes.at(0).path);
+  for (const char* radii : {"rx='5'", "ry='5'", "rx='-5' ry='5'", "rx='auto' ry='5'", "rx='5' ry='-1'"}) {
+    SCOPED_TRACE(radii);
+    const CArtwork artwork = Read(Svg("<rect width='40' height='40' " + std::string(radii) + "/>"));
+    ASSERT_EQ(artwork.shapes.size(), 1u);
+    EXPECT_EQ(Elements(artwork.shapes[0].path), reference);
+    EXPECT_TRUE(artwork.warnings.empty()) << artwork.warnings.front();
+  }
+  const CArtwork both = Read(Svg("<rect width='40' height='40' rx='-5' ry='-5'/>"));
+  ASSERT_EQ(both.shapes.size(), 1u);
+  EXPECT_EQ(Elements(both.shapes[0].path), square);
+}
+
+// The root's size as written, what it comes to, and its viewBox, which the
+// writer in place gives back; what SVG cannot read is not kept.
+TEST(ArtworkReaderTest, TheRootsSizeAndViewBoxAreKeptAsWritten) {
+  const CArtwork sized = Read(Svg("<rect width='1' height='1'/>",
+                                  " width='100mm' height='50mm' viewBox='0 0 100 50' preserveAspectRatio='xMinYMax slice'"));
+  EXPECT_EQ(sized.root.width, "100mm");
+  EXPECT_EQ(sized.root.height, "50mm");
+  EXPECT_NEAR(sized.root.viewportWidth, 100 * 96 / 25.4, 1e-9);
+  EXPECT_TRUE(sized.root.bViewBox);
+  EXPECT_EQ(sized.root.viewBox[2], 100);
+  EXPECT_EQ(sized.root.preserveAspectRatio, "xMinYMax slice");
+
+  const CArtwork viewBoxOnly = Read(Svg("<rect width='1' height='1'/>", " viewBox='-10 0 200 100'"));
+  EXPECT_EQ(viewBoxOnly.root.width, "");
+  EXPECT_EQ(viewBoxOnly.root.viewportWidth, 200);
+  EXPECT_EQ(viewBoxOnly.root.viewportHeight, 100);
+  EXPECT_EQ(viewBoxOnly.root.viewBox[0], -10);
+
+  const CArtwork invalid = Read(Svg("<rect width='1' height='1'/>",
+                                    " width='-5' height='tall' viewBox='0 0 0 10' preserveAspectRatio='sideways'"));
+  EXPECT_EQ(invalid.root.width, "");
+  EXPECT_EQ(invalid.root.height, "");
+  EXPECT_FALSE(invalid.root.bViewBox);
+  EXPECT_EQ(invalid.root.preserveAspectRatio, "");
+}
+
 // Arcs, circles, ellipses and rounded corners come as cubics: every point a
 // curve passes through lies on the ellipse (within the error of four cubics
 // a turn), the path starts and ends where the shape does, and it is closed.
@@ -157,8 +349,9 @@ TEST(ArtworkReaderTest, ArcsCirclesEllipsesAndRoundedCornersAreCubicsOnTheirCurv
       {"circle", Svg("<circle cx='10' cy='20' r='5'/>"), 10, 20, 5, 5, "m15,20"},
       {"ellipse", Svg("<ellipse cx='0' cy='0' rx='8' ry='2'/>"), 0, 0, 8, 2, "m8,0"},
       {"arc, half a turn", Svg("<path d='M0 0 A5 5 0 0 1 10 0 Z'/>"), 5, 0, 5, 5, "m0,0"},
-      {"arc, relative and scaled", Svg("<path d='M2 0 a2 1 0 1 0 4 0'/>", " viewBox='0 0 1 1' width='2' height='2'"),
-       8, 0, 4, 2, "m4,0"},
+      {"arc, relative and scaled",
+       Svg("<svg viewBox='0 0 1 1' width='2' height='2'><path d='M2 0 a2 1 0 1 0 4 0'/></svg>"), 8, 0, 4, 2,
+       "m4,0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -237,7 +430,7 @@ TEST(ArtworkReaderTest, StyleSheetRulesOfSimpleSelectorsApplyInCascadeOrder) {
       // The more specific rules come first: the cascade, not the order, puts them last.
       "<style type='text/css'><![CDATA[ /* exported */ #special { fill: #123456 } rect.st1{fill:#00ff00} "
       ".st0{fill:#E30613;} .st1{fill:#1D71B8;stroke:#000;stroke-width:2} "
-      "@media print { .st0 { fill: black } } g > rect { fill: pink } ]]></style>"
+      "@media print { .st0 { fill: black } } rect:nth-child(2) { fill: pink } ]]></style>"
       "<rect class='st0' width='1' height='1'/>"
       "<rect class='other st1' width='1' height='1' fill='#999999'/>"
       "<circle class='st1' r='1'/>"
@@ -255,7 +448,7 @@ TEST(ArtworkReaderTest, StyleSheetRulesOfSimpleSelectorsApplyInCascadeOrder) {
   EXPECT_EQ(got, expected);
   const std::vector<std::string> warnings = {
       "style sheet at-rules (@media) are not applied",
-      "style sheet selectors other than element names, #ids and .classes are not applied",
+      "style sheet rules with the pseudo-class :nth-child() are not applied",
   };
   EXPECT_EQ(artwork.warnings, warnings);
   // Each rule is matched against every element: their number is bounded.
@@ -273,6 +466,85 @@ TEST(ArtworkReaderTest, StyleSheetRulesOfSimpleSelectorsApplyInCascadeOrder) {
   const CArtwork twice = Read(Svg("<style>.c.c{fill:#00f}</style><rect class='c c' width='1' height='1'/>"
                                   "<rect class='c' width='1' height='1'/>"));
   for (const CArtworkShape& shape : twice.shapes) EXPECT_EQ(Paint(shape.style), "fill 0000ff; stroke none");
+}
+
+// Selectors as CSS matches them, the cascade's order among rules, style=
+// and !important, and the transform property; each case gives the fill of
+// every shape, or the elements of the last.
+TEST(ArtworkReaderTest, StyleSheetsMatchAndCascadeAsCss) {
+  const std::string a = "<rect width='1' height='1'", end = "/>";
+  const struct {
+    const char* what;
+    std::string sheet, body;
+    const char* fills;  // each shape's fill, by its first hex digit pair: "00f 0f0"
+  } cases[] = {
+      {"an element name", "rect{fill:#0000ff}", a + end + "<circle r='1'/>", "0000ff 000000"},
+      {"the universal selector", "*{fill:#0000ff}", a + end, "0000ff"},
+      {"an attribute present and equal",
+       "[data-k]{fill:#0000ff} [data-k='x y']{fill:#00ff00}", a + " data-k=''" + end + a + " data-k='x y'" + end,
+       "0000ff 00ff00"},
+      {"an attribute's word, start, end, part and language",
+       "[data-k~=y]{fill:#000001} [id^=ab]{fill:#000002} [id$=yz]{fill:#000003} [id*=mm]{fill:#000004} "
+       "[lang|=en]{fill:#000005}",
+       a + " data-k='x y'" + end + a + " id='abc'" + end + a + " id='xyz'" + end + a + " id='ummu'" + end + a +
+           " lang='en-GB'" + end + a + " lang='eng'" + end,
+       "000001 000002 000003 000004 000005 000000"},
+      {"descendants at any depth", "g rect{fill:#0000ff}", "<g><g><g>" + a + end + "</g></g></g>" + a + end,
+       "0000ff 000000"},
+      {"children only", "g>rect{fill:#0000ff}", "<g>" + a + end + "<g><a>" + a + end + "</a></g></g>",
+       "0000ff 000000"},
+      {"a descendant through a child that must be checked again",
+       "svg > g > g rect{fill:#0000ff}", "<g><g><g>" + a + end + "</g></g></g>", "0000ff"},
+      {"first child, last child", "rect:first-child{fill:#0000ff} rect:last-child{stroke:#ff0000}",
+       "<g>" + a + end + a + end + a + end + "</g>", "0000ff 000000 000000"},
+      {"siblings next and after", "rect+circle{fill:#0000ff} rect~ellipse{fill:#00ff00}",
+       a + end + "<circle r='1'/><circle r='1'/><ellipse rx='1' ry='1'/>", "000000 0000ff 000000 00ff00"},
+      {"an id over classes, whatever the order", "#i{fill:#00ff00} .c.d{fill:#0000ff}",
+       a + " id='i' class='c d'" + end, "00ff00"},
+      {"the later of two equal rules", ".c{fill:#00ff00} .c{fill:#0000ff}", a + " class='c'" + end, "0000ff"},
+      {"a rule over a presentation attribute, style= over a rule", "rect{fill:#0000ff}",
+       a + " fill='#ff0000'" + end + a + " style='fill:#00ff00'" + end, "0000ff 00ff00"},
+      {"an important rule over style=, an important style= over it",
+       ".c{fill:#0000ff !important} #i{fill:#ff0000}",
+       a + " class='c' id='i' style='fill:#00ff00'" + end + a + " class='c' style='fill:#00ff00 ! IMPORTANT'" + end,
+       "0000ff 00ff00"},
+      {"comments in style=", "", a + " style='/* a */fill: /* b */ #0000ff'" + end, "0000ff"},
+      {"pointing at nothing matches nothing", "rect:hover{fill:#ff0000} rect::before{fill:#ff0000}", a + end,
+       "000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CArtwork artwork = Read(Svg("<style>" + c.sheet + "</style>" + c.body));
+    std::string fills;
+    for (const CArtworkShape& shape : artwork.shapes) fills += (fills.empty() ? "" : " ") + Hex(shape.style.fill.rgb);
+    EXPECT_EQ(fills, c.fills);
+    // The attributes tested, which draw nothing, are named as unknown.
+    for (const std::string& warning : artwork.warnings) EXPECT_EQ(warning.find("style"), std::string::npos) << warning;
+  }
+
+  // The transform property, in CSS's own syntax, in place of the attribute.
+  const struct {
+    const char* what;
+    std::string svg;
+    const char* elements;
+  } transforms[] = {
+      {"translate and rotate from a rule",
+       Svg("<style>rect{transform: translate(10px, 5px) rotate(90deg)}</style><rect width='2' height='1' "
+           "transform='scale(100)'/>"),
+       "m10,5 l10,7 l9,7 l9,5 h10,5"},
+      {"none takes the attribute's away",
+       Svg("<rect width='1' height='1' transform='scale(100)' style='transform:none'/>"), "m0,0 l1,0 l1,1 l0,1 h0,0"},
+      {"scale, a turn and radians in style=",
+       Svg("<rect width='1' height='1' style='transform: scaleX(2) rotate(0.5turn) rotate(3.14159265358979rad)'/>"),
+       "m0,0 l2,0 l2,1 l0,1 h0,0"},
+  };
+  for (const auto& c : transforms) {
+    SCOPED_TRACE(c.what);
+    const CArtwork artwork = Read(c.svg);
+    ASSERT_EQ(artwork.shapes.size(), 1u);
+    EXPECT_EQ(Elements(artwork.shapes[0].path), c.elements);
+    EXPECT_TRUE(artwork.warnings.empty()) << artwork.warnings.front();
+  }
 }
 
 // What the reader skips it names, once each; images are named so that
@@ -622,6 +894,58 @@ TEST(ArtworkReaderTest, CompressedDocumentsAreInflatedWithinABound) {
   EXPECT_EQ(error, "the compressed document is cut short or is no gzip");
 }
 
+// Whatever of the structure, geometry and style of a document is not drawn
+// as SVG means is named, once however often it stands (each document holds
+// its feature twice).
+TEST(ArtworkReaderTest, EachUndrawnFeatureIsNamedOnce) {
+  const std::string path = "<path d='M0 0 L10 0' stroke='red'";
+  const struct {
+    const char* feature;
+    std::string body;
+    const char* warning;
+  } cases[] = {
+      {"content past a nested viewport", "<svg width='10' height='10'><rect width='20' height='5'/></svg>",
+       "what lies past the viewport of a nested <svg>, a <symbol> or a marker is drawn, not cut off at its edge"},
+      {"content past a marker's viewport",
+       "<marker id='m' markerWidth='1' markerHeight='1'><rect width='5' height='1'/></marker>" + path +
+           " marker-end='url(#m)'/>",
+       "what lies past the viewport of a nested <svg>, a <symbol> or a marker is drawn, not cut off at its edge"},
+      {"an at-rule", "<style>@media print { rect { fill: red } }</style>",
+       "style sheet at-rules (@media) are not applied"},
+      {"a pseudo-class with arguments", "<style>rect:nth-child(2){fill:red}</style>",
+       "style sheet rules with the pseudo-class :nth-child() are not applied"},
+      {"another pseudo-class", "<style>rect:checked{fill:red}</style>",
+       "style sheet rules with the pseudo-class :checked are not applied"},
+      {"an attribute selector of another form", "<style>[a=b c]{fill:red}</style>",
+       "style sheet rules with attribute selectors other than"},
+      {"a namespace in a selector", "<style>svg|rect{fill:red}</style>", "style sheet rules with selectors with '|'"},
+      {"a selector too long", "<style>rect" + std::string(1100, ' ') + ".a{fill:red}</style>",
+       "style sheet rules with selectors longer than 1024 bytes are not applied"},
+      {"a selector of too many parts", "<style>" + Repeated("g ", 40) + "rect{fill:red}</style>",
+       "style sheet rules with selectors of more than 32 parts are not applied"},
+      {"transform-origin", "<rect width='1' height='1' style='transform-origin: 50% 50%'/>",
+       "the property 'transform-origin' is not applied"},
+      {"a transform property in percent", "<rect width='1' height='1' style='transform: translate(10%)'/>",
+       "a transform property the reader cannot read ('translate(10%)') is not applied"},
+      {"a marker that is no marker", "<g id='g'/>" + path + " marker-end='url(#g)'/>",
+       "a marker that refers to '#g', which is no <marker> of the document, is not drawn"},
+      {"an orient of no angle", "<marker id='m' orient='sideways'/>" + path + " marker-start='url(#m)'/>",
+       "a marker's orient the reader cannot read ('sideways') is taken as 0"},
+      {"a marker in another file", path + " marker-end='url(other.svg#m)'/>",
+       "references outside the document (files and URLs, the first 'other.svg#m') are never read"},
+      {"foreign content", "<foreignObject width='1' height='1'/>", "<foreignObject> is not drawn"},
+      {"a use of nothing", "<use href='#nothing'/>",
+       "a <use> of '#nothing', which the document does not hold, was skipped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.feature);
+    const CArtwork artwork = Read(Svg(c.body + c.body));
+    const auto named = std::count_if(artwork.warnings.begin(), artwork.warnings.end(),
+                                     [&](const std::string& w) { return w.find(c.warning) != std::string::npos; });
+    EXPECT_EQ(named, 1) << ::testing::PrintToString(artwork.warnings);
+  }
+}
+
 // Hostile and broken documents are refused with the reason and, where it
 // has one, the place; nothing is expanded, fetched or followed in a loop.
 TEST(ArtworkReaderTest, BrokenAndHostileDocumentsAreRefusedWithTheReason) {
@@ -728,6 +1052,19 @@ TEST(ArtworkReaderTest, HostileFilesAreRefusedWithTheLimitTheyPass) {
       {"a <use> loop that a group closes",
        Svg("<defs><g id='p'><g id='s'><use href='#p'/></g></g></defs><use href='#s'/>"),
        "line 1, column 110: a <use> of '#p' refers to itself through its own content"},
+      {"a <use> loop inside a marker",
+       Svg("<marker id='m'><g id='g'><use href='#g'/></g></marker><path d='M0 0 L1 1' marker-end='url(#m)'/>"),
+       "a <use> of '#g' refers to itself through its own content"},
+      {"100,001 markers", Svg("<marker id='m'/><path marker-mid='url(#m)' d='M0 0" +
+                              Repeated(" l1 0", 100002) + "'/>"),
+       "the shapes have more than 100000 markers, the most the reader takes"},
+      {"markers drawing 100,001 elements",
+       Svg("<marker id='m'>" + Repeated("<g/>", 1000) + "</marker><path marker-mid='url(#m)' d='M0 0" +
+           Repeated(" l1 0", 102) + "'/>"),
+       "the markers draw more than 100000 elements in all, the most the reader takes"},
+      {"a selector that fails through 20 of 90 levels of groups",
+       Svg("<style>a " + Repeated("g ", 20) + "rect{fill:red}</style>" + Nested(90, rect)),
+       "matching the style sheets' selectors takes more than 50000000 steps, the most the reader takes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

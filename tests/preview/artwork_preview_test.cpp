@@ -220,6 +220,22 @@ TEST_F(ArtworkPreviewTest, StandardInputAndTheKeptAspect) {
   EXPECT_NE(paths[2].d.find(" 20 "), std::string::npos) << paths[2].d;
 }
 
+// Without --page the page holds what the bent artwork paints, its shapes'
+// strokes too, with the margin around it, as a text's page does.
+TEST_F(ArtworkPreviewTest, ThePageHoldsTheBentArtworksStrokes) {
+  std::ofstream(In("thick.svg")) << "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                                    "<path d='M10 50 L90 50' stroke='#000' stroke-width='60' fill='none'/></svg>";
+  ASSERT_EQ(Preview("--svg-in " + Quoted(In("thick.svg")) + " -o " + Quoted(In("thick.out.svg")) + " '100 50;;();'"),
+            0)
+      << err;
+  const std::string svg = ReadFile(In("thick.out.svg"));
+  // 80 by 60 of stroke, 20 of margin each side.
+  EXPECT_NE(svg.find("viewBox=\"0 0 140 120\""), std::string::npos) << svg.substr(0, 200);
+  const std::vector<CPathElement> paths = Paths(svg);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].d, "M20 50 L100 50");
+}
+
 // Bent in place, the document keeps the artwork's user space for an editor
 // to write the shapes back, and names the file and the string as it ran,
 // the box the artwork's bounds.

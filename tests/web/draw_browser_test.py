@@ -89,8 +89,12 @@ class DrawingTest(unittest.TestCase):
                                     os.path.join(ARGS.fonts, "DejaVuSans-Bold.ttf"), artwork, *lines],
                                    check=True, capture_output=True, text=True).stdout
                 png = f"native{n}.png"
-                subprocess.run([ARGS.preview, "--svg-in", artwork, "-o", os.path.join(self.folder, png), params],
-                               check=True, capture_output=True)
+                # The page the box and its margin, with the current point 20
+                # in from its top-left corner, as the page's run is given it.
+                width, height = (float(value) for value in params.split(";")[0].split())
+                page = "%gx%g" % (width + 40, height + 40)
+                subprocess.run([ARGS.preview, "--svg-in", artwork, "--page", page, "-o", os.path.join(self.folder, png),
+                                params], check=True, capture_output=True)
                 got = self.browser.execute_async_script(COMPARE, d, params, png)
                 self.assertNotIn("error", got, got.get("error"))
                 self.assertEqual(got["result"], 0)

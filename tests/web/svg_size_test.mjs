@@ -34,7 +34,12 @@ test("the module's SVG of a picture is at most 1.2 times the native preview's, i
       const d = outlines(bold, lines);
       const file = join(folder, "artwork.svg"), written = join(folder, "native.svg");
       writeFileSync(file, artwork(d));
-      const preview = spawnSync(args.preview, ["--svg-in", file, "-o", written, params], { encoding: "utf8" });
+      // The page the box and its margin, with the current point 20 in from
+      // its top-left corner, as the module is given it.
+      const [boxWidth, boxHeight] = params.split(";")[0].split(" ").map(Number);
+      const page = `${boxWidth + 40}x${boxHeight + 40}`;
+      const preview = spawnSync(args.preview, ["--svg-in", file, "--page", page, "-o", written, params],
+        { encoding: "utf8" });
       assert.equal(preview.status, 0, `${what}: the preview failed: ${preview.stderr}`);
       const native = readFileSync(written, "utf8");
       const [width, height] = native.match(/viewBox="0 0 ([\d.]+) ([\d.]+)"/).slice(1).map(Number);
