@@ -26,42 +26,13 @@ CRealRect Meet(const CRealRect& a, const CRealRect& b) {
 
 }  // namespace
 
-struct CPaintRecordHost::COperations {
+struct CPaintRecordHost::COperations : CPathOperations<CPaintRecordHost::COperations> {
   static CState& State() { return Current().m_State; }
   static void Unexpected(int slot) { Current().m_Problems.push_back("unexpected slot " + std::to_string(slot)); }
   static int GetString(HOSTHANDLE h, char* buffer, int length, int* written) {
     return Current().m_Operands.GetString(h, buffer, length, written);
   }
   static int StringLength(HOSTHANDLE h, int* length) { return Current().m_Operands.StringLength(h, length); }
-  static int CurrentPoint(double* x, double* y) {
-    *x = State().x;
-    *y = State().y;
-    return 0;
-  }
-  static int MoveTo(double x, double y) {
-    State().MoveTo(x, y);
-    return 0;
-  }
-  static int LineTo(double x, double y) {
-    State().LineTo(x, y);
-    return 0;
-  }
-  static int CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
-    State().CurveTo(x1, y1, x2, y2, x3, y3);
-    return 0;
-  }
-  static int NewPath() {
-    State().Clear();
-    return 0;
-  }
-  static int SetLineWidth(double width) {
-    State().lineWidth = width;
-    return 0;
-  }
-  static int ClosePath() {
-    State().ClosePath();
-    return 0;
-  }
   // Painting consumes the path, as in a page-description host.
   static int Stroke() {
     Current().Paint(true);
@@ -95,26 +66,12 @@ struct CPaintRecordHost::COperations {
     host.m_Saved.pop_back();
     return 0;
   }
-  static int SetRGBColor(double red, double green, double blue) {
-    State().red = red;
-    State().green = green;
-    State().blue = blue;
-    return 0;
-  }
   static int OperandCount(int* count) {
     *count = int(Current().m_Operands.size());
     return 0;
   }
   static int GetOperand(int index, HOSTHANDLE* out) { return Current().m_Operands.GetOperand(index, out); }
   static int PopOperands(int n) { return Current().m_Operands.Pop(n); }
-  static int PathLength(int* count) {
-    *count = int(State().path.size());
-    return 0;
-  }
-  static int GetPath(HOSTPATH* elements) {
-    if (!State().path.empty()) std::memcpy(elements, State().path.data(), State().path.size() * sizeof(HOSTPATH));
-    return 0;
-  }
 };
 
 CPaintRecordHost::CPaintRecordHost() : m_pPrevious(pCurrentHost) {

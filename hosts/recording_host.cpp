@@ -24,12 +24,11 @@ bool SamePath(const std::vector<HOSTPATH>& a, const std::vector<HOSTPATH>& b) {
   return true;
 }
 
-CHostState& State() { return CRecordingHost::Current().m_State; }
-
-
 // The operations behind the record's entries; each entry logs its call
 // first, so that a fault injected into a call still shows in the log.
-struct COperations {
+struct COperations : CPathOperations<COperations> {
+  static CHostState& State() { return CRecordingHost::Current().m_State; }
+
   static void Trace(const char* name, std::vector<double> args) {
     CRecordingHost::Current().Log(name, std::move(args));
   }
@@ -47,42 +46,6 @@ struct COperations {
 
   static int StringLength(HOSTHANDLE h, int* length) {
     return CRecordingHost::Current().m_Operands.StringLength(h, length);
-  }
-
-  static int CurrentPoint(double* x, double* y) {
-    *x = State().x;
-    *y = State().y;
-    return 0;
-  }
-
-  static int MoveTo(double x, double y) {
-    State().MoveTo(x, y);
-    return 0;
-  }
-
-  static int LineTo(double x, double y) {
-    State().LineTo(x, y);
-    return 0;
-  }
-
-  static int CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
-    State().CurveTo(x1, y1, x2, y2, x3, y3);
-    return 0;
-  }
-
-  static int NewPath() {
-    State().Clear();
-    return 0;
-  }
-
-  static int SetLineWidth(double width) {
-    State().lineWidth = width;
-    return 0;
-  }
-
-  static int ClosePath() {
-    State().ClosePath();
-    return 0;
   }
 
   // Painting consumes the path, as in a page-description host.
@@ -118,13 +81,6 @@ struct COperations {
     return 0;
   }
 
-  static int SetRGBColor(double red, double green, double blue) {
-    State().red = red;
-    State().green = green;
-    State().blue = blue;
-    return 0;
-  }
-
   static int OperandCount(int* count) {
     *count = int(CRecordingHost::Current().m_Operands.size());
     return 0;
@@ -138,16 +94,6 @@ struct COperations {
 
   static int PopOperands(int n) { return CRecordingHost::Current().m_Operands.Pop(n); }
 
-  static int PathLength(int* count) {
-    *count = int(State().path.size());
-    return 0;
-  }
-
-  static int GetPath(HOSTPATH* elements) {
-    if (!State().path.empty())
-      std::memcpy(elements, State().path.data(), State().path.size() * sizeof(HOSTPATH));
-    return 0;
-  }
 };
 
 }  // namespace
