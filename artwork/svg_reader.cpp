@@ -298,7 +298,7 @@ public:
       if (m_Artwork.texts.size() > texts) {
         if (m_pClip || m_pMask) {
           m_Artwork.texts.pop_back();
-          Note("text in a <clipPath> or a <mask> is not drawn");
+          Note(m_pMask ? "<text> in a <mask> is not drawn" : "<text> in a <clipPath> does not clip");
         } else {
           m_Artwork.texts.back().group = state.group;
         }

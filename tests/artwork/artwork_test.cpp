@@ -737,6 +737,20 @@ TEST(ArtworkReaderTest, ClipsAndGroupsAreReadWithWhatTheyHold) {
   EXPECT_EQ(artwork.shapes[3].group, -1);
 }
 
+// Text stands in the group it is drawn in, its opacity the group's; what a
+// mask draws of text through a group is left out and named as text in a
+// mask is.
+TEST(ArtworkReaderTest, TextIsKeptInItsGroupAndLeftOutOfMasks) {
+  const CArtwork artwork = Read(Svg("<g opacity='.5'><text>a</text></g>"
+                                    "<mask id='m'><g><text>b</text></g></mask>"
+                                    "<rect width='1' height='1' mask='url(#m)'/>"));
+  ASSERT_EQ(artwork.texts.size(), 1u);
+  ASSERT_GE(artwork.texts[0].group, 0);
+  EXPECT_EQ(artwork.groups[std::size_t(artwork.texts[0].group)].opacity, .5);
+  EXPECT_EQ(artwork.texts[0].runs.at(0).text, "a");
+  EXPECT_EQ(std::count(artwork.warnings.begin(), artwork.warnings.end(), "<text> in a <mask> is not drawn"), 1);
+}
+
 // A mask holds its shapes in their paint, in the user space of what it
 // masks or in its box, and says whether its light or its alpha counts.
 TEST(ArtworkReaderTest, MasksHoldTheirShapesInTheirPaint) {
