@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "base/decimal.h"
+#include "artwork/lengths.h"
 
 namespace {
 
@@ -67,9 +67,8 @@ bool ReadArgument(std::string_view text, CArgument& argument) {
   text = Trimmed(text);
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   if (text.empty()) return false;
-  const char* end = ReadDecimal(text, argument.value);
-  if (!end || !std::isfinite(argument.value)) return false;
-  argument.unit.assign(end, text.data() + text.size());
+  if (!ReadSvgNumber(text, argument.value) || !std::isfinite(argument.value)) return false;
+  argument.unit.assign(text.begin(), text.end());
   return true;
 }
 

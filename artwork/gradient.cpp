@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "artwork/css_color.h"
-#include "base/decimal.h"
+#include "artwork/lengths.h"
 
 namespace {
 
@@ -23,9 +23,8 @@ bool ReadLength(const std::string& text, double whole, double& value) {
   std::string_view t = Trimmed(text);
   if (!t.empty() && t[0] == '+') t.remove_prefix(1);
   double number;
-  const char* end = ReadDecimal(t, number);
-  if (!end || !std::isfinite(number)) return false;
-  const std::string_view unit(end, std::size_t(t.data() + t.size() - end));
+  if (!ReadSvgNumber(t, number) || !std::isfinite(number)) return false;
+  const std::string_view unit = t;
   static const std::pair<std::string_view, double> aUnits[] = {
       {"", 1}, {"px", 1}, {"pt", 4.0 / 3}, {"pc", 16}, {"mm", 96 / 25.4}, {"cm", 96 / 2.54}, {"in", 96}};
   if (unit == "%") {

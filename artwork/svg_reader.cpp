@@ -46,7 +46,6 @@
 #include "artwork/lengths.h"
 #include "artwork/structure.h"
 #include "artwork/svg_text.h"
-#include "base/decimal.h"
 #include "artwork/svgz.h"
 #include "artwork/xml_guard.h"
 
@@ -710,9 +709,10 @@ private:
     double sum = 0;
     for (std::string word; words >> word;) {
       double value;
-      const char* end = ReadDecimal(word, value);
-      const std::string unit = end ? std::string(end, std::size_t(word.data() + word.size() - end)) : "";
-      if (!end || !std::isfinite(value) || value < 0 || (!unit.empty() && unit != "px")) {
+      std::string_view rest = word;
+      const bool bNumber = ReadSvgNumber(rest, value);
+      const std::string unit(rest);
+      if (!bNumber || !std::isfinite(value) || value < 0 || (!unit.empty() && unit != "px")) {
         Skipped("a value of 'stroke-dasharray' it cannot read");
         return;
       }
