@@ -848,16 +848,17 @@ private:
   void ResolvePaint(const CState& s, const CCssPaint& given, const CBox& box, CArtworkPaint& paint) {
     paint.gradient.reset();
     paint.alpha = 1;
-    CCssPaint spec = given;
-    if (spec.kind == CCssPaint::eContextFill || spec.kind == CCssPaint::eContextStroke) {
+    CCssPaint asked = given;
+    if (asked.kind == CCssPaint::eContextFill || asked.kind == CCssPaint::eContextStroke) {
       if (!s.bUseRoot && s.useId.empty())
         Note("context-fill and context-stroke outside what a <use> draws paint nothing");
-      spec = Contextual(s, spec);
+      asked = Contextual(s, asked);
     }
-    if (spec.kind == CCssPaint::eUrl) {
-      const XmlNode server = spec.url.empty() || spec.url[0] != '#' ? nullptr : Referenced(spec.url);
-      if (spec.url.empty() || spec.url[0] != '#') {
-        External(spec.url);
+    if (asked.kind == CCssPaint::eUrl) {
+      const bool bInDocument = !asked.url.empty() && asked.url[0] == '#';
+      const XmlNode server = bInDocument ? Referenced(asked.url) : nullptr;
+      if (!bInDocument) {
+        External(asked.url);
       } else if (server && CGradientReader::IsGradient(server)) {
         m_Gradients.Paint(server, box, s.ctm, m_ViewportWidth, m_ViewportHeight, paint);
         return;
@@ -865,17 +866,17 @@ private:
         Note("patterns are not drawn: what they paint is painted in the fallback colour given with them, or not "
              "at all");
       } else {
-        Note("a paint that refers to '" + spec.url.substr(0, 60) +
+        Note("a paint that refers to '" + asked.url.substr(0, 60) +
              "', which is no gradient or pattern of the document, is painted in the fallback colour given with it, "
              "or not at all");
       }
-      spec.kind = spec.bFallback && spec.fallback == CCssPaint::eColor ? CCssPaint::eColor : CCssPaint::eNone;
+      asked.kind = asked.bFallback && asked.fallback == CCssPaint::eColor ? CCssPaint::eColor : CCssPaint::eNone;
     }
-    paint.bPaint = spec.kind == CCssPaint::eColor;
+    paint.bPaint = asked.kind == CCssPaint::eColor;
     if (!paint.bPaint) return;
-    const CCssColor& color = spec.color.bCurrent ? s.color : spec.color;
+    const CCssColor& color = asked.color.bCurrent ? s.color : asked.color;
     paint.rgb = color.rgb;
-    paint.alpha = spec.color.bCurrent ? s.color.alpha : color.alpha;
+    paint.alpha = asked.color.bCurrent ? s.color.alpha : color.alpha;
   }
 
   // The box of a path in the root's user space, in the user space of the

@@ -12,6 +12,7 @@
 #include "artwork/paint.h"
 #include "picture/artwork_decision.h"
 #include "picture/design_record.h"
+#include "picture/run.h"
 #include "web/static_picture.h"
 
 namespace {
@@ -23,7 +24,7 @@ public:
   bool BendAtOrigin(const std::vector<HOSTPATH>& path, const std::string& parameters, CBentArtwork& bent,
                     int& result) override {
     CPaintRecordHost host;
-    result = RunOnRecord(host, path, 0, 0, parameters);
+    result = RunOnOutlines(host, pathtest, path, 0, 0, parameters);
     bent.path = host.PathAtLastRestore();
     bent.bNonFinite = host.SawNonFinite();
     return true;
@@ -33,7 +34,7 @@ public:
                     bool bOwnPaint, CPicture& picture) override {
     m_pHost = std::make_unique<CPaintRecordHost>();
     m_Page = page;
-    picture.nResult = RunOnRecord(*m_pHost, path, page.x, page.y, parameters);
+    picture.nResult = RunOnOutlines(*m_pHost, pathtest, path, page.x, page.y, parameters);
     picture.problems = m_pHost->Problems();
     CBentArtwork bent;
     bent.path = m_pHost->PathAtLastRestore();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "picture/decision.h"
+#include "picture/run.h"
 #include "web/static_picture.h"
 
 namespace {
@@ -67,7 +68,7 @@ public:
   CMeasuredRun Extent(const std::vector<HOSTPATH>& outlines) override {
     CPaintRecordHost host;
     CMeasuredRun run;
-    run.nResult = RunOnRecord(host, outlines, 0, 0, m_Job.sParameters);
+    run.nResult = RunOnOutlines(host, pathtest, outlines, 0, 0, m_Job.sParameters);
     run.painted = host.PaintedBox();
     if (const std::optional<CRealRect> box = ParameterBox(m_Job.sParameters)) run.painted |= *box;
     return run;
@@ -75,7 +76,7 @@ public:
 
   CDrawnRun Draw(const std::vector<HOSTPATH>& outlines, const CPlacement& page, double, CPicture& picture) override {
     m_pHost = std::make_unique<CPaintRecordHost>();
-    picture.nResult = RunOnRecord(*m_pHost, outlines, page.x, page.y, m_Job.sParameters);
+    picture.nResult = RunOnOutlines(*m_pHost, pathtest, outlines, page.x, page.y, m_Job.sParameters);
     picture.problems = m_pHost->Problems();
     CDrawnRun drawn;
     drawn.painted = m_pHost->PaintedBox();

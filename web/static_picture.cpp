@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/exports.h"
 #include "studio/limits.h"
 #include "studio/picture_reply.h"
 #include "studio/render_request.h"
@@ -79,19 +78,6 @@ bool ReadStaticRequest(const char* pRequest, int nBytes, CPictureJob& job, CRepl
   }
   job.dMaxPieces = dMaxPieces;
   return true;
-}
-
-int RunOnRecord(CPaintRecordHost& host, const std::vector<HOSTPATH>& path, double x, double y,
-                const std::string& parameters) {
-  std::vector<HOSTPATH> elements = path;
-  HOSTPATH move{};
-  move.x = x;
-  move.y = y;
-  move.cmd = 'm';
-  elements.push_back(move);
-  host.SetPath(elements);
-  host.PushOperand(parameters);
-  return pathtest(host.Record());
 }
 
 const CWebPicture* KeepRefusal(const CReply& reply) {

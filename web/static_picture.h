@@ -22,11 +22,6 @@ struct CWebPicture;
 // the answer refusing it in reply.
 bool ReadStaticRequest(const char* pRequest, int nBytes, CPictureJob& job, CReply& reply);
 
-// Runs the command on the host: the path (split as the job asks already),
-// then a move to (x, y), which makes it the current point; returns its result.
-int RunOnRecord(CPaintRecordHost& host, const std::vector<HOSTPATH>& path, double x, double y,
-                const std::string& parameters);
-
 // The record of an answer refusing the request.
 const CWebPicture* KeepRefusal(const CReply& reply);
 
