@@ -16,7 +16,7 @@
 #include "hosts/subdivide.h"
 #include "hosts/text_path.h"
 #include "preview/input_file.h"
-#include "preview/gallery.h"
+#include "picture/gallery.h"
 #include "preview/options.h"
 #include "tests/support/bend_error.h"
 

@@ -22,12 +22,12 @@ std::string PageRefusal(const CPictureJob& job, double width, double height, dou
   const std::string pixels = Size(std::ceil(width * scale), std::ceil(height * scale)) + " pixels";
   if (job.bPage)
     return "the page " + Size(width, height) + " at a scale of " + Number(scale) + " makes a PNG of " + pixels +
-           ", past the page limit: " + PageLimitText() + "; choose a smaller scale";
+           ", past the page limit: " + PageLimitText() + "; choose a smaller " + job.sScaleName;
   const std::optional<CRealRect> box = ParameterBox(job.sParameters);
   return (box ? "the box " + Size(box->Width(), box->Height()) : std::string("the drawing")) + " needs a page of " +
          Size(width, height) + " units with its margin" + (scale != 1 ? ", a PNG of " + pixels : "") +
          ", past the page limit: " + PageLimitText() + "; " +
-         (scale != 1 ? "choose a smaller scale" : "make the box smaller, or give a page to draw a part of it");
+         (scale != 1 ? "choose a smaller " + job.sScaleName : "make the box smaller, or give a page to draw a part of it");
 }
 
 }  // namespace

@@ -6,8 +6,23 @@
 
 #include "base/shortest_number.h"
 #include "explain/utf8_text.h"
+#include "picture/gallery.h"
 
 namespace {
+
+// The attributes of a record, in order, values as they are (the writer
+// escapes them).
+using CRecord = std::vector<std::pair<std::string, std::string>>;
+
+// What an SVG document says of itself: its name (aria-label and <title>),
+// its <desc>, the record's attributes, and its page in points unless
+// bKeepSize.
+struct CSvgDescription {
+  std::string sName, sDescription;
+  CRecord record;
+  bool bKeepSize = false;
+  double dWidth = 0, dHeight = 0;
+};
 
 // Text as XML holds it whole: an attribute's line breaks and tabs as
 // character references, which a reader does not fold into blanks.
@@ -95,8 +110,8 @@ void Set(CRecord& attributes, const std::string& name, const std::string& value)
   attributes.emplace_back(name, value);
 }
 
-}  // namespace
-
+// The record of the job's design, params (when given) the string as the
+// command ran it.
 CRecord DesignRecord(const CPictureJob& job, const std::string* pParameters) {
   CRecord record;
   if (job.bArtwork) {
@@ -145,11 +160,23 @@ std::string DescribedSvg(const std::string& svg, const CSvgDescription& descript
   return out + svg.substr(end);
 }
 
+}  // namespace
+
 std::string DescribedSvg(const CPicture& picture, const CPictureJob& job) {
   CSvgDescription description;
-  description.sName = job.bArtwork ? (job.sSvgName.empty() ? "bent artwork" : FileName(job.sSvgName)) : job.sText;
-  description.sDescription = picture.sParameters;
-  description.record = DesignRecord(job, &picture.sParameters);
+  if (job.bGallery) {
+    // The gallery names its text and each cell's string; its record, of no
+    // one string, is no design a studio opens.
+    description.sName = "The effects on " + job.sText;
+    for (const std::string& cell : GalleryParameters())
+      description.sDescription += (description.sDescription.empty() ? "" : "\n") + cell;
+    description.record = DesignRecord(job, nullptr);
+    description.record.emplace_back("gallery", "true");
+  } else {
+    description.sName = job.bArtwork ? (job.sSvgName.empty() ? "bent artwork" : FileName(job.sSvgName)) : job.sText;
+    description.sDescription = picture.sParameters;
+    description.record = DesignRecord(job, &picture.sParameters);
+  }
   description.bKeepSize = job.bInPlace;
   description.dWidth = picture.dWidth;
   description.dHeight = picture.dHeight;

@@ -6,8 +6,6 @@
 // the convention for readers.
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "picture/picture.h"
 
@@ -32,26 +30,10 @@ constexpr const char* szDesignNamespace = "urn:pathtest:design";
 // XML cannot hold (controls other than tab, line feed and carriage return,
 // bytes that begin no UTF-8 character) become U+FFFD; everything else, line
 // breaks too, comes back as it was from an XML reader. Without a root <svg>
-// the document is returned as it came.
+// the document is returned as it came. The gallery, of many strings, is
+// named "The effects on" its text, its <desc> the cells' strings one a
+// line, and its record that of no one string, gallery="true", which no
+// studio opens as a design.
 std::string DescribedSvg(const CPicture& picture, const CPictureJob& job);
-
-// The attributes of a record, in order, values as they are (the writer
-// escapes them).
-using CRecord = std::vector<std::pair<std::string, std::string>>;
-
-// The record of the job's design, params (when given) the string as the
-// command ran it.
-CRecord DesignRecord(const CPictureJob& job, const std::string* pParameters);
-
-// What an SVG document says of itself, as above: its name (aria-label and
-// <title>), its <desc>, the record's attributes, and its page in points
-// unless bKeepSize. The gallery, of many strings, says it so.
-struct CSvgDescription {
-  std::string sName, sDescription;
-  CRecord record;
-  bool bKeepSize = false;
-  double dWidth = 0, dHeight = 0;
-};
-std::string DescribedSvg(const std::string& svg, const CSvgDescription& description);
 
 #endif

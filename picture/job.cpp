@@ -7,6 +7,7 @@
 #include "picture/decision.h"
 #include "picture/design_record.h"
 #include "picture/font_warning.h"
+#include "picture/gallery.h"
 #include "picture/measured_run.h"
 #include "picture/merge_outlines.h"
 #include "picture/page.h"
@@ -77,7 +78,9 @@ CPicture TextPicture(const CPictureJob& job, PLUGINENTRY entry) {
 }  // namespace
 
 CPicture MakePicture(const CPictureJob& job, PLUGINENTRY entry) {
-  CPicture picture = job.bArtwork ? BendArtwork(job, entry) : TextPicture(job, entry);
+  CPicture picture = job.bArtwork  ? BendArtwork(job, entry)
+                     : job.bGallery ? GalleryPicture(job, entry)
+                                    : TextPicture(job, entry);
   // Both writers' SVG, cairo's and the artwork's, is described here alone.
   if (job.format == EFormat::svg && picture.Made())
     picture.sBytes = DescribedSvg(picture, job);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "picture/file_output.h"
 #include "picture/png_encode.h"
 
 CPage::CPage(EFormat format, double width, double height, const CBackground& background, double scale)
@@ -37,9 +36,3 @@ bool CPage::Finish(std::string& error) {
   return true;
 }
 
-bool CPage::WriteTo(const std::string& path, std::string& error) {
-  if (!Finish(error)) return false;
-  if (WriteWholeFile(path, m_Bytes, error)) return true;
-  error = "cannot write '" + path + "': " + error;
-  return false;
-}

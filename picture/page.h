@@ -34,10 +34,6 @@ public:
   bool Finish(std::string& error);
   const std::string& Bytes() const { return m_Bytes; }
 
-  // Finishes the drawing and writes the file whole (WriteWholeFile); false
-  // with the reason in error.
-  bool WriteTo(const std::string& path, std::string& error);
-
 private:
   EFormat m_Format;
   double m_dWidth, m_dHeight;

@@ -19,12 +19,15 @@
 struct CPictureJob {
   // What is drawn: the text's outlines, or with bArtwork the shapes of the
   // SVG document sSvg, named sSvgName (if it has a name) in what is said
-  // of it.
+  // of it; with bGallery every effect on the text, each in a labelled cell
+  // of a page sized to the cells, where the string, the page and the
+  // current point are the gallery's own.
   std::string sText = szDefaultText;
   std::string sFont = szDefaultFont;
   ETextAlign align = ETextAlign::left;
   bool bMergeOutlines = false;  // the union of the text's contours, not each on its own
   bool bArtwork = false;
+  bool bGallery = false;
   std::string sSvg, sSvgName;
   bool bKeepAspect = false;  // artwork: the box's height from its proportions
   bool bInPlace = false;     // artwork: the box is its bounds, the SVG in its own user space
@@ -47,6 +50,9 @@ struct CPictureJob {
   // How this tool's user fits the page to the drawing ("leave out --page"),
   // told where a drawing is cut at a page given; empty: not told.
   std::string sFitHint;
+  // What this tool's user calls the scale, told where a page is refused at
+  // a scale larger than 1.
+  std::string sScaleName = "scale";
   // Past it, or once its flag is set, the picture is abandoned.
   std::optional<CRunDeadline> deadline;
 };
@@ -56,7 +62,8 @@ struct CPicture {
   ERefusal refusal = ERefusal::none;
   std::string sReason;
   std::string sParameters;  // the string as the command ran it
-  int nResult = PATHTEST_RESULT_OK;
+  int nResult = PATHTEST_RESULT_OK;  // of the gallery: its first cell's that failed
+  std::vector<int> cellResults;       // the gallery: each cell's, in the order of GalleryParameters()
   bool bAbandoned = false;  // the deadline passed or the job was cancelled
   std::string sBytes;       // the picture, when the command succeeded
   double dWidth = 0, dHeight = 0;  // the page, in units

@@ -8,12 +8,12 @@
 #include "pathtest/version.h"
 #include "picture/file_output.h"
 #include "picture/font_warning.h"
+#include "picture/gallery.h"
 #include "picture/job.h"
 #include "picture/plugin_loader.h"
 #include "artwork/artwork.h"
 #include "preview/input_file.h"
 #include "preview/exit_codes.h"
-#include "preview/gallery.h"
 #include "preview/options.h"
 #include "preview/run_report.h"
 
@@ -48,6 +48,8 @@ CPictureJob JobOf(const CPreviewOptions& options, EFormat format) {
   job.subdivision = options.subdivision;
   job.bTrace = !options.trace.empty();
   job.sFitHint = options.bAt ? "leave out --page and --at" : "leave out --page";
+  if (options.szScaleOption) job.sScaleName = options.szScaleOption;
+  job.bGallery = options.bGallery;
   return job;
 }
 
@@ -85,8 +87,6 @@ int main(int argc, char** argv) {
   CPlugin plugin;
   if (!plugin.Load(options.plugin.empty() ? DefaultPluginPath() : options.plugin, "pathtest", error, "the preview"))
     return Fail(nExitPlugin, error);
-  if (options.bGallery) return PreviewGallery(options, format, plugin.Entry(), szProgram);
-
   CPictureJob job = JobOf(options, format);
   if (!options.svgIn.empty()) {
     if (options.bInPlace && (options.bNoOutput || format != EFormat::svg))
@@ -102,8 +102,10 @@ int main(int argc, char** argv) {
   if (picture.refusal != ERefusal::none) return Fail(ExitStatusFor(picture.refusal), picture.sReason);
   for (const std::string& warning : picture.warnings) std::cerr << szProgram << ": warning: " << warning << "\n";
   if (!options.trace.empty() && !WriteTrace(options.trace, picture.trace, error)) return Fail(nExitOutput, error);
-  if (ReportFailedRuns(std::cerr, szProgram, {picture.sParameters}, {picture.nResult}, false))
-    return nExitCommandFailed;
+  const bool bFailed = job.bGallery
+                           ? ReportFailedRuns(std::cerr, szProgram, GalleryParameters(), picture.cellResults, true)
+                           : ReportFailedRuns(std::cerr, szProgram, {picture.sParameters}, {picture.nResult}, false);
+  if (bFailed) return nExitCommandFailed;
   if (!options.bNoOutput && !WriteWholeFile(options.output, picture.sBytes, error))
     return Fail(nExitOutput, "cannot write '" + options.output + "': " + error);
   for (const std::string& p : picture.problems) std::cerr << szProgram << ": the command misused the host: " << p << "\n";

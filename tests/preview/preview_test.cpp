@@ -167,7 +167,11 @@ TEST_F(PreviewTest, ErrorsGiveTheirExitStatusAndSayWhatIsWrong) {
        "the page 2000 by 2000 at a scale of 1.01 makes a PNG of 2020 by 2020 pixels, past the page limit"},
       {{"--scale", "20", szWorked}, 2,
        "the box 200 by 100 needs a page of 240 by 140 units with its margin, a PNG of 4800 by 2800 pixels, past the "
-       "page limit: at most 4000 on a side and 4000000 in area; choose a smaller scale"},
+       "page limit: at most 4000 on a side and 4000000 in area; choose a smaller --scale"},
+      {{"--dpi", "1440", szWorked}, 2, "a PNG of 4800 by 2800 pixels, past the page limit: at most 4000 on a side and "
+                                       "4000000 in area; choose a smaller --dpi"},
+      {{"--gallery", "--scale", "40"}, 2, "the gallery's cells need a page of 700 by 987 units, a PNG of 28000 by "
+                                          "39480 pixels, past the page limit"},
       {{"5000 100;;(0 0 1;);SlantUp;.5"}, 2,
        "the box 5000 by 100 needs a page of 5040 by 140 units with its margin, past the page limit: at most 4000 on "
        "a side and 4000000 in area; make the box smaller, or give a page to draw a part of it"},
