@@ -7,29 +7,16 @@
 
 #include "artwork/lengths.h"
 #include "base/shortest_number.h"
+#include "artwork/value_text.h"
 
 namespace {
 
 using Node = rapidxml_ns::xml_node<char>*;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool IsNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
          static_cast<unsigned char>(c) >= 0x80;
 }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-std::string Lowered(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), Lower);
-  return out;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string WithoutComments(std::string_view css) {
   std::string kept;
   for (std::size_t i = 0; i < css.size();) {
@@ -114,12 +101,12 @@ ERead ReadSelector(std::string_view text, CSelector& selector, std::string& why)
   bool bOpen = false;  // a compound is being read
   while (i < text.size()) {
     const char c = text[i];
-    if (IsBlank(c) || c == '>' || c == '+' || c == '~') {
-      while (i < text.size() && IsBlank(text[i])) ++i;
+    if (IsValueBlank(c) || c == '>' || c == '+' || c == '~') {
+      while (i < text.size() && IsValueBlank(text[i])) ++i;
       char given = ' ';
       if (i < text.size() && (text[i] == '>' || text[i] == '+' || text[i] == '~')) {
         given = text[i++];
-        while (i < text.size() && IsBlank(text[i])) ++i;
+        while (i < text.size() && IsValueBlank(text[i])) ++i;
       }
       if (!bOpen) {
         why = "selectors that begin with a combinator";
@@ -198,7 +185,7 @@ ERead ReadSelector(std::string_view text, CSelector& selector, std::string& why)
     } else if (c == ':') {
       const bool bElement = i < text.size() && text[i] == ':';
       if (bElement) ++i;
-      const std::string pseudo = Lowered(name());
+      const std::string pseudo = AsciiLower(name());
       const bool bCall = i < text.size() && text[i] == '(';
       if (bCall) {
         why = "the pseudo-class :" + pseudo.substr(0, 40) + "()";
@@ -245,9 +232,9 @@ rapidxml_ns::xml_attribute<char>* Attribute(Node node, std::string_view name) {
 bool HasWord(std::string_view list, std::string_view word) {
   std::size_t i = 0;
   while (i < list.size()) {
-    while (i < list.size() && IsBlank(list[i])) ++i;
+    while (i < list.size() && IsValueBlank(list[i])) ++i;
     const std::size_t start = i;
-    while (i < list.size() && !IsBlank(list[i])) ++i;
+    while (i < list.size() && !IsValueBlank(list[i])) ++i;
     if (i > start && list.substr(start, i - start) == word) return true;
   }
   return false;
@@ -428,9 +415,9 @@ std::vector<const std::vector<CCssDeclaration>*> CStyleSheets::Matches(Node elem
     const std::string_view list = Value(classes);
     std::size_t i = 0;
     while (i < list.size()) {
-      while (i < list.size() && IsBlank(list[i])) ++i;
+      while (i < list.size() && IsValueBlank(list[i])) ++i;
       const std::size_t start = i;
-      while (i < list.size() && !IsBlank(list[i])) ++i;
+      while (i < list.size() && !IsValueBlank(list[i])) ++i;
       if (i > start && seen.insert(list.substr(start, i - start)).second) add(d.byClass, list.substr(start, i - start));
     }
   }
@@ -459,10 +446,10 @@ std::vector<CCssDeclaration> ReadDeclarations(std::string_view text) {
     const std::size_t colon = item.find(':');
     if (colon == std::string_view::npos) continue;
     CCssDeclaration declaration;
-    declaration.property = Lowered(Trimmed(item.substr(0, colon)));
+    declaration.property = AsciiLower(Trimmed(item.substr(0, colon)));
     std::string_view value = Trimmed(item.substr(colon + 1));
     const std::size_t bang = value.rfind('!');
-    if (bang != std::string_view::npos && Lowered(Trimmed(value.substr(bang + 1))) == "important") {
+    if (bang != std::string_view::npos && AsciiLower(Trimmed(value.substr(bang + 1))) == "important") {
       declaration.bImportant = true;
       value = Trimmed(value.substr(0, bang));
     }
@@ -487,7 +474,7 @@ bool CssTransformToSvg(std::string_view css, std::string& svg) {
   while (!rest.empty()) {
     std::size_t n = 0;
     while (n < rest.size() && (IsNameChar(rest[n]))) ++n;
-    const std::string function = Lowered(rest.substr(0, n));
+    const std::string function = AsciiLower(rest.substr(0, n));
     rest = Trimmed(rest.substr(n));
     if (function.empty() || rest.empty() || rest[0] != '(') return false;
     const std::size_t close = rest.find(')');
@@ -498,7 +485,7 @@ bool CssTransformToSvg(std::string_view css, std::string& svg) {
       argument = Trimmed(argument);
       double value = 0;
       if (!ReadSvgNumber(argument, value)) return false;
-      const std::string unit = Lowered(Trimmed(argument));
+      const std::string unit = AsciiLower(Trimmed(argument));
       const double pi = 3.14159265358979323846;
       if (bAngle) {
         if (unit == "rad") value *= 180 / pi;

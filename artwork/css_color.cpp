@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "artwork/lengths.h"
+#include "artwork/value_text.h"
 
 namespace {
 
@@ -21,19 +22,6 @@ const CNamedColor aNamedColors[] = {
     {"rebeccapurple", 0x663399},
 };
 #undef SVGPP_ON
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return lower;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\f");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n\f") + 1 - first);
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -161,7 +149,7 @@ bool ReadHsl(const std::vector<CArgument>& arguments, CCssColor& color) {
 }  // namespace
 
 bool ReadCssColor(std::string_view text, CCssColor& color) {
-  const std::string value = Lower(Trimmed(text));
+  const std::string value = AsciiLower(Trimmed(text));
   if (value.empty()) return false;
   CCssColor read;
   if (value[0] == '#') {
@@ -197,7 +185,7 @@ bool ReadCssColor(std::string_view text, CCssColor& color) {
 
 bool ReadCssPaint(std::string_view text, CCssPaint& paint) {
   text = Trimmed(text);
-  const std::string lower = Lower(text);
+  const std::string lower = AsciiLower(text);
   CCssPaint read;
   if (lower == "none") {
     read.kind = CCssPaint::eNone;
@@ -218,7 +206,7 @@ bool ReadCssPaint(std::string_view text, CCssPaint& paint) {
     const std::string_view rest = Trimmed(text.substr(close + 1));
     if (!rest.empty()) {
       read.bFallback = true;
-      if (Lower(rest) == "none") read.fallback = CCssPaint::eNone;
+      if (AsciiLower(rest) == "none") read.fallback = CCssPaint::eNone;
       else if (ReadCssColor(rest, read.color)) read.fallback = CCssPaint::eColor;
       else return false;
     }

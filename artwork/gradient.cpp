@@ -5,14 +5,9 @@
 
 #include "artwork/css_color.h"
 #include "artwork/lengths.h"
+#include "artwork/value_text.h"
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\f");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n\f") + 1 - first);
-}
 
 std::string_view LocalName(CXmlNode node) { return {node->local_name(), node->local_name_size()}; }
 

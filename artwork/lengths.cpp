@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "artwork/value_text.h"
+
 #ifndef __EMSCRIPTEN__
 #include <charconv>
 #endif
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 void SkipBlanks(std::string_view& text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsValueBlank(text.front())) text.remove_prefix(1);
 }
 
 }  // namespace
@@ -52,8 +52,7 @@ bool ReadSvgNumber(std::string_view& text, double& value) {
 }
 
 bool ReadSvgLength(std::string_view text, double& number, std::string_view& unit) {
-  SkipBlanks(text);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  text = Trimmed(text);
   if (!ReadSvgNumber(text, number)) return false;
   for (std::string_view known : {"", "px", "pt", "pc", "mm", "cm", "in", "em", "ex", "%"})
     if (text == known) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "artwork/lengths.h"
+#include "artwork/value_text.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ rapidxml_ns::xml_attribute<char>* Attribute(Node node, std::string_view name) {
          std::string_view(a->namespace_uri(), a->namespace_uri_size()) == "http://www.w3.org/2000/svg"))
       return a;
   return nullptr;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
-    text.remove_suffix(1);
-  return text;
 }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }

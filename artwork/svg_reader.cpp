@@ -48,6 +48,7 @@
 #include "artwork/svg_text.h"
 #include "artwork/svgz.h"
 #include "artwork/xml_guard.h"
+#include "artwork/value_text.h"
 
 namespace {
 
@@ -660,13 +661,7 @@ private:
   static std::string Text(const Range& value) {
     return std::string(boost::begin(value), boost::end(value));
   }
-  static std::string Lowered(std::string text) {
-    for (char& c : text)
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    text.erase(0, text.find_first_not_of(" \t\r\n"));
-    text.erase(text.find_last_not_of(" \t\r\n") + 1);
-    return text;
-  }
+  static std::string Lowered(std::string_view text) { return AsciiLower(Trimmed(text)); }
 
   void SetFontSize(double size) {
     if (!(size >= 0) || !std::isfinite(size)) return;
@@ -1514,18 +1509,33 @@ void LoadReferenced(XmlNode node, CContext& context) {
                                      svgpp::processed_elements<UsedElements>>::load(node, context);
 }
 
+// Each byte past ASCII of the value from first to end becomes '?', but in
+// the value of a font-family declaration when bStyle (the value is a style
+// attribute's declarations).
+void FoldPastAscii(char* first, char* end, bool bStyle) {
+  for (char* declaration = first; declaration < end;) {
+    char* const close = bStyle ? std::find(declaration, end, ';') : end;
+    char* const colon = std::find(declaration, close, ':');
+    const std::string_view name = colon == close ? std::string_view() : Trimmed(std::string_view(declaration, colon - declaration));
+    if (AsciiLower(name) != "font-family")
+      for (char* c = declaration; c != close; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x80) *c = '?';
+    declaration = close + 1;
+  }
+}
+
 // The library's value grammars fold letter case with the C library's
 // tolower, which is defined for ASCII only: every byte of a value past ASCII
 // becomes '?', which no grammar takes. Ids, and the references that name
-// them, are only compared. Nor do the grammars take the blanks that SVG
-// allows around an attribute's value (y=" 8.5"), which are left out.
+// them, are only compared; font families, which name faces in every script,
+// are read by the text's reader alone. Nor do the grammars take the blanks
+// that SVG allows around an attribute's value (y=" 8.5"), which are left out.
 void AsciiValues(rapidxml_ns::xml_node<char>* element) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   for (auto* a = element->first_attribute(); a; a = a->next_attribute()) {
     const std::string name(a->local_name(), a->local_name_size());
-    if (name == "id" || name == "href") continue;
-    for (char* c = a->value(); c != a->value() + a->value_size(); ++c)
-      if (static_cast<unsigned char>(*c) >= 0x80) *c = '?';
+    if (name == "id" || name == "href" || name == "font-family") continue;
+    FoldPastAscii(a->value(), a->value() + a->value_size(), name == "style");
     char* first = a->value();
     char* end = first + a->value_size();
     while (first != end && blank(*first)) ++first;

@@ -1,30 +1,19 @@
 #include "artwork/svg_text.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+
+#include "artwork/lengths.h"
+#include "artwork/value_text.h"
 
 namespace {
 
 using XmlNode = const rapidxml_ns::xml_node<char>*;
 
 constexpr double dNone = std::numeric_limits<double>::quiet_NaN();
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return lower;
-}
 
 // A property of the element: its declaration in style= over its
 // presentation attribute, as the cascade puts it; the last declaration of
@@ -39,7 +28,7 @@ std::optional<std::string> Property(XmlNode element, const std::string& name) {
       const std::size_t end = std::min(css.find(';', at), css.size());
       const std::string_view declaration = css.substr(at, end - at);
       const std::size_t colon = declaration.find(':');
-      if (colon != std::string_view::npos && Lower(Trimmed(declaration.substr(0, colon))) == name) {
+      if (colon != std::string_view::npos && AsciiLower(Trimmed(declaration.substr(0, colon))) == name) {
         std::string_view text = Trimmed(declaration.substr(colon + 1));
         const std::size_t bang = text.find('!');
         if (bang != std::string_view::npos) text = Trimmed(text.substr(0, bang));
@@ -55,12 +44,10 @@ std::optional<std::string> Property(XmlNode element, const std::string& name) {
 // ex, em and ex of the font size given; nothing for percentages and what
 // is not a length.
 std::optional<double> Length(std::string_view text, double fontSize) {
-  text = Trimmed(text);
-  const std::string number(text);
-  char* end = nullptr;
-  const double value = std::strtod(number.c_str(), &end);
-  if (end == number.c_str() || !std::isfinite(value)) return std::nullopt;
-  const std::string unit = Lower(number.substr(std::size_t(end - number.c_str())));
+  const std::string lower = AsciiLower(text);
+  double value = 0;
+  std::string_view unit;
+  if (!ReadSvgLength(lower, value, unit)) return std::nullopt;
   static const struct {
     const char* unit;
     double factor;
@@ -98,7 +85,7 @@ std::optional<double> FontSize(const std::string& value, double parent) {
     double size;
   } aKeywords[] = {{"xx-small", 3.0 / 5}, {"x-small", 3.0 / 4}, {"small", 8.0 / 9}, {"medium", 1},
                    {"large", 6.0 / 5},    {"x-large", 3.0 / 2}, {"xx-large", 2},     {"xxx-large", 3}};
-  const std::string lower = Lower(value);
+  const std::string lower = AsciiLower(value);
   for (const auto& k : aKeywords)
     if (lower == k.name) return k.size * CArtworkFont().size;
   if (lower == "larger") return std::isfinite(parent * 1.2) ? std::optional<double>(parent * 1.2) : std::nullopt;
@@ -114,7 +101,7 @@ std::optional<double> FontSize(const std::string& value, double parent) {
 }
 
 std::optional<int> FontWeight(const std::string& value, int parent) {
-  const std::string lower = Lower(value);
+  const std::string lower = AsciiLower(value);
   if (lower == "normal") return 400;
   if (lower == "bold") return 700;
   // CSS's table for the relative weights.
@@ -155,7 +142,7 @@ bool IsSvg(XmlNode element) {
 
 }  // namespace
 
-bool IsTextProperty(const std::string& name) { return Lower(name) == "white-space"; }
+bool IsTextProperty(const std::string& name) { return AsciiLower(name) == "white-space"; }
 
 CTextReader::CTextReader(CArtwork& artwork, std::function<void(const std::string&)> note)
     : m_Artwork(artwork), m_Note(std::move(note)) {}
@@ -209,7 +196,7 @@ void CTextReader::Properties(XmlNode element, CElement& into) {
   // The property, where given, over the attribute; on one line, what keeps
   // spaces keeps them all.
   if (const std::optional<std::string> space = Property(element, "white-space"); space && *space != "inherit") {
-    const std::string lower = Lower(*space);
+    const std::string lower = AsciiLower(*space);
     if (lower == "pre" || lower == "pre-wrap" || lower == "break-spaces") into.bPreserve = true;
     else if (lower == "normal" || lower == "nowrap" || lower == "pre-line") into.bPreserve = false;
     else unread("white-space", *space);
@@ -226,7 +213,7 @@ void CTextReader::Properties(XmlNode element, CElement& into) {
     else unread("font-weight", *weight);
   }
   if (const std::optional<std::string> style = Property(element, "font-style"); style && *style != "inherit") {
-    const std::string lower = Lower(*style);
+    const std::string lower = AsciiLower(*style);
     if (lower == "normal" || lower == "italic" || lower == "oblique") font.bItalic = lower != "normal";
     else unread("font-style", *style);
   }
@@ -236,12 +223,12 @@ void CTextReader::Properties(XmlNode element, CElement& into) {
   } aSpacings[] = {{"letter-spacing", font.letterSpacing}, {"word-spacing", font.wordSpacing}};
   for (const auto& spacing : aSpacings)
     if (const std::optional<std::string> value = Property(element, spacing.name); value && *value != "inherit") {
-      if (Lower(*value) == "normal") spacing.spacing = 0;
+      if (AsciiLower(*value) == "normal") spacing.spacing = 0;
       else if (const std::optional<double> length = Length(*value, font.size)) spacing.spacing = *length;
       else unread(spacing.name, *value);
     }
   if (const std::optional<std::string> anchor = Property(element, "text-anchor"); anchor && *anchor != "inherit") {
-    const std::string lower = Lower(*anchor);
+    const std::string lower = AsciiLower(*anchor);
     if (lower == "start") into.anchor = ETextAnchor::start;
     else if (lower == "middle") into.anchor = ETextAnchor::middle;
     else if (lower == "end") into.anchor = ETextAnchor::end;
@@ -267,7 +254,7 @@ void CTextReader::Properties(XmlNode element, CElement& into) {
   for (const auto& undone : aUndone)
     if (const std::optional<std::string> value = Property(element, undone.name)) {
       bool bPlain = false;
-      for (const char* plain : undone.plain) bPlain = bPlain || Lower(*value) == plain;
+      for (const char* plain : undone.plain) bPlain = bPlain || AsciiLower(*value) == plain;
       if (!bPlain) m_Note(std::string("text is laid out without '") + undone.name + ": " + value->substr(0, 40) + "'");
     }
 }

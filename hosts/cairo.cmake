@@ -1,7 +1,8 @@
 # The rendering host: the HOST record on a cairo context, text outlines from
-# Pango, and the path subdivision the preview tool offers. Native tree only.
+# Pango (fontconfig telling the families installed under every name they
+# have), and the path subdivision the preview tool offers. Native tree only.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET cairo pangocairo pangoft2)
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET cairo pangocairo pangoft2 fontconfig)
 
 add_library(cairo_host STATIC cairo_host.cpp background.cpp band_join.cpp page_clip.cpp strip_run.cpp strip_paint.cpp text_path.cpp
   subdivide.cpp stroke_extents.cpp)

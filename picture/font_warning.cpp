@@ -1,5 +1,6 @@
 #include "picture/font_warning.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <strings.h>
 
@@ -17,16 +18,19 @@ namespace {
 const char* const aGenericFamilies[] = {"sans", "sans-serif", "serif", "monospace", "mono",
                                         "system-ui", "cursive", "fantasy", "emoji", "math"};
 
-bool IsInstalled(PangoFontMap* map, const std::string& family) {
+// A family is installed under each of its names, "文泉驿微米黑" as well as
+// "WenQuanYi Micro Hei", where Pango lists it under its first alone.
+bool IsInstalled(const std::string& family) {
   for (const char* generic : aGenericFamilies)
     if (strcasecmp(family.c_str(), generic) == 0) return true;
-  PangoFontFamily** families = nullptr;
-  int n = 0;
-  pango_font_map_list_families(map, &families, &n);
-  bool bFound = false;
-  for (int i = 0; i < n && !bFound; ++i)
-    bFound = strcasecmp(pango_font_family_get_name(families[i]), family.c_str()) == 0;
-  g_free(families);
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+  const bool bFound = fonts && fonts->nfont > 0;
+  if (fonts) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
   return bFound;
 }
 
@@ -56,9 +60,8 @@ std::optional<std::string> FontWarning(const std::string& description) {
     // Of a list of families the first is the one asked for.
     std::string asked = families;
     asked = asked.substr(0, asked.find(','));
-    PangoFontMap* map = lock.FontMap();
-    if (!asked.empty() && !IsInstalled(map, asked)) {
-      const std::string drawn = DrawnFamily(map, font);
+    if (!asked.empty() && !IsInstalled(asked)) {
+      const std::string drawn = DrawnFamily(lock.FontMap(), font);
       warning = "the font family '" + asked + "' is not installed; the text is drawn in '" +
                 (drawn.empty() ? "an unknown family" : drawn) + "' instead";
     }

@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   make cmake clang libclang-rt-14-dev g++-multilib
   googletest libgtest-dev libbenchmark-dev
-  libcairo2-dev libpango1.0-dev libdeflate-dev zlib1g-dev libjpeg-dev pkg-config fonts-dejavu-core
+  libcairo2-dev libpango1.0-dev libfontconfig-dev libdeflate-dev zlib1g-dev libjpeg-dev pkg-config fonts-dejavu-core
   fonts-dejavu-extra fonts-wqy-microhei fonts-lohit-deva python3-fonttools python3-pil
   librsvg2-bin poppler-utils chromium
   libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium

@@ -82,7 +82,8 @@ protected:
   std::string dir, err;
 };
 
-// The fixtures are drawn at twice their size. The outlines and librsvg's
+// The fixtures are drawn at twice their size; among them families named in
+// another script than Latin, in an attribute, a style and a style sheet. The outlines and librsvg's
 // own text come from the same fonts and Pango, and here no pixel of them
 // differs by more than 8 of 255; the bounds leave room for a font or a
 // rasteriser of another version to move an edge by one pixel, a glyph out
@@ -116,7 +117,7 @@ TEST_P(ArtworkTextTest, TextBentInPlaceWithTheEmptyEffectStaysWhereLibrsvgDrawsI
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ArtworkTextTest,
-                         ::testing::Values("anchors", "tspans", "positions", "spacing", "transform", "defaults"));
+                         ::testing::Values("anchors", "tspans", "positions", "spacing", "transform", "defaults", "families"));
 
 // A real bend takes the text with the shapes, in one run of the command.
 TEST_F(ArtworkTextTest, TextIsBentWithTheShapesInOneRun) {
