@@ -440,6 +440,7 @@ TEST_F(PreviewTest, WarnsWhenTheFontAskedForIsReplaced) {
       {"Monospace 30", ""},
       {"DejaVu Serif Italic 40", ""},
       {"dejavu serif 40", ""},
+      {"文泉驿微米黑 40", ""},  // a family's name in its own script
       {"40", ""},
   };
   for (const CCase& c : cases) {
