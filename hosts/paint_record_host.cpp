@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hosts/band_join.h"
 #include "hosts/host_record.h"
 #include "hosts/stroke_width.h"
 
@@ -45,8 +46,8 @@ struct CPaintRecordHost::COperations : CPathOperations<CPaintRecordHost::COperat
   static int Clip() {
     CPaintRecordHost& host = Current();
     std::vector<std::size_t> clip = host.m_Clips[host.m_State.nClip];
-    clip.push_back(host.m_Paths.size());
-    host.m_Paths.push_back(host.m_State.path);
+    host.m_nLatestClipPath = host.KeepPath();
+    clip.push_back(host.m_nLatestClipPath);
     host.m_State.nClip = host.m_Clips.size();
     host.m_Clips.push_back(std::move(clip));
     return 0;
@@ -101,11 +102,17 @@ void CPaintRecordHost::Paint(bool bStroke) {
   paint.green = m_State.green;
   paint.blue = m_State.blue;
   paint.lineWidth = m_State.lineWidth;
-  paint.nPath = m_Paths.size();
+  paint.nPath = m_nLatestPaintPath = KeepPath();
   paint.nClip = m_State.nClip;
-  m_Paths.push_back(m_State.path);
   m_Paints.push_back(paint);
   m_State.Clear();
+}
+
+std::size_t CPaintRecordHost::KeepPath() {
+  for (std::size_t latest : {m_nLatestClipPath, m_nLatestPaintPath})
+    if (latest != npos && SamePath(m_Paths[latest], m_State.path)) return latest;
+  m_Paths.push_back(m_State.path);
+  return m_Paths.size() - 1;
 }
 
 bool CPaintRecordHost::Drawable(const CRecordedPaint& paint) const {
