@@ -112,13 +112,15 @@ std::size_t CPaintRecordHost::KeepPath() {
   for (std::size_t latest : {m_nLatestClipPath, m_nLatestPaintPath})
     if (latest != npos && SamePath(m_Paths[latest], m_State.path)) return latest;
   m_Paths.push_back(m_State.path);
+  m_PathFinite.push_back(Finite(m_State.path));
+  m_PathBoxes.push_back(PathBox(m_State.path));
   return m_Paths.size() - 1;
 }
 
 bool CPaintRecordHost::Drawable(const CRecordedPaint& paint) const {
-  if (!Finite(m_Paths[paint.nPath])) return false;
+  if (!m_PathFinite[paint.nPath]) return false;
   for (std::size_t clip : m_Clips[paint.nClip])
-    if (!Finite(m_Paths[clip])) return false;
+    if (!m_PathFinite[clip]) return false;
   return true;
 }
 
@@ -133,15 +135,14 @@ CRealRect CPaintRecordHost::PaintedBox() const {
   CRealRect painted = rcEmpty;
   for (const CRecordedPaint& paint : m_Paints) {
     if (!Drawable(paint)) continue;
-    const std::vector<HOSTPATH>& path = m_Paths[paint.nPath];
-    CRealRect box = PathBox(path);
+    CRealRect box = m_PathBoxes[paint.nPath];
     if (box.left > box.right) continue;
     if (paint.bStroke) {
       const double reach = paint.lineWidth / 2;
       box = CRealRect(box.left - reach, box.top + reach, box.right + reach, box.bottom - reach);
     }
     for (std::size_t clip : m_Clips[paint.nClip]) {
-      const CRealRect clipBox = PathBox(m_Paths[clip]);
+      const CRealRect& clipBox = m_PathBoxes[clip];
       box = clipBox.left > clipBox.right ? rcEmpty : Meet(box, clipBox);
       if (box.left >= box.right || box.bottom >= box.top) box = rcEmpty;
       if (box.left > box.right) break;
@@ -153,13 +154,13 @@ CRealRect CPaintRecordHost::PaintedBox() const {
 
 bool CPaintRecordHost::SawNonFinite() const {
   return std::any_of(m_Paints.begin(), m_Paints.end(),
-                     [this](const CRecordedPaint& paint) { return !Finite(m_Paths[paint.nPath]); });
+                     [this](const CRecordedPaint& paint) { return !m_PathFinite[paint.nPath]; });
 }
 
 double CPaintRecordHost::DrawnLineWidth(const CRecordedPaint& paint, double width, double height) const {
   double left = 0, right = width, bottom = 0, top = height;
   for (std::size_t clip : m_Clips[paint.nClip]) {
-    CRealRect c = PathBox(m_Paths[clip]);
+    CRealRect c = m_PathBoxes[clip];
     if (c.left > c.right) c = CRealRect(0, 0, 0, 0);
     left = std::max(left, c.left), right = std::min(right, c.right);
     bottom = std::max(bottom, c.bottom), top = std::min(top, c.top);

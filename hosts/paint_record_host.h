@@ -92,6 +92,11 @@ private:
   std::vector<CState> m_Saved;
   std::vector<CRecordedPaint> m_Paints;
   std::vector<std::vector<HOSTPATH>> m_Paths;
+  // Of each path in m_Paths, worked out once when it is kept: every paint
+  // under a clip asks them of the clip's path, thousands of elements long
+  // for a gradient's strips under the bent path.
+  std::vector<bool> m_PathFinite;
+  std::vector<CRealRect> m_PathBoxes;
   // In m_Paths, what the latest clip and the latest paint were given, when there was one.
   static constexpr std::size_t npos = std::size_t(-1);
   std::size_t m_nLatestClipPath = npos, m_nLatestPaintPath = npos;
