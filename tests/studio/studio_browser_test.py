@@ -705,21 +705,20 @@ class StudioPageTest(unittest.TestCase):
                     "(0.91 0.255 0.173;0.961 0.769 0;0.184 0.357 0.827;)h;ChevronUp;0.6 0.5"),
                    ("Fade", "200 80;0 0 0;2;(1 0.8 0;);FadeRight;0.4"),
                    ("Envelope", "260 90;;(0.2 0.4 0.9;0.95 0.3 0.5;0.1 0.7 0.3;)v;SlantUp;0.5")]
-        with tempfile.TemporaryDirectory(prefix="studio-svg-") as folder:
-            def drawn(name, data):
-                """The SVG as librsvg draws it."""
-                path = os.path.join(folder, name)
-                with open(path, "wb") as f:
-                    f.write(data)
-                png = subprocess.run(["rsvg-convert", "-f", "png", path], check=True, capture_output=True).stdout
-                return Image.open(io.BytesIO(png)).convert("RGB")
+        def drawn(path):
+            """The SVG file as librsvg draws it."""
+            png = subprocess.run(["rsvg-convert", "-f", "png", path], check=True, capture_output=True).stdout
+            return Image.open(io.BytesIO(png)).convert("RGB")
 
+        with tempfile.TemporaryDirectory(prefix="studio-svg-") as folder:
+            ours, theirs = os.path.join(folder, "studio.svg"), os.path.join(folder, "preview.svg")
             for text, params in designs:
                 what = f"{text!r} in {params!r}"
                 svg = self.downloaded_svg({"text": text, "font": "Sans Bold 72", "p": params})
-                written = os.path.join(folder, "preview.svg")
-                subprocess.run([ARGS.preview, "--text", text, "--font", "Sans Bold 72", "-o", written, params], check=True)
-                with open(written, "rb") as f:
+                with open(ours, "wb") as f:
+                    f.write(svg)
+                subprocess.run([ARGS.preview, "--text", text, "--font", "Sans Bold 72", "-o", theirs, params], check=True)
+                with open(theirs, "rb") as f:
                     preview = f.read()
                 for tag in (b"<path ", b"<linearGradient ", b"<clipPath"):
                     self.assertEqual(svg.count(tag), preview.count(tag),
@@ -727,7 +726,7 @@ class StudioPageTest(unittest.TestCase):
                 self.assertLessEqual(len(svg), 1.2 * len(preview),
                                      f"{what}: {len(svg)} bytes, {len(svg) / len(preview):.2f} times the preview's")
                 # The same picture but for the antialiasing of edges.
-                studio, native = drawn("studio.svg", svg), drawn("preview.svg", preview)
+                studio, native = drawn(ours), drawn(theirs)
                 self.assertEqual(studio.size, native.size, f"{what}: the page")
                 histogram = ImageChops.difference(studio, native).convert("L").histogram()
                 apart = sum(histogram[9:])
