@@ -27,8 +27,9 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 TURNS = 3
 
 
-def assemble(site, folder):
+def assemble(site, module, folder):
     shutil.copytree(site, folder, dirs_exist_ok=True)
+    shutil.copy(module, os.path.join(folder, "pathtest.wasm"))
     for name in os.listdir(os.path.join(ROOT, "bench", "web")):
         shutil.copy(os.path.join(ROOT, "bench", "web", name), folder)
     shutil.copy(os.path.join(ROOT, "tests", "web", "cases.mjs"), folder)
@@ -116,16 +117,18 @@ def studio_figures(browser, url):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", default=os.path.join(ROOT, "out", "web"))
+    # The package's module, which the site does not ship: its pages load the studio's.
+    parser.add_argument("--module", default=os.path.join(ROOT, "build", "wasm", "pathtest.wasm"))
     parser.add_argument("--native", default=os.path.join(ROOT, "build", "native", "pathtest_trace"))
     args = parser.parse_args()
-    module = os.path.join(args.site, "pathtest.wasm")
-    for path, what in [(module, "make web"), (args.native, "the native tree")]:
+    module = args.module
+    for path, what in [(args.site, "make web"), (module, "make web"), (args.native, "the native tree")]:
         if not os.path.exists(path):
             sys.exit(f"web bench: {path} is missing; build {what} first")
 
     folder = tempfile.mkdtemp(prefix="pathtest-web-bench-")
     try:
-        assemble(args.site, folder)
+        assemble(args.site, module, folder)
         browser = chromium()
         browser.set_script_timeout(120)
         try:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hosts/band_join.h"
 #include "hosts/host_record.h"
 #include "hosts/stroke_width.h"
 
@@ -45,8 +46,8 @@ struct CPaintRecordHost::COperations : CPathOperations<CPaintRecordHost::COperat
   static int Clip() {
     CPaintRecordHost& host = Current();
     std::vector<std::size_t> clip = host.m_Clips[host.m_State.nClip];
-    clip.push_back(host.m_Paths.size());
-    host.m_Paths.push_back(host.m_State.path);
+    host.m_nLatestClipPath = host.KeepPath();
+    clip.push_back(host.m_nLatestClipPath);
     host.m_State.nClip = host.m_Clips.size();
     host.m_Clips.push_back(std::move(clip));
     return 0;
@@ -101,17 +102,25 @@ void CPaintRecordHost::Paint(bool bStroke) {
   paint.green = m_State.green;
   paint.blue = m_State.blue;
   paint.lineWidth = m_State.lineWidth;
-  paint.nPath = m_Paths.size();
+  paint.nPath = m_nLatestPaintPath = KeepPath();
   paint.nClip = m_State.nClip;
-  m_Paths.push_back(m_State.path);
   m_Paints.push_back(paint);
   m_State.Clear();
 }
 
+std::size_t CPaintRecordHost::KeepPath() {
+  for (std::size_t latest : {m_nLatestClipPath, m_nLatestPaintPath})
+    if (latest != npos && SamePath(m_Paths[latest], m_State.path)) return latest;
+  m_Paths.push_back(m_State.path);
+  m_PathFinite.push_back(Finite(m_State.path));
+  m_PathBoxes.push_back(PathBox(m_State.path));
+  return m_Paths.size() - 1;
+}
+
 bool CPaintRecordHost::Drawable(const CRecordedPaint& paint) const {
-  if (!Finite(m_Paths[paint.nPath])) return false;
+  if (!m_PathFinite[paint.nPath]) return false;
   for (std::size_t clip : m_Clips[paint.nClip])
-    if (!Finite(m_Paths[clip])) return false;
+    if (!m_PathFinite[clip]) return false;
   return true;
 }
 
@@ -126,15 +135,14 @@ CRealRect CPaintRecordHost::PaintedBox() const {
   CRealRect painted = rcEmpty;
   for (const CRecordedPaint& paint : m_Paints) {
     if (!Drawable(paint)) continue;
-    const std::vector<HOSTPATH>& path = m_Paths[paint.nPath];
-    CRealRect box = PathBox(path);
+    CRealRect box = m_PathBoxes[paint.nPath];
     if (box.left > box.right) continue;
     if (paint.bStroke) {
       const double reach = paint.lineWidth / 2;
       box = CRealRect(box.left - reach, box.top + reach, box.right + reach, box.bottom - reach);
     }
     for (std::size_t clip : m_Clips[paint.nClip]) {
-      const CRealRect clipBox = PathBox(m_Paths[clip]);
+      const CRealRect& clipBox = m_PathBoxes[clip];
       box = clipBox.left > clipBox.right ? rcEmpty : Meet(box, clipBox);
       if (box.left >= box.right || box.bottom >= box.top) box = rcEmpty;
       if (box.left > box.right) break;
@@ -146,13 +154,13 @@ CRealRect CPaintRecordHost::PaintedBox() const {
 
 bool CPaintRecordHost::SawNonFinite() const {
   return std::any_of(m_Paints.begin(), m_Paints.end(),
-                     [this](const CRecordedPaint& paint) { return !Finite(m_Paths[paint.nPath]); });
+                     [this](const CRecordedPaint& paint) { return !m_PathFinite[paint.nPath]; });
 }
 
 double CPaintRecordHost::DrawnLineWidth(const CRecordedPaint& paint, double width, double height) const {
   double left = 0, right = width, bottom = 0, top = height;
   for (std::size_t clip : m_Clips[paint.nClip]) {
-    CRealRect c = PathBox(m_Paths[clip]);
+    CRealRect c = m_PathBoxes[clip];
     if (c.left > c.right) c = CRealRect(0, 0, 0, 0);
     left = std::max(left, c.left), right = std::min(right, c.right);
     bottom = std::max(bottom, c.bottom), top = std::min(top, c.top);

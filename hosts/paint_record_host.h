@@ -5,8 +5,12 @@
 // stroke with its path, its colour, its line width and the clip it is
 // painted under, for a page that draws them itself (on a canvas). A clip is
 // kept once however many fills are painted under it, as the strips of a
-// gradient are. The record's entries reach the host through one current-host
-// pointer, so one such host is current at a time (the latest one made).
+// gradient are, and a path once for a clip or paint that follows the latest
+// clip or paint on the same elements: each band of a gradient clips to the
+// bent path anew and its outline strokes it after, and a page that finds
+// them one path joins the bands into one fill and outlines that fill. The
+// record's entries reach the host through one current-host pointer, so one
+// such host is current at a time (the latest one made).
 
 #include <cstddef>
 #include <string>
@@ -77,6 +81,9 @@ private:
     double lineWidth = 1;
   };
   void Paint(bool bStroke);
+  // The index in Paths() of the current path: the latest clip's or paint's
+  // when it has the same elements, else a new one.
+  std::size_t KeepPath();
 
   HOST m_Host;
   CPaintRecordHost* m_pPrevious;
@@ -85,6 +92,14 @@ private:
   std::vector<CState> m_Saved;
   std::vector<CRecordedPaint> m_Paints;
   std::vector<std::vector<HOSTPATH>> m_Paths;
+  // Of each path in m_Paths, worked out once when it is kept: every paint
+  // under a clip asks them of the clip's path, thousands of elements long
+  // for a gradient's strips under the bent path.
+  std::vector<bool> m_PathFinite;
+  std::vector<CRealRect> m_PathBoxes;
+  // In m_Paths, what the latest clip and the latest paint were given, when there was one.
+  static constexpr std::size_t npos = std::size_t(-1);
+  std::size_t m_nLatestClipPath = npos, m_nLatestPaintPath = npos;
   std::vector<std::vector<std::size_t>> m_Clips{{}};
   std::vector<std::string> m_Problems;
   std::vector<HOSTPATH> m_PathAtLastRestore;

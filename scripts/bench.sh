@@ -56,9 +56,10 @@ else
 fi
 # The WebAssembly build in node and headless Chromium beside the native
 # library, and the static studio's first picture and redraw.
-if [ -f "$root/out/web/pathtest.wasm" ]; then
+if [ -d "$root/out/web" ] && [ -f "$root/build/wasm/pathtest.wasm" ]; then
   echo
-  /usr/bin/python3 "$root/bench/web_bench.py" --site "$root/out/web" --native "$build/pathtest_trace"
+  /usr/bin/python3 "$root/bench/web_bench.py" --site "$root/out/web" --module "$root/build/wasm/pathtest.wasm" \
+    --native "$build/pathtest_trace"
 else
   echo "bench: $root/out/web is missing; make web builds it for the WebAssembly figures" >&2
 fi

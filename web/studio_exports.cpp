@@ -93,14 +93,3 @@ extern "C" HOSTPATH* FollowBend(const HOSTPATH* elements, int count, const char*
   *pieces = 0;
   return split.bTooMany ? nullptr : Handed(split.path, pieces);
 }
-
-// What the server checks before it splits: at least how many pieces
-// Subdivide would make, and the longest of them, past the limit only where
-// a segment needs more pieces than one may have.
-extern "C" double PiecesAtMost(const HOSTPATH* elements, int count, double maxLength) {
-  return SubdividedPiecesAtMost(PathOf(elements, count), maxLength);
-}
-
-extern "C" double LongestPiece(const HOSTPATH* elements, int count, double maxLength) {
-  return LongestSubdividedPiece(PathOf(elements, count), maxLength);
-}

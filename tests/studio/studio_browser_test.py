@@ -6,6 +6,7 @@ runs the plug-in in the page, by a plain static web server (--site)."""
 
 import argparse
 import base64
+import io
 import os
 import re
 import subprocess
@@ -15,6 +16,7 @@ import time
 import unittest
 import urllib.parse
 
+from PIL import Image, ImageChops
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -666,10 +668,10 @@ class StudioPageTest(unittest.TestCase):
                 data = f.read()
             self.assertTrue(data.startswith(start), data[:40])
             if format == "svg":
-                # Each of the three colours' two bands one gradient fill of the text under the band's
-                # clip, and one outline: nothing drawn strip by strip.
-                self.assertEqual(data.count(b"<linearGradient "), 2, "the SVG holds no one gradient a band")
-                self.assertEqual(data.count(b"<path "), 5, "the SVG holds more than a fill and a clip a band and an outline")
+                # The three colours' two bands joined into one gradient, filling the text's one path,
+                # which the outline strokes: no clip, nothing drawn band by band or strip by strip.
+                self.assertEqual(data.count(b"<linearGradient "), 1, "the SVG holds other than one gradient")
+                self.assertEqual(data.count(b"<path "), 1, "the SVG holds other than the text's one path")
                 self.assertIn(b"<desc>" + self.field("params").get_attribute("value").encode() + b"</desc>", data)
             if format == "pdf":
                 # A page of the picture's size in points, a fill for every band and the text's outlines.
@@ -683,6 +685,54 @@ class StudioPageTest(unittest.TestCase):
                 pixels = header[3]
                 self.assertGreater(len({pixels[i:i + 3] for i in range(0, len(pixels), 3)}), 200,
                                    "poppler reads no gradient-filled text from the PDF")
+
+    def downloaded_svg(self, query):
+        """The SVG the page downloads of the design in query."""
+        self.load(self.server.url + "?" + urllib.parse.urlencode(query))
+        self.browser.execute_script("window.studio.downloaded = null")
+        self.browser.find_element(By.CSS_SELECTOR, '.downloads button[data-format="svg"]').click()
+        self.wait(lambda: self.browser.execute_script("return window.studio.downloaded"), f"the SVG of {query}")
+        return self.browser.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            window.studio.downloaded.blob.text().then(done);""").encode()
+
+    def test_static_studio_svg_is_the_previews_picture_as_small(self):
+        if not ARGS.site or not ARGS.preview:
+            self.skipTest("the static studio's SVG is compared with the one of the preview given as --preview")
+        # A headline of two lines in three colours with an outline, a solid word with one, and a
+        # vertical gradient of three colours with none.
+        designs = [("Summer\nSale", "300 110;0.122 0.141 0.188;1.5;"
+                    "(0.91 0.255 0.173;0.961 0.769 0;0.184 0.357 0.827;)h;ChevronUp;0.6 0.5"),
+                   ("Fade", "200 80;0 0 0;2;(1 0.8 0;);FadeRight;0.4"),
+                   ("Envelope", "260 90;;(0.2 0.4 0.9;0.95 0.3 0.5;0.1 0.7 0.3;)v;SlantUp;0.5")]
+        def drawn(path):
+            """The SVG file as librsvg draws it."""
+            png = subprocess.run(["rsvg-convert", "-f", "png", path], check=True, capture_output=True).stdout
+            return Image.open(io.BytesIO(png)).convert("RGB")
+
+        with tempfile.TemporaryDirectory(prefix="studio-svg-") as folder:
+            ours, theirs = os.path.join(folder, "studio.svg"), os.path.join(folder, "preview.svg")
+            for text, params in designs:
+                what = f"{text!r} in {params!r}"
+                svg = self.downloaded_svg({"text": text, "font": "Sans Bold 72", "p": params})
+                with open(ours, "wb") as f:
+                    f.write(svg)
+                subprocess.run([ARGS.preview, "--text", text, "--font", "Sans Bold 72", "-o", theirs, params], check=True)
+                with open(theirs, "rb") as f:
+                    preview = f.read()
+                for tag in (b"<path ", b"<linearGradient ", b"<clipPath"):
+                    self.assertEqual(svg.count(tag), preview.count(tag),
+                                     f"{what}: {svg.count(tag)} {tag.decode()}, the preview's {preview.count(tag)}")
+                self.assertLessEqual(len(svg), 1.2 * len(preview),
+                                     f"{what}: {len(svg)} bytes, {len(svg) / len(preview):.2f} times the preview's")
+                # The same picture but for the antialiasing of edges.
+                studio, native = drawn(ours), drawn(theirs)
+                self.assertEqual(studio.size, native.size, f"{what}: the page")
+                histogram = ImageChops.difference(studio, native).convert("L").histogram()
+                apart = sum(histogram[9:])
+                self.assertLessEqual(apart, 0.002 * studio.size[0] * studio.size[1],
+                                     f"{what}: {apart} pixels differ by more than 8 levels, "
+                                     f"at most {max(i for i, n in enumerate(histogram) if n)}")
 
     def test_static_studio_fetches_the_pieces_of_faces_a_text_needs_and_nothing_it_lacks(self):
         if not ARGS.site:
@@ -738,5 +788,6 @@ if __name__ == "__main__":
     served.add_argument("--studio", help="pathtest-studio, which serves the page and renders")
     served.add_argument("--site", help="the static studio's folder, served as static files")
     parser.add_argument("--screenshot", required=True)
+    parser.add_argument("--preview", help="pathtest-preview, whose SVG the static studio's must equal")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

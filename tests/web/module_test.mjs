@@ -26,7 +26,7 @@ test("the module imports the record's operations and AppendPath from host and a 
     ...operations.map((name) => `host.${name} function`),
     "host.AppendPath function",
     "env.emscripten_notify_memory_growth function",
-    ...["environ_get", "environ_sizes_get", "fd_close", "fd_seek", "fd_write", "proc_exit"]
+    ...["environ_get", "environ_sizes_get", "fd_write", "proc_exit"]
       .map((name) => `wasi_snapshot_preview1.${name} function`),
   ].sort();
   assert.deepEqual(imports, expected);
@@ -35,8 +35,8 @@ test("the module imports the record's operations and AppendPath from host and a 
 test("the module exports the lookups, the records, the studio's diagnosis and subdivision, the joining of bands and the C runtime's entries, nothing else", () => {
   const exports = WebAssembly.Module.exports(module).map((e) => `${e.name} ${e.kind}`).sort();
   assert.deepEqual(exports, [
-    "BufferedHostRecord function", "Count function", "Diagnose function", "FlushPath function", "FollowBend function", "HostFault function", "HostRecord function", "JoinBands function", "LongestPiece function",
-    "Names function", "PiecesAtMost function", "Subdivide function", "Version function", "__errno_location function", "__indirect_function_table table", "_initialize function",
+    "BufferedHostRecord function", "Count function", "Diagnose function", "FlushPath function", "FollowBend function", "HostFault function", "HostRecord function", "JoinBands function",
+    "Names function", "Subdivide function", "Version function", "__errno_location function", "__indirect_function_table table", "_initialize function",
     "free function", "malloc function", "memory memory", "setThrew function", "stackAlloc function",
     "stackRestore function", "stackSave function",
   ]);
@@ -235,6 +235,15 @@ test("a host's AppendPath that throws ends the run with -122, and the next run p
   const next = own.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130 });
   assert.deepEqual(next.paint, plugin.run({ operands: [typical], path: glyphRow(72), x: 20, y: 130 }).paint,
     "the next run paints otherwise");
+});
+
+test("a broken precondition in the module stops it with the C library's message, the expression, file, function and line", async () => {
+  const own = await load(module);
+  const source = readFileSync(new URL("../../hosts/subdivide.cpp", import.meta.url), "utf8").split("\n");
+  const line = source.findIndex((l) => l.includes("assert(how.dValue > 0);")) + 1;
+  const pieces = own.exports.malloc(4);
+  assert.throws(() => own.exports.Subdivide(0, 0, 0, pieces), { message: "the plug-in stopped the process (exit 1): " +
+    `Assertion failed: how.dValue > 0 (hosts/subdivide.cpp: SplitPath: ${line})\n` });
 });
 
 test("an operand longer than the module's limit is refused before it is copied into the module's memory", async () => {

@@ -28,9 +28,8 @@ from studio_server import StaticSite  # noqa: E402
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "package")
 TOOLS = os.path.join(ROOT, "node_modules", ".bin")
 ARGS = None
-# With the split that follows the bend, bend()'s default, which takes some
-# 2 KB of it.
-PACKED_AT_MOST = 64 * 1024
+# What an install fetches: the module, its host and their types, packed.
+PACKED_AT_MOST = 60000
 
 
 def run(command, cwd, what):
@@ -98,12 +97,12 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(drawn["inside"], [255, 0, 0, 255], "the bent shape is not red where it stands")
         self.assertEqual(drawn["outside"], [255, 255, 255, 255], "the page is not white beside the shape")
 
-    def test_the_tarball_holds_the_module_its_host_and_their_types_within_64_kb(self):
+    def test_the_tarball_holds_the_module_its_host_and_their_types_within_60000_bytes(self):
         with tarfile.open(ARGS.tarball) as tar:
             names = sorted(tar.getnames())
         self.assertEqual(names, ["package/package.json", "package/pathtest.d.ts", "package/pathtest.mjs",
                                  "package/pathtest.wasm"])
-        self.assertLessEqual(os.path.getsize(ARGS.tarball), PACKED_AT_MOST)
+        self.assertLessEqual(os.path.getsize(ARGS.tarball), PACKED_AT_MOST, "the packed package's bytes")
 
     def test_vite_ships_the_module_load_finds_unasked(self):
         folder = self.folder("vite", ["index.html", "main.js", "draw.js"])
