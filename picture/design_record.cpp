@@ -6,7 +6,6 @@
 
 #include "base/shortest_number.h"
 #include "explain/utf8_text.h"
-#include "picture/gallery.h"
 
 namespace {
 
@@ -168,8 +167,8 @@ std::string DescribedSvg(const CPicture& picture, const CPictureJob& job) {
     // The gallery names its text and each cell's string; its record, of no
     // one string, is no design a studio opens.
     description.sName = "The effects on " + job.sText;
-    for (const std::string& cell : GalleryParameters())
-      description.sDescription += (description.sDescription.empty() ? "" : "\n") + cell;
+    for (const CCommandRun& cell : picture.cells)
+      description.sDescription += (description.sDescription.empty() ? "" : "\n") + cell.sParameters;
     description.record = DesignRecord(job, nullptr);
     description.record.emplace_back("gallery", "true");
   } else {

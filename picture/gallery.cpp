@@ -131,19 +131,19 @@ std::optional<CGalleryLayout> LayOutGallery(PLUGINENTRY entry, const CGalleryCel
 // labels every cell with its parameter string, in a colour that stands out
 // from the background. Returns the command's result for each cell, in the
 // order of GalleryParameters().
-std::vector<int> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry, const CGalleryLayout& layout,
+std::vector<CCommandRun> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry, const CGalleryLayout& layout,
                              const CGalleryCells& cells, const CBackground& background) {
-  std::vector<int> results;
+  std::vector<CCommandRun> runs;
   const std::vector<std::string>& parameters = GalleryParameters();
   for (size_t i = 0; i < parameters.size() && !host.Abandoned(); ++i) {
     const double left = double(i % nColumns) * layout.cellWidth;
     const double top = double(i / nColumns) * layout.cellHeight;  // down from the page's top
-    results.push_back(RunOnOutlines(host, entry, cells.outlines[i], left + dBoxLeft - layout.extent.left,
-                                    page.Height() - top - dBoxTop - layout.extent.top, parameters[i]));
+    runs.push_back({parameters[i], RunOnOutlines(host, entry, cells.outlines[i], left + dBoxLeft - layout.extent.left,
+                                                 page.Height() - top - dBoxTop - layout.extent.top, parameters[i])});
     DrawLabel(page.Context(), page.Scale(), parameters[i], left + dBoxLeft,
               top + dBoxTop + layout.extent.Height() + dLabelGap, LabelGrey(background));
   }
-  return results;
+  return runs;
 }
 
 std::string PageRefusal(const CPictureJob& job, double width, double height, double scale) {
@@ -189,7 +189,7 @@ CPicture GalleryPicture(const CPictureJob& job, PLUGINENTRY entry) {
     CCairoHost host(page.Context(), height);
     host.SetTracing(job.bTrace);
     if (pDeadline) host.SetDeadline(pDeadline->at, pDeadline->pCancel);
-    picture.cellResults = DrawGallery(page, host, entry, *gallery, cells, job.background);
+    picture.cells = DrawGallery(page, host, entry, *gallery, cells, job.background);
     picture.bAbandoned = host.Abandoned();
     picture.trace = host.Trace();
     picture.problems = host.Problems();
@@ -197,9 +197,9 @@ CPicture GalleryPicture(const CPictureJob& job, PLUGINENTRY entry) {
     bOffPage = host.PaintCount() > 0 && !host.ReachedPage();
     bClamped = host.ClampedStroke();
   }
-  for (const int result : picture.cellResults)
-    if (result != PATHTEST_RESULT_OK) {
-      picture.nResult = result;
+  for (const CCommandRun& cell : picture.cells)
+    if (cell.nResult != PATHTEST_RESULT_OK) {
+      picture.nResult = cell.nResult;
       break;
     }
   if (!picture.Made()) {

@@ -57,13 +57,19 @@ struct CPictureJob {
   std::optional<CRunDeadline> deadline;
 };
 
+// One run of the command: its string as it ran, and its result.
+struct CCommandRun {
+  std::string sParameters;
+  int nResult = PATHTEST_RESULT_OK;
+};
+
 struct CPicture {
   // Set when the job was refused before the command ran, with the reason.
   ERefusal refusal = ERefusal::none;
   std::string sReason;
   std::string sParameters;  // the string as the command ran it
   int nResult = PATHTEST_RESULT_OK;  // of the gallery: its first cell's that failed
-  std::vector<int> cellResults;       // the gallery: each cell's, in the order of GalleryParameters()
+  std::vector<CCommandRun> cells;     // the gallery's runs, a cell each, in page order
   bool bAbandoned = false;  // the deadline passed or the job was cancelled
   std::string sBytes;       // the picture, when the command succeeded
   double dWidth = 0, dHeight = 0;  // the page, in units

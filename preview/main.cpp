@@ -8,7 +8,6 @@
 #include "pathtest/version.h"
 #include "picture/file_output.h"
 #include "picture/font_warning.h"
-#include "picture/gallery.h"
 #include "picture/job.h"
 #include "picture/plugin_loader.h"
 #include "artwork/artwork.h"
@@ -102,10 +101,9 @@ int main(int argc, char** argv) {
   if (picture.refusal != ERefusal::none) return Fail(ExitStatusFor(picture.refusal), picture.sReason);
   for (const std::string& warning : picture.warnings) std::cerr << szProgram << ": warning: " << warning << "\n";
   if (!options.trace.empty() && !WriteTrace(options.trace, picture.trace, error)) return Fail(nExitOutput, error);
-  const bool bFailed = job.bGallery
-                           ? ReportFailedRuns(std::cerr, szProgram, GalleryParameters(), picture.cellResults, true)
-                           : ReportFailedRuns(std::cerr, szProgram, {picture.sParameters}, {picture.nResult}, false);
-  if (bFailed) return nExitCommandFailed;
+  const std::vector<CCommandRun> runs =
+      job.bGallery ? picture.cells : std::vector<CCommandRun>{{picture.sParameters, picture.nResult}};
+  if (ReportFailedRuns(std::cerr, szProgram, runs, job.bGallery)) return nExitCommandFailed;
   if (!options.bNoOutput && !WriteWholeFile(options.output, picture.sBytes, error))
     return Fail(nExitOutput, "cannot write '" + options.output + "': " + error);
   for (const std::string& p : picture.problems) std::cerr << szProgram << ": the command misused the host: " << p << "\n";

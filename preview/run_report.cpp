@@ -6,18 +6,18 @@
 #include "explain/diagnosis.h"
 #include "explain/messages.h"
 
-bool ReportFailedRuns(std::ostream& err, const std::string& program, const std::vector<std::string>& runs,
-                      const std::vector<int>& results, bool bNamed) {
+bool ReportFailedRuns(std::ostream& err, const std::string& program, const std::vector<CCommandRun>& runs,
+                      bool bNamed) {
   bool bFailed = false, bMisread = false;
-  for (size_t i = 0; i < results.size(); ++i) {
-    if (results[i] == 0) continue;
-    err << program << ": " << (bNamed ? "\"" + runs[i] + "\": " : "") << ResultMeaning(results[i]) << "\n";
+  for (const CCommandRun& run : runs) {
+    if (run.nResult == PATHTEST_RESULT_OK) continue;
+    err << program << ": " << (bNamed ? "\"" + run.sParameters + "\": " : "") << ResultMeaning(run.nResult) << "\n";
     bFailed = true;
-    if (results[i] != PATHTEST_RESULT_BAD_PARAMETERS) continue;
+    if (run.nResult != PATHTEST_RESULT_BAD_PARAMETERS) continue;
     // A string the command's own reader takes is rejected only when the shape it asks for on
     // this text overflows; the grammar would not help there.
-    if (const std::optional<CDiagnosis> diagnosis = DiagnoseParameters(runs[i])) {
-      err << program << ": " << diagnosis->sMessage << "\n" << CaretLines(runs[i], diagnosis->nAt);
+    if (const std::optional<CDiagnosis> diagnosis = DiagnoseParameters(run.sParameters)) {
+      err << program << ": " << diagnosis->sMessage << "\n" << CaretLines(run.sParameters, diagnosis->nAt);
       bMisread = true;
     } else {
       err << program << ": " << OverflowText() << "\n";

@@ -23,7 +23,11 @@ CPictureJob GalleryJob() {
 TEST(GalleryJob, RunsEveryCellAndNamesItsStrings) {
   const CPicture picture = MakePicture(GalleryJob(), pathtest);
   ASSERT_TRUE(picture.Made()) << picture.sReason;
-  EXPECT_EQ(picture.cellResults, std::vector<int>(GalleryParameters().size(), PATHTEST_RESULT_OK));
+  ASSERT_EQ(picture.cells.size(), GalleryParameters().size());
+  for (std::size_t i = 0; i < picture.cells.size(); ++i) {
+    EXPECT_EQ(picture.cells[i].sParameters, GalleryParameters()[i]);
+    EXPECT_EQ(picture.cells[i].nResult, PATHTEST_RESULT_OK) << picture.cells[i].sParameters;
+  }
   EXPECT_NE(picture.sBytes.find("<title>The effects on Envelope</title>"), std::string::npos);
   EXPECT_NE(picture.sBytes.find(GalleryParameters().back() + "</desc>"), std::string::npos);
   EXPECT_EQ(picture.sBytes.find(" params="), std::string::npos) << "the gallery's record holds no one string";
