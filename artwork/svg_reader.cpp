@@ -1084,6 +1084,12 @@ private:
     return int(m_Artwork.masks.size() - 1);
   }
 
+  // What a <clipPath> clips with, itself or through a <use>.
+  static bool IsClippingShape(const std::string& name) {
+    static const std::set<std::string> shapes = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
+    return shapes.count(name) > 0;
+  }
+
   // The clip the reference names, for an element of the box (in its own
   // user space) that ctm takes to the root's; -1 for none.
   int ReadClip(const std::string& ref, const CMatrix& ctm, const CBox& box, int depth) {
@@ -1111,8 +1117,8 @@ private:
     for (XmlNode child = node->first_node(); child; child = child->next_sibling()) {
       if (child->type() != rapidxml_ns::node_element) continue;
       const std::string name(child->local_name(), child->local_name_size());
-      static const std::set<std::string> shapes = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
-      if (shapes.count(name) && m_Stack.size() + 1 < std::size_t(nMaxArtworkDepth)) LoadReferenced(child, *this);
+      if ((IsClippingShape(name) || name == "use") && m_Stack.size() + 1 < std::size_t(nMaxArtworkDepth))
+        LoadReferenced(child, *this);
       else if (name != "title" && name != "desc") Note("<" + name.substr(0, 40) + "> in a <clipPath> does not clip");
     }
     m_Stack.pop_back();
@@ -1231,6 +1237,12 @@ private:
         External(state.href);
       else
         Note("a <use> of '" + state.href.substr(0, 60) + "', which the document does not hold, was skipped");
+      return;
+    }
+    // A clip's <use> names its shape itself, never a group of shapes.
+    if (const std::string name(target->local_name(), target->local_name_size()); m_pClip && !IsClippingShape(name)) {
+      Note(name == "text" ? "<text> in a <clipPath> does not clip"
+                          : "a <use> in a <clipPath> clips only with a shape it names itself, not with a group or another <use>");
       return;
     }
     // The referenced content is drawn as if in a group with the use's own
