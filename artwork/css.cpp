@@ -302,6 +302,22 @@ struct CRule {
   std::size_t block;
 };
 
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The digits with the decimal point after the first point of them: before
+// them, with zeros, when point is 0 or less, and after zeros added when past
+// them.
+std::string Shifted(const std::string& digits, int point) {
+  if (point <= 0) return "0." + std::string(std::size_t(-point), '0') + digits;
+  if (point >= int(digits.size())) return digits + std::string(std::size_t(point) - digits.size(), '0');
+  return digits.substr(0, std::size_t(point)) + "." + digits.substr(std::size_t(point));
+}
+
+// Past this the exponent is left to stand: no length or opacity needs it,
+// and writing it out would multiply a document's size.
+constexpr int nMostPlainExponent = 40;
+
 }  // namespace
 
 struct CStyleSheets::CData {
@@ -456,10 +472,52 @@ std::vector<CCssDeclaration> ReadDeclarations(std::string_view text) {
     if (declaration.property.empty() ||
         !std::all_of(declaration.property.begin(), declaration.property.end(), IsNameChar))
       continue;
-    declaration.value = std::string(value);
+    declaration.value = WithoutExponents(value);
     declarations.push_back(std::move(declaration));
   }
   return declarations;
+}
+
+std::string WithoutExponents(std::string_view value) {
+  std::string plain;
+  bool bChanged = false;
+  const auto digits = [&](std::size_t& at) {
+    const std::size_t start = at;
+    while (at < value.size() && IsDigit(value[at])) ++at;
+    return std::string(value.substr(start, at - start));
+  };
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '%'; };
+  for (std::size_t at = 0; at < value.size();) {
+    if (IsValueBlank(value[at]) || value[at] == ',') {
+      plain += value[at++];
+      continue;
+    }
+    const std::size_t start = at;
+    if (value[at] == '+' || value[at] == '-') ++at;
+    const std::string whole = digits(at);
+    std::string fraction;
+    if (at < value.size() && value[at] == '.') fraction = digits(++at);
+    if (whole.empty() && fraction.empty()) return std::string(value);
+    std::string number(value.substr(start, at - start));
+    // An exponent only where digits follow its 'e': "2em" is 2 and a unit.
+    if (at < value.size() && (value[at] == 'e' || value[at] == 'E')) {
+      std::size_t end = at + 1;
+      const bool bNegative = end < value.size() && value[end] == '-';
+      if (end < value.size() && (value[end] == '+' || value[end] == '-')) ++end;
+      const std::string exponent = digits(end);
+      if (!exponent.empty()) {
+        if (exponent.size() > 2 || std::stoi(exponent) > nMostPlainExponent) return std::string(value);
+        const int shift = (bNegative ? -1 : 1) * std::stoi(exponent);
+        number = (value[start] == '-' ? "-" : "") + Shifted(whole + fraction, int(whole.size()) + shift);
+        at = end;
+        bChanged = true;
+      }
+    }
+    plain += number;
+    while (at < value.size() && letter(value[at])) plain += value[at++];
+    if (at < value.size() && !IsValueBlank(value[at]) && value[at] != ',') return std::string(value);
+  }
+  return bChanged ? plain : std::string(value);
 }
 
 std::string DeclarationText(const std::vector<CCssDeclaration>& declarations) {

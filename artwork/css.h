@@ -51,6 +51,12 @@ struct CCssDeclaration {
 // one without a ':' or a name is dropped, as CSS drops it.
 std::vector<CCssDeclaration> ReadDeclarations(std::string_view text);
 
+// A value of numbers and lengths alone ("2.35e-1", "1e1px 2"), each number
+// written without its exponent: the SVG library's CSS grammar reads none,
+// where CSS does. Any other value, or one with an exponent past 40, comes
+// back as it was. ReadDeclarations gives every value so.
+std::string WithoutExponents(std::string_view value);
+
 // Declarations written back as a block ("fill:red;stroke:blue").
 std::string DeclarationText(const std::vector<CCssDeclaration>& declarations);
 

@@ -1630,9 +1630,14 @@ private:
     rapidxml_ns::xml_attribute<char>* own = element->first_attribute("style");
     const std::string_view ownText(own ? own->value() : "", own ? own->value_size() : 0);
     // Most elements have no rules and a plain style of their own, which
-    // the library reads as it is.
+    // the library reads as it is: no number with an exponent among it.
+    const auto exponent = [&] {
+      for (std::size_t at = 1; at + 1 < ownText.size(); ++at)
+        if ((ownText[at] == 'e' || ownText[at] == 'E') && ownText[at - 1] >= '0' && ownText[at - 1] <= '9') return true;
+      return false;
+    };
     if (matches.empty() && ownText.find_first_of("!/") == std::string_view::npos &&
-        ownText.find("transform") == std::string_view::npos)
+        ownText.find("transform") == std::string_view::npos && !exponent())
       return;
     const std::vector<CCssDeclaration> ownDeclarations = ReadDeclarations(ownText);
     CBlocks blocks = matches;

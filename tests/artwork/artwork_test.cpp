@@ -21,6 +21,7 @@
 
 #include "hosts/host_record.h"
 #include "artwork/artwork.h"
+#include "artwork/css.h"
 #include "artwork/gradient.h"
 #include "artwork/paint.h"
 #include "artwork/svgz.h"
@@ -693,6 +694,41 @@ TEST(ArtworkReaderTest, StrokesKeepTheirDashesCapsJoinsAndPen) {
   EXPECT_EQ(c.strokeWidth, 2) << "a skew keeps the area";
   EXPECT_NEAR(c.pen.c, 1, 1e-12) << "the pen is skewed as the shape is";
   EXPECT_EQ(c.pen.a, 1);
+}
+
+// CSS writes numbers with exponents, in style= and in style sheets alike;
+// the reader takes them there as it does in attributes.
+TEST(ArtworkReaderTest, NumbersWithExponentsReadInStylesAsInAttributes) {
+  const CArtwork artwork = Read(Svg(
+      "<style>#b { stroke-width: 25E-1 }</style>"
+      "<path id='a' d='M0 0 L1 0' stroke='black' style='stroke-width:2.5e0;stroke-miterlimit:8E+0;"
+      "stroke-dashoffset:1e1;stroke-dasharray:1e0,2E0 3;fill:#1e3e4a'/>"
+      "<path id='b' d='M0 0 L1 0' stroke='black'/>"
+      "<path id='c' d='M0 0 L1 0' stroke='black' style='stroke-width:2.35099e-37'/>"
+      "<path id='d' d='M0 0 L1 0' stroke='black' style='stroke-width:2em'/>"));
+  ASSERT_EQ(artwork.shapes.size(), 4u);
+  const CArtworkStyle& a = artwork.shapes[0].style;
+  EXPECT_EQ(a.strokeWidth, 2.5);
+  EXPECT_EQ(a.miterLimit, 8);
+  EXPECT_EQ(a.dashOffset, 10);
+  EXPECT_EQ(a.dashes, (std::vector<double>{1, 2, 3, 1, 2, 3}));
+  EXPECT_EQ(artwork.shapes[1].style.strokeWidth, 2.5) << "from the style sheet";
+  EXPECT_NEAR(artwork.shapes[2].style.strokeWidth, 2.35099e-37, 1e-42);
+  EXPECT_EQ(artwork.shapes[3].style.strokeWidth, 32) << "2em is 2 and a unit, no exponent";
+  for (const std::string& warning : artwork.warnings) ADD_FAILURE() << warning;
+}
+
+TEST(ArtworkReaderTest, OnlyValuesOfNumbersAndLengthsLoseTheirExponents) {
+  const struct {
+    const char* value;
+    const char* plain;
+  } cases[] = {
+      {"2.5e0", "2.5"},          {"-1.5E-2px", "-0.015px"}, {"1e3 2e-1,3", "1000 0.2,3"},
+      {".5e1%", "5%"},           {"2em", "2em"},            {"#1e3e4a", "#1e3e4a"},
+      {"url(#a1e2)", "url(#a1e2)"}, {"1e999", "1e999"},     {"1e41", "1e41"},
+      {"1e40", "10000000000000000000000000000000000000000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutExponents(c.value), c.plain) << c.value;
 }
 
 // Clips are read in the user space of what they clip, or in its box, with
