@@ -62,7 +62,8 @@ using CMatrix = CArtworkMatrix;
 struct CClip {
   CMatrix fromRoot;
   double x, y, width, height;
-  int around;  // -1: none
+  int around;           // -1: none
+  int artworkClip = -1; // the artwork's clip of its rectangle, once a shape reaches past it
 };
 
 // Lengths in user units: absolute units at 96 to the inch, percentages of
@@ -961,9 +962,10 @@ private:
              (s.id.empty() ? std::string() : " (\"" + s.id.substr(0, 60) + "\")"));
         return;
       }
-    if (!m_bPastViewportNoted && PastViewport(path, s.clip)) {
+    const bool bPastViewport = PastViewport(path, s.clip);
+    if (bPastViewport && m_pMask && !m_bPastViewportNoted) {
       m_bPastViewportNoted = true;
-      Note("what lies past the viewport of a nested <svg>, a <symbol> or a marker is drawn, not cut off at its edge");
+      Note("what a <mask> draws past the viewport of a nested <svg>, a <symbol> or a marker is not cut off at its edge");
     }
     CArtworkShape shape;
     shape.id = s.id;
@@ -980,7 +982,7 @@ private:
       return;
     }
     MakeGroup(s);
-    shape.group = m_pMask ? -1 : s.group;
+    shape.group = m_pMask ? -1 : bPastViewport ? ViewportGroup(s.group, s.clip) : s.group;
     shape.style = DrawnStyle(s, LocalBox(path, s.ctm));
     if (!shape.style.fill.bPaint && !shape.style.stroke.bPaint) return;
     shape.path = std::move(path);
@@ -1180,6 +1182,40 @@ private:
     shape.group = m_pMask ? -1 : s.group;
     m_nPathElements += shape.path.size();
     (m_pMask ? *m_pMask : m_Artwork.shapes).push_back(std::move(shape));
+  }
+
+  // A shape that reaches past a viewport around it is drawn in groups of
+  // its own, one for that viewport and one for each around it, each
+  // through the viewport's rectangle; the many that lie inside keep their
+  // groups. Returns the innermost.
+  int ViewportGroup(int parent, int clip) {
+    if (clip < 0) return parent;
+    CArtworkGroup group;
+    group.parent = ViewportGroup(parent, m_Clips[std::size_t(clip)].around);
+    group.clip = ViewportClip(clip);
+    m_Artwork.groups.push_back(group);
+    return int(m_Artwork.groups.size() - 1);
+  }
+
+  // The artwork's clip of the viewport: its rectangle in the root's user
+  // space, made once.
+  int ViewportClip(int clip) {
+    CClip& c = m_Clips[std::size_t(clip)];
+    if (c.artworkClip >= 0) return c.artworkClip;
+    CMatrix toRoot;
+    c.fromRoot.Inverted(toRoot);
+    CArtworkShape rectangle;
+    rectangle.element = "svg";
+    const double corners[][2] = {{c.x, c.y}, {c.x + c.width, c.y}, {c.x + c.width, c.y + c.height}, {c.x, c.y + c.height}};
+    for (const auto& corner : corners)
+      rectangle.path.push_back(MakeElement(rectangle.path.empty() ? 'm' : 'l', toRoot.X(corner[0], corner[1]),
+                                           toRoot.Y(corner[0], corner[1])));
+    rectangle.path.push_back(MakeElement('h', rectangle.path.front().x, rectangle.path.front().y));
+    CArtworkClip viewport;
+    viewport.shapes.push_back(std::move(rectangle));
+    m_Artwork.clips.push_back(std::move(viewport));
+    c.artworkClip = int(m_Artwork.clips.size() - 1);
+    return c.artworkClip;
   }
 
   // Whether a point of the path, in the root's user space, lies outside a

@@ -773,6 +773,38 @@ TEST(ArtworkReaderTest, ClipsAndGroupsAreReadWithWhatTheyHold) {
   EXPECT_EQ(artwork.shapes[3].group, -1);
 }
 
+// A shape that reaches past a nested viewport is cut off at its edge, and
+// at the edges of the viewports around it, each a group; one inside keeps
+// its group, and overflow='visible' lets it reach out. A symbol's instance
+// is a viewport too, as SVG and Chromium have it (librsvg draws it whole).
+TEST(ArtworkReaderTest, WhatReachesPastANestedViewportIsCutOffAtItsEdge) {
+  const CArtwork artwork = Read(Svg(
+      "<svg x='5' y='5' width='20' height='10'><rect id='in' width='2' height='2'/>"
+      "<svg x='10' width='20' height='20'><rect id='out' width='30' height='3'/></svg></svg>"
+      "<svg width='5' height='5' overflow='visible'><rect id='shown' width='9' height='9'/></svg>"
+      "<symbol id='y' viewBox='0 0 10 10'><circle cx='5' cy='5' r='8'/></symbol>"
+      "<use href='#y' x='50' width='20' height='20'/>"));
+  ASSERT_EQ(artwork.shapes.size(), 4u);
+  ASSERT_GE(artwork.shapes[3].group, 0) << "the symbol's circle";
+  EXPECT_EQ(Elements(artwork.clips[std::size_t(artwork.groups[std::size_t(artwork.shapes[3].group)].clip)].shapes[0].path),
+            "m50,0 l70,0 l70,20 l50,20 h50,0");
+  EXPECT_EQ(artwork.shapes[0].group, -1) << "inside its viewport";
+  EXPECT_EQ(artwork.shapes[2].group, -1) << "overflow visible";
+  ASSERT_GE(artwork.shapes[1].group, 0);
+  const CArtworkGroup& inner = artwork.groups[std::size_t(artwork.shapes[1].group)];
+  EXPECT_EQ(inner.opacity, 1);
+  ASSERT_GE(inner.clip, 0);
+  ASSERT_EQ(artwork.clips[std::size_t(inner.clip)].shapes.size(), 1u);
+  EXPECT_EQ(Elements(artwork.clips[std::size_t(inner.clip)].shapes[0].path), "m15,5 l35,5 l35,25 l15,25 h15,5")
+      << "the inner viewport, in the root's space";
+  ASSERT_GE(inner.parent, 0);
+  const CArtworkGroup& outer = artwork.groups[std::size_t(inner.parent)];
+  EXPECT_EQ(outer.parent, -1);
+  ASSERT_GE(outer.clip, 0);
+  EXPECT_EQ(Elements(artwork.clips[std::size_t(outer.clip)].shapes[0].path), "m5,5 l25,5 l25,15 l5,15 h5,5");
+  for (const std::string& warning : artwork.warnings) ADD_FAILURE() << warning;
+}
+
 // Text stands in the group it is drawn in, its opacity the group's; what a
 // mask draws of text through a group is left out and named as text in a
 // mask is.
@@ -954,12 +986,10 @@ TEST(ArtworkReaderTest, EachUndrawnFeatureIsNamedOnce) {
     std::string body;
     const char* warning;
   } cases[] = {
-      {"content past a nested viewport", "<svg width='10' height='10'><rect width='20' height='5'/></svg>",
-       "what lies past the viewport of a nested <svg>, a <symbol> or a marker is drawn, not cut off at its edge"},
-      {"content past a marker's viewport",
-       "<marker id='m' markerWidth='1' markerHeight='1'><rect width='5' height='1'/></marker>" + path +
-           " marker-end='url(#m)'/>",
-       "what lies past the viewport of a nested <svg>, a <symbol> or a marker is drawn, not cut off at its edge"},
+      {"what a mask draws past a symbol's viewport",
+       "<symbol id='y' viewBox='0 0 10 10'><rect width='20' height='5' fill='white'/></symbol>"
+       "<mask id='k'><use href='#y' width='10' height='10'/></mask><rect width='30' height='30' mask='url(#k)'/>",
+       "what a <mask> draws past the viewport of a nested <svg>, a <symbol> or a marker is not cut off at its edge"},
       {"an at-rule", "<style>@media print { rect { fill: red } }</style>",
        "style sheet at-rules (@media) are not applied"},
       {"a pseudo-class with arguments", "<style>rect:nth-child(2){fill:red}</style>",
