@@ -142,7 +142,10 @@ bool IsSvg(XmlNode element) {
 
 }  // namespace
 
-bool IsTextProperty(const std::string& name) { return AsciiLower(name) == "white-space"; }
+bool IsTextProperty(const std::string& name) {
+  const std::string lower = AsciiLower(name);
+  return lower == "white-space" || lower == "line-height" || lower == "text-align";
+}
 
 CTextReader::CTextReader(CArtwork& artwork, std::function<void(const std::string&)> note)
     : m_Artwork(artwork), m_Note(std::move(note)) {}

@@ -13,7 +13,10 @@
 
 #include "artwork/artwork.h"
 
-// Whether the text reader takes the property, which SVG++ does not know.
+// Whether the text reader takes the property, which SVG++ does not know:
+// white-space, and line-height and text-align, which change nothing of text
+// that is not wrapped (text wraps only in an inline-size, which the reader
+// names as unknown where it stands).
 bool IsTextProperty(const std::string& name);
 
 // One <text> at a time, fed as the traversal meets it: Enter for the text

@@ -157,12 +157,16 @@ TEST(TextReaderTest, WhatTheLayoutDoesNotDoIsNamed) {
       {"<g font-variant='small-caps'><text>caps</text></g>", "text is laid out without 'font-variant: small-caps'"},
       {"<text font-size='big'>x</text>", "a value of 'font-size' the reader cannot read (big) was left as inherited"},
       {"<text x='1 2 3%'>x</text>", "a text position 'x' that is not a list of lengths (1 2 3%) was left out"},
+      {"<text style='inline-size:50;line-height:2;text-align:center'>wrapped</text>",
+       "skipped what the reader does not know: property 'inline-size'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
     EXPECT_EQ(Read(Svg(c.body)).warnings, std::vector<std::string>{c.warning});
   }
-  EXPECT_EQ(Read(Svg("<text writing-mode='lr' font-variant='normal' baseline-shift='baseline'>plain</text>")).warnings,
+  // Line height and alignment change nothing of text that does not wrap.
+  EXPECT_EQ(Read(Svg("<text writing-mode='lr' font-variant='normal' baseline-shift='baseline' line-height='2' "
+                     "style='line-height:1.25;text-align:end'>plain</text>")).warnings,
             std::vector<std::string>{});
 }
 
