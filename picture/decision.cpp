@@ -32,6 +32,23 @@ std::string PageRefusal(const CPictureJob& job, double width, double height, dou
 
 }  // namespace
 
+void AddDrawnWarnings(const CDrawnRun& drawn, bool bNoOutlines, const std::optional<std::string>& noSize,
+                      const std::string& cut, std::vector<std::string>& warnings) {
+  if (drawn.bNonFinite)
+    warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
+  // Text of blanks alone, or at a size of nothing, is no shape that could
+  // miss the page.
+  if (bNoOutlines)
+    warnings.push_back("the text has no outlines, so the command had nothing to bend or fill");
+  else if (noSize)
+    warnings.push_back(*noSize);
+  else if (drawn.bOffPage)
+    warnings.push_back("nothing of the drawing lies on the page");
+  else if (!cut.empty())
+    warnings.push_back(cut);
+  if (drawn.bClamped) warnings.push_back(ClampedStrokeText(dStrokeDiagonals));
+}
+
 CPicture RefusedPicture(ERefusal why, const std::string& reason) {
   CPicture picture;
   picture.refusal = why;
@@ -101,8 +118,6 @@ CPicture DecideTextPicture(const CPictureJob& job, const CLaidOutText& text, CPi
     return picture;
   }
 
-  if (drawn.bNonFinite)
-    warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
   // On a page given the run there tells whether all of the drawing lies on
   // it; only where it may not is the drawing measured, for the warning. An
   // outline drawn narrower than asked was said to reach past the page.
@@ -112,19 +127,12 @@ CPicture DecideTextPicture(const CPictureJob& job, const CLaidOutText& text, CPi
     extent = drawing.painted;
   }
   const std::string overhang = drawn.bClamped ? "" : Overhang(extent, x, y, width, height);
-  // Text of blanks alone, or at a size of nothing, is no shape that could
-  // miss the page.
-  if (outlines.empty())
-    warnings.push_back("the text has no outlines, so the command had nothing to bend or fill");
-  else if (text.noSize)
-    warnings.push_back(*text.noSize);
-  else if (drawn.bOffPage)
-    warnings.push_back("nothing of the drawing lies on the page");
-  else if (!overhang.empty())
-    warnings.push_back("the drawing reaches past the page, " + overhang + ", and is cut there; the page is " +
-                       Size(width, height) + " units and the drawing " + Size(extent.Width(), extent.Height()) +
-                       (job.sFitHint.empty() ? "" : " (" + job.sFitHint + " to fit the page to the drawing)"));
-  if (drawn.bClamped) warnings.push_back(ClampedStrokeText(dStrokeDiagonals));
+  const std::string cut =
+      overhang.empty() ? ""
+                       : "the drawing reaches past the page, " + overhang + ", and is cut there; the page is " +
+                             Size(width, height) + " units and the drawing " + Size(extent.Width(), extent.Height()) +
+                             (job.sFitHint.empty() ? "" : " (" + job.sFitHint + " to fit the page to the drawing)");
+  AddDrawnWarnings(drawn, outlines.empty(), text.noSize, cut, warnings);
 
   std::string error;
   if (!runs.Finish(picture, error)) return RefusedPicture(ERefusal::output, error);

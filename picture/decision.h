@@ -55,6 +55,14 @@ public:
 // The picture of the text, as the job asks for it.
 CPicture DecideTextPicture(const CPictureJob& job, const CLaidOutText& text, CPictureRuns& runs);
 
+// What the run on the page showed of a picture of text, said in its order:
+// paths that are not finite; then text with nothing to draw (no outlines,
+// or outlines of no area, noSize) or else a drawing that misses the page or
+// is cut at its edge (cut, when not empty); then an outline drawn narrower
+// than asked.
+void AddDrawnWarnings(const CDrawnRun& drawn, bool bNoOutlines, const std::optional<std::string>& noSize,
+                      const std::string& cut, std::vector<std::string>& warnings);
+
 CPicture RefusedPicture(ERefusal why, const std::string& reason);
 CPicture AbandonedPicture();
 

@@ -8,9 +8,7 @@
 #include <sstream>
 
 #include "explain/effect_table.h"
-#include "explain/messages.h"
 #include "hosts/cairo_host.h"
-#include "hosts/stroke_width.h"
 #include "hosts/text_path.h"
 #include "picture/decision.h"
 #include "picture/font_warning.h"
@@ -129,10 +127,10 @@ std::optional<CGalleryLayout> LayOutGallery(PLUGINENTRY entry, const CGalleryCel
 
 // Runs the command once per cell on the host, which draws on the page, and
 // labels every cell with its parameter string, in a colour that stands out
-// from the background. Returns the command's result for each cell, in the
-// order of GalleryParameters().
+// from the background. Returns each cell's run, in the order of
+// GalleryParameters(), until the host abandons the job.
 std::vector<CCommandRun> DrawGallery(CPage& page, CCairoHost& host, PLUGINENTRY entry, const CGalleryLayout& layout,
-                             const CGalleryCells& cells, const CBackground& background) {
+                                     const CGalleryCells& cells, const CBackground& background) {
   std::vector<CCommandRun> runs;
   const std::vector<std::string>& parameters = GalleryParameters();
   for (size_t i = 0; i < parameters.size() && !host.Abandoned(); ++i) {
@@ -184,7 +182,7 @@ CPicture GalleryPicture(const CPictureJob& job, PLUGINENTRY entry) {
   picture.dWidth = width;
   picture.dHeight = height;
   CPage page(job.format, width, height, job.background, scale);
-  bool bNonFinite = false, bOffPage = false, bClamped = false;
+  CDrawnRun drawn;
   {
     CCairoHost host(page.Context(), height);
     host.SetTracing(job.bTrace);
@@ -193,9 +191,9 @@ CPicture GalleryPicture(const CPictureJob& job, PLUGINENTRY entry) {
     picture.bAbandoned = host.Abandoned();
     picture.trace = host.Trace();
     picture.problems = host.Problems();
-    bNonFinite = host.SawNonFinite();
-    bOffPage = host.PaintCount() > 0 && !host.ReachedPage();
-    bClamped = host.ClampedStroke();
+    drawn.bNonFinite = host.SawNonFinite();
+    drawn.bOffPage = host.PaintCount() > 0 && !host.ReachedPage();
+    drawn.bClamped = host.ClampedStroke();
   }
   for (const CCommandRun& cell : picture.cells)
     if (cell.nResult != PATHTEST_RESULT_OK) {
@@ -206,14 +204,7 @@ CPicture GalleryPicture(const CPictureJob& job, PLUGINENTRY entry) {
     picture.warnings = std::move(warnings);
     return picture;
   }
-  if (bNonFinite) warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
-  if (outlines.empty())
-    warnings.push_back("the text has no outlines, so the command had nothing to bend or fill");
-  else if (const std::optional<std::string> size = NoSizeWarning(outlines, job.sFont))
-    warnings.push_back(*size);
-  else if (bOffPage)
-    warnings.push_back("nothing of the drawing lies on the page");
-  if (bClamped) warnings.push_back(ClampedStrokeText(dStrokeDiagonals));
+  AddDrawnWarnings(drawn, outlines.empty(), NoSizeWarning(outlines, job.sFont), "", warnings);
 
   std::string error;
   if (!page.Finish(error)) return RefusedPicture(ERefusal::output, error);
