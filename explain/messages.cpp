@@ -34,6 +34,10 @@ std::string OverflowText() {
          "box, a gradient band, a colour step or a bent point overflows (try smaller numbers)";
 }
 
+std::string NonFiniteText() {
+  return "the command gave paths with coordinates that are not finite; they were not painted";
+}
+
 std::string ClampedStrokeText(double diagonals) {
   return "the outline's line width is wider than the page needs; it was drawn " + std::to_string(int(diagonals)) +
          " diagonals of the page wide, which covers the same";

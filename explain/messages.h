@@ -22,6 +22,10 @@ std::string OverflowText();
 // of the page instead of wider, covering the same.
 std::string ClampedStrokeText(double diagonals);
 
+// That paths the command gave held coordinates that are not finite, and
+// were not painted.
+std::string NonFiniteText();
+
 // The text on one line and a caret under its byte at offset at on the next,
 // both indented; a long text is shown around the caret.
 std::string CaretLines(const std::string& text, size_t at);

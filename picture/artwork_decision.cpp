@@ -6,6 +6,7 @@
 #include "base/shortest_number.h"
 #include "hosts/host_record.h"
 #include "explain/diagnosis.h"
+#include "explain/messages.h"
 #include "picture/page_limits.h"
 #include "picture/decision.h"
 #include "picture/split_outlines.h"
@@ -178,7 +179,7 @@ CPicture DecideArtworkPicture(const CArtwork& artwork, const CPictureJob& job, C
   const CBentArtwork bent = runs.Draw(bOwnPaint ? RidingPath(host, bounds, x, y) : split.path, parameters,
                                       {width, height, x, y}, scale, bOwnPaint, picture);
   if (picture.nResult != 0 || picture.bAbandoned) return picture;
-  if (bent.bNonFinite) picture.warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
+  if (bent.bNonFinite) picture.warnings.push_back(NonFiniteText());
 
   if (bOwnPaint) {
     const CArtwork pieces = BentArtwork(host, bent.path);

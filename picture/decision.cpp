@@ -35,7 +35,7 @@ std::string PageRefusal(const CPictureJob& job, double width, double height, dou
 void AddDrawnWarnings(const CDrawnRun& drawn, bool bNoOutlines, const std::optional<std::string>& noSize,
                       const std::string& cut, std::vector<std::string>& warnings) {
   if (drawn.bNonFinite)
-    warnings.push_back("the command gave paths with coordinates that are not finite; they were not painted");
+    warnings.push_back(NonFiniteText());
   // Text of blanks alone, or at a size of nothing, is no shape that could
   // miss the page.
   if (bNoOutlines)
