@@ -456,6 +456,31 @@ void EnterGroups(const std::vector<int>& chain, std::vector<int>& open, const Op
   }
 }
 
+// What each group may paint, on the page (or in an SVG document's user
+// space, pageHeight its flip): its shapes' bounds with as far as their
+// strokes reach and a unit more for the pixels their edges touch. Nothing
+// outside it changes when the group is put down, so its drawing, clip and
+// mask are made no larger.
+std::vector<CRealRect> GroupReach(const CArtwork& artwork, double pageHeight) {
+  std::vector<CRealRect> reach(artwork.groups.size(), rcEmpty);
+  for (const CArtworkShape& shape : artwork.shapes) {
+    if (shape.group < 0 || shape.path.empty() || !Finite(shape.path)) continue;
+    const CRealRect bounds = PathBounds(shape.path);
+    const CArtworkMatrix& p = shape.style.pen;
+    const double stroke = 1 + (Stroked(shape.style) ? shape.style.strokeWidth * std::fmax(1, shape.style.miterLimit) *
+                                                     std::fmax(std::fabs(p.a) + std::fabs(p.c), std::fabs(p.b) + std::fabs(p.d))
+                                               : 0);
+    for (int group = shape.group; group >= 0; group = artwork.groups[std::size_t(group)].parent) {
+      CRealRect& r = reach[std::size_t(group)];
+      r.left = std::fmin(r.left, bounds.left - stroke);
+      r.right = std::fmax(r.right, bounds.right + stroke);
+      r.bottom = std::fmin(r.bottom, pageHeight - bounds.top - stroke);
+      r.top = std::fmax(r.top, pageHeight - bounds.bottom + stroke);
+    }
+  }
+  return reach;
+}
+
 }  // namespace
 
 #ifndef PATHTEST_WITHOUT_CAIRO
@@ -659,33 +684,6 @@ void PutGroup(cairo_t* cr, const CArtwork& artwork, const CArtworkGroup& group, 
 
 }  // namespace
 
-namespace {
-
-// What each group may paint, on the page: its shapes' bounds with as far as
-// their strokes reach and a unit more for the pixels their edges touch.
-// Nothing outside it changes when the group is put down, so its drawing,
-// clip and mask are made no larger.
-std::vector<CRealRect> GroupReach(const CArtwork& artwork, double pageHeight) {
-  std::vector<CRealRect> reach(artwork.groups.size(), rcEmpty);
-  for (const CArtworkShape& shape : artwork.shapes) {
-    if (shape.group < 0 || shape.path.empty() || !Finite(shape.path)) continue;
-    const CRealRect bounds = PathBounds(shape.path);
-    const CArtworkMatrix& p = shape.style.pen;
-    const double stroke = 1 + (Stroked(shape.style) ? shape.style.strokeWidth * std::fmax(1, shape.style.miterLimit) *
-                                                     std::fmax(std::fabs(p.a) + std::fabs(p.c), std::fabs(p.b) + std::fabs(p.d))
-                                               : 0);
-    for (int group = shape.group; group >= 0; group = artwork.groups[std::size_t(group)].parent) {
-      CRealRect& r = reach[std::size_t(group)];
-      r.left = std::fmin(r.left, bounds.left - stroke);
-      r.right = std::fmax(r.right, bounds.right + stroke);
-      r.bottom = std::fmin(r.bottom, pageHeight - bounds.top - stroke);
-      r.top = std::fmax(r.top, pageHeight - bounds.bottom + stroke);
-    }
-  }
-  return reach;
-}
-
-}  // namespace
 
 bool PaintShapes(cairo_t* cr, double pageHeight, const CArtwork& artwork, const COutline& outline,
                  const std::function<bool()>& Stop) {
@@ -893,17 +891,33 @@ std::string ShapesSvg(const CSvgFrame& frame, const CBackground& background, con
     if (style.opacity != 1) svg += " opacity=\"" + Number(style.opacity) + "\"";
     svg += "/>\n";
   };
-  // Each mask written once, before the first group it masks, over the
-  // whole document.
+  // Each mask written once, before the first group it masks, over all
+  // that those groups paint: past it a mask lets nothing through, and in
+  // place the document's own user space may reach past its viewBox.
+  std::vector<CRealRect> maskRegions(artwork.masks.size(), rcEmpty);
+  {
+    const std::vector<CRealRect> reach = GroupReach(artwork, frame.flip);
+    for (std::size_t g = 0; g < artwork.groups.size(); ++g)
+      if (const int mask = artwork.groups[g].mask; mask >= 0 && !Empty(reach[g])) {
+        CRealRect& region = maskRegions[std::size_t(mask)];
+        region = Empty(region) ? reach[g]
+                               : CRealRect(std::fmin(region.left, reach[g].left), std::fmax(region.top, reach[g].top),
+                                           std::fmax(region.right, reach[g].right),
+                                           std::fmin(region.bottom, reach[g].bottom));
+      }
+  }
   std::vector<std::string> maskIds(artwork.masks.size());
   auto maskId = [&](int mask) {
     std::string& id = maskIds[std::size_t(mask)];
     if (!id.empty()) return id;
     const CArtworkMask& m = artwork.masks[std::size_t(mask)];
+    const CRealRect& region = maskRegions[std::size_t(mask)];
+    const bool bEmpty = Empty(region);
     id = unique("mask");
-    svg += "<mask id=\"" + XmlEscaped(id) + "\" maskUnits=\"userSpaceOnUse\" x=\"" + Number(frame.left) + "\" y=\"" +
-           Number(frame.top) + "\" width=\"" + Number(frame.width) + "\" height=\"" + Number(frame.height) + "\"" +
-           (m.bAlpha ? " style=\"mask-type:alpha\"" : "") + ">\n";
+    svg += "<mask id=\"" + XmlEscaped(id) + "\" maskUnits=\"userSpaceOnUse\" x=\"" + Number(bEmpty ? 0 : region.left) +
+           "\" y=\"" + Number(bEmpty ? 0 : region.bottom) + "\" width=\"" + Number(bEmpty ? 0 : region.Width()) +
+           "\" height=\"" + Number(bEmpty ? 0 : region.Height()) + "\"" + (m.bAlpha ? " style=\"mask-type:alpha\"" : "") +
+           ">\n";
     for (const CArtworkShape& shape : m.shapes)
       if (!shape.path.empty() && Finite(shape.path)) write(shape, false);
     svg += "</mask>\n";
